@@ -1,0 +1,37 @@
+# Front door: thin wrappers over CMake presets. Everything real lives in CMakeLists.txt.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+# Debian packages the build needs; only the missing ones are installed.
+DEB_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps test run build release clean
+
+deps:
+	@missing=""; \
+	for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+test: build
+	ctest --preset dev -j $(JOBS) --output-on-failure
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: release
+	@echo "qor-issue-log: the host program is not built yet; the module and its tests are ($(if $(ARGS),ARGS=$(ARGS),no ARGS))."
+
+clean:
+	rm -rf build

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueCollectCriteria.h"
+#include "Application/Log/Issue/IssueInstance.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::log::issue {
+
+// The issue store as the panel sees it (held weakly, locked per use).
+class StorageInterface {
+public:
+  virtual ~StorageInterface() = default;
+  // Every issue, in store (insertion) order.
+  [[nodiscard]] virtual std::vector<std::shared_ptr<IssueInstance>> issuesGet() const = 0;
+  // The issues whose category the criteria match, in store order.
+  [[nodiscard]] virtual std::vector<std::shared_ptr<IssueInstance>> issuesCollect(
+      IssueCollectCriteria const& criteria) const = 0;
+  // How many issues the criteria match; same answer as issuesCollect(criteria).size().
+  [[nodiscard]] virtual std::size_t issuesCount(IssueCollectCriteria const& criteria) const = 0;
+  // How many of those are unread (read flag false).
+  [[nodiscard]] virtual std::size_t unreadIssuesCount(IssueCollectCriteria const& criteria) const = 0;
+  // Sets the read flags of `issues` (those the store holds), then broadcasts
+  // issueReadStateChanged with them.
+  virtual void readStateSet(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) = 0;
+};
+
+}  // namespace qor::log::issue

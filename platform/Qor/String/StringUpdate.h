@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace str::details {
+
+// A normalising copy of UTF-8 text. Mode 0 folds case so that texts differing only in letter
+// case match: ASCII, Latin-1 and Latin Extended-A letters are folded to lower case ("Ä" and "ä",
+// "Ø" and "ø" give the same result). Other code points are copied unchanged. Invalid UTF-8 is
+// copied byte by byte and never read past `length`. Other modes copy unchanged.
+std::string stringUpdate(char const* text, std::size_t length, int mode = 0);
+
+}  // namespace str::details

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Qor/Ui/WindowNativeInterface.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace qor::ui {
+
+class ListBox;
+
+// A toolkit's single-selection list of text lines. Raises the ListBox's selection-changed event
+// when the user selects a line.
+class ListBoxNativeInterface : public WindowNativeInterface {
+public:
+  virtual void attachListBox(ListBox& box) = 0;
+  virtual void deleteAllItems() = 0;
+  virtual void addItem(std::string const& text) = 0;
+  [[nodiscard]] virtual std::size_t getItemCount() const = 0;
+  [[nodiscard]] virtual std::string getItemText(std::size_t index) const = 0;
+  [[nodiscard]] virtual std::size_t getSelectedItemCount() const = 0;
+  [[nodiscard]] virtual std::optional<std::size_t> getSelectedItem() const = 0;
+};
+
+}  // namespace qor::ui
