@@ -1,4 +1,21 @@
 # The tree side: nodes, tree builder, deleter, type images, filters, tree controller.
 target_sources(qor_issue_ui PRIVATE
+  Log/Issue/BaseNode.cpp
+  Log/Issue/InternalNode.cpp
+  Log/Issue/MessageNode.cpp
+  Log/Issue/CustomBaseNode.cpp
+  Log/Issue/CustomGroupNode.cpp
   Log/Issue/MessageTypeImages.cpp
+  Log/Issue/FilterButtons.cpp
+  Log/Issue/Filters.cpp
+  Log/Issue/IssueCounters.cpp
+  Log/Issue/IssueTypeCounter.cpp
+  Log/Issue/UserActionBroadcaster.cpp
+  Log/Issue/NodeDeleter.cpp
+  Log/Issue/NodeDeleterIssue.cpp
+  Log/Issue/NodeDeleterIssueType.cpp
+  Log/Issue/Tree/NodeKeyIndex.cpp
+  Log/Issue/Tree/TreeBuilder.cpp
+  Log/Issue/Tree/TreeHelperFunctions.cpp
+  Log/Issue/Tree/TreeController/TreeController.cpp
 )

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueCollectCriteria.h"
+#include "Application/Log/Issue/ObjectIdentifier.h"
+#include "Application/Log/Issue/ReportItemInterface.h"
+#include "Core/Node/NodeLeafInterface.h"
+#include "Core/Node/NodeRoot.h"
+#include "Qor/Id/Guid.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+class NodeKeyIndexLink;
+
+// The common part of every issue-tree node: display text, image, identity and the shared unread
+// counter. A node in a tree is always node::Node<T> around a class derived from this one; the
+// class reaches its tree position by casting itself to node::NodeLeafInterface.
+//
+// Identity: the node Guid is generated at construction; copies and clones keep it and share the
+// unread counter, so a node and its copy in another tree are found by the same Guid and show
+// the same count.
+class BaseNode {
+public:
+  struct UnreadCounter {
+    std::uint64_t m_unreadCount = 0;
+  };
+
+  BaseNode(std::string const& text, Guid const& imageId);
+  BaseNode(BaseNode const& other);
+  BaseNode(BaseNode&& other) noexcept;
+  BaseNode& operator=(BaseNode const&) = delete;
+  BaseNode& operator=(BaseNode&&) = delete;
+  virtual ~BaseNode();
+
+  // A detached copy of this node alone (no children, no parent), as its NodeRoot part.
+  [[nodiscard]] virtual std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> clone() const = 0;
+  [[nodiscard]] virtual bool hasRelationToReportItems(
+      std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) const;
+  // The node's own read state, for classes that hold one (true = read); empty by default.
+  [[nodiscard]] virtual std::optional<bool> readState() const;
+  // The model object the node stands for; the null identifier by default.
+  [[nodiscard]] virtual ObjectIdentifier const& objectIdentifier() const;
+  // Adds this node's keys to `criteria`, then lets the ancestors add theirs.
+  virtual void updateCriteria(IssueCollectCriteria& criteria) const;
+
+  // Equal texts and equal node Guids.
+  bool operator==(BaseNode const& other) const;
+
+  // readState() of a class that holds one; reported and false otherwise.
+  [[nodiscard]] bool boReadStateGet() const;
+  // Applies a read-state change to this node and climbs to the root adjusting every ancestor's
+  // unread counter; a node already holding the requested state ends the climb.
+  void readStateSet(bool read);
+  // A deep copy of this node and its subtree, keeping every node Guid.
+  [[nodiscard]] std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> cloneTree() const;
+
+  std::string m_text;  // shown in the tree control
+  Guid m_imageId;      // shown in the tree control
+  Guid m_guid;         // node identity, shared by copies
+  std::shared_ptr<UnreadCounter> m_pUnreadCounter;  // shared by copies
+
+protected:
+  // Stores the read state; only classes that hold one override it.
+  virtual void vReadStateSet(bool read);
+
+  // The parent as a BaseNode, or null (no leaf role, no parent, or a parent of another class).
+  [[nodiscard]] BaseNode const* parentBaseNode() const;
+
+private:
+  friend class NodeKeyIndex;
+  // Set while the node is registered in a tree's key index; never copied.
+  std::unique_ptr<NodeKeyIndexLink> m_indexLink;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,7 @@
+#include "UI/Log/Issue/CustomBaseNode.h"
+
+namespace qor::log::issue::ui {
+
+bool CustomBaseNode::boFilterChildNodes() const { return true; }
+
+}  // namespace qor::log::issue::ui

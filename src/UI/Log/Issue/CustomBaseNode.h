@@ -1,0 +1,20 @@
+#pragma once
+
+#include "UI/Log/Issue/BaseNode.h"
+
+namespace qor::log::issue::ui {
+
+// Base of the nodes of custom trees that other modules hand in. The action Guid selects the
+// custom tree handler and the action filter.
+class CustomBaseNode : public BaseNode {
+public:
+  using BaseNode::BaseNode;
+
+  // While a custom tree is mirrored into the filter tree, a node answering false is copied
+  // without its children.
+  [[nodiscard]] virtual bool boFilterChildNodes() const;
+
+  Guid m_actionGuid;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,296 @@
+#include "UI/Log/Issue/Filters.h"
+
+#include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/CustomGroupNode.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/FilterButtons.h"
+#include "UI/Log/Issue/InternalNode.h"
+#include "UI/Log/Issue/IssueCounters.h"
+#include "UI/Log/Issue/NodeDeleterIssueType.h"
+#include "UI/Log/Issue/Tree/IssueTreeRoot.h"
+#include "UI/Log/Issue/Tree/TreeBuilder.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "UI/Log/Issue/UserActionBroadcaster.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace qor::log::issue::ui {
+
+Guid Filters::s_guidActionCollisionDetection;
+
+namespace {
+
+std::size_t indexOf(FilterType type) { return static_cast<std::size_t>(type); }
+
+}  // namespace
+
+Filters::Filters(FiltersParams&& params)
+    : m_pFilterTree(std::make_unique<IssueTreeRoot>()), m_owner(params.owner),
+      m_treeController(params.treeController), m_buttons(std::move(params.buttons)),
+      m_actionNames(std::move(params.actionNames)), m_pMessageTypeImages(std::move(params.messageTypeImages)),
+      m_pMessageTexts(std::move(params.messageTexts)), m_pIssuesGroupProvider(&params.issuesGroupProvider) {
+  vSetupButtonClickedHandler();
+}
+
+Filters::~Filters() = default;
+
+Guid Filters::actionGuidCollisionDetectionRegister(Guid const& action) {
+  return std::exchange(s_guidActionCollisionDetection, action);
+}
+
+void Filters::vSetupButtonClickedHandler() {
+  for (FilterType const type :
+       {FilterType::Error, FilterType::Warning, FilterType::Message, FilterType::CollisionDetection}) {
+    std::shared_ptr<qor::ui::Window> const& button = m_buttons[indexOf(type)].pButton;
+    if (button) {
+      m_buttonConnections.emplace_back(
+          button->clicked.append([this](qor::Event<qor::ui::Window, void>& event) { vOnButtonClicked(event); }));
+    }
+  }
+}
+
+void Filters::vOnButtonClicked(qor::Event<qor::ui::Window, void>& event) {
+  FilterType const type = FilterButtons::iFilterTypeFromButton(m_buttons, event.sender());
+  if (boIsActive(type)) {
+    vDeactivate(type);
+  } else {
+    vActivate(type);
+  }
+}
+
+bool Filters::boIsActive(FilterType type) const { return m_filterStates.at(indexOf(type)); }
+
+void Filters::vActivate(FilterType type) {
+  m_filterStates.at(indexOf(type)) = true;
+  vFilterTypeChanged(type, true);
+}
+
+void Filters::vDeactivate(FilterType type) {
+  m_filterStates.at(indexOf(type)) = false;
+  vFilterTypeChanged(type, false);
+}
+
+void Filters::vFilterTypeChanged(FilterType type, bool active) {
+  UserActionBroadcaster::getInstance().vFilterChanged(static_cast<int>(type), active, m_filterStates);
+  if (type == FilterType::CollisionDetection) {
+    if (active) {
+      addCustomTreeNodesToTreeControl();
+    } else {
+      removeCustomTreeNodesFromTreeControl();
+    }
+    return;
+  }
+  onIssueFilterChanged(type, active);
+}
+
+void Filters::onIssueFilterChanged(FilterType type, bool active) {
+  Category::Type issueType{};
+  switch (type) {
+    case FilterType::Error:
+      issueType = Category::Type::Error;
+      break;
+    case FilterType::Warning:
+      issueType = Category::Type::Warning;
+      break;
+    case FilterType::Message:
+      issueType = Category::Type::Message;
+      break;
+    case FilterType::CollisionDetection:
+    default:
+      QOR_ASSERT_REPORT("Filter type does not have a corresponding issue type.");
+      return;
+  }
+  if (active) {
+    std::shared_ptr<StorageInterface> const storage = m_owner.storage().lock();
+    if (!storage) {
+      return;
+    }
+    IssueCollectCriteria criteria;
+    criteria.types.insert(issueType);
+    for (std::shared_ptr<IssueInstance> const& issue : storage->issuesCollect(criteria)) {
+      addIssue(issue);
+    }
+  } else {
+    NodeDeleterIssueType(m_owner, m_treeController).remove(issueType);
+  }
+}
+
+std::optional<FilterType> Filters::getFilterTypeFromIssueType(Category::Type type) {
+  switch (type) {
+    case Category::Type::Message:
+      return FilterType::Message;
+    case Category::Type::Error:
+      return FilterType::Error;
+    case Category::Type::Warning:
+      return FilterType::Warning;
+  }
+  QOR_ASSERT_REPORT("Unknown issue type.");
+  return std::nullopt;
+}
+
+Guid Filters::getActionFromFilterType(FilterType type) {
+  if (type == FilterType::CollisionDetection) {
+    return s_guidActionCollisionDetection;
+  }
+  QOR_ASSERT_REPORT("Filter type is not associated with an action.");
+  return {};
+}
+
+std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> const& Filters::filterTree() const { return m_pFilterTree; }
+
+std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>>& Filters::filterTree() { return m_pFilterTree; }
+
+void Filters::vFilterTreeClear() {
+  while (m_pFilterTree->iChildCountGet() > 0) {
+    m_pFilterTree->boChildRemove(*m_pFilterTree->pChildNodeFromInd(0));
+  }
+}
+
+bool Filters::doesActionPassActiveFilters(Guid const& action) const {
+  if (action == s_guidActionCollisionDetection) {
+    return boIsActive(FilterType::CollisionDetection);
+  }
+  throw std::invalid_argument("Unknown action.");
+}
+
+bool Filters::addIssue(std::shared_ptr<IssueInstance> const& issue) {
+  if (!issue || !issue->category) {
+    return true;
+  }
+  std::optional<FilterType> const type = getFilterTypeFromIssueType(issue->category->type);
+  if (!type || !boIsActive(*type)) {
+    return true;
+  }
+  std::unique_ptr<TreeBuilderInterface> const builder = getTreeBuilder(*m_pFilterTree);
+  return builder->messageAddToTree(issue).boDone;
+}
+
+MessageTypeImages const& Filters::messageTypeImages() const { return *m_pMessageTypeImages; }
+
+node::NodeLeafInterface const* Filters::findCategoryNode(Category const& category) const {
+  return TreeHelperFunctions::pMessageNodeOfCategoryFind(*m_pFilterTree, category);
+}
+
+void Filters::vButtonMessageCountsUpdate() {
+  IssueTypeCounter const* const counter =
+      m_owner.messageCounters() != nullptr ? &m_owner.messageCounters()->issueTypeCounter() : nullptr;
+  auto const update = [&](FilterType filter, Category::Type type) {
+    IssueTypeCountElement const counts = counter != nullptr ? counter->countOf(type) : IssueTypeCountElement{};
+    vButtonTextSet(filter, counts.m_total, counts.m_unread);
+  };
+  update(FilterType::Error, Category::Type::Error);
+  update(FilterType::Warning, Category::Type::Warning);
+  update(FilterType::Message, Category::Type::Message);
+}
+
+void Filters::vButtonTextSet(FilterType type, std::uint32_t total, std::uint32_t unread) {
+  FilterButton const& button = m_buttons[FilterButtons::indexOf(type)];
+  if (button.pButton) {
+    button.pButton->setText(FilterButtons::buttonText(total, unread, button.label));
+  }
+}
+
+bool Filters::doesIssuesGroupNodeExist() const {
+  for (node::NodeInterface* const child : m_pFilterTree->childNodesGet()) {
+    auto const* const internal = dynamic_cast<InternalNode const*>(child);
+    if (internal != nullptr && internal->m_type == InternalNodeType::Group) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Filters::removeIssuesGroupNode() {
+  for (node::NodeInterface* const child : m_pFilterTree->childNodesGet()) {
+    auto const* const internal = dynamic_cast<InternalNode const*>(child);
+    if (internal == nullptr || internal->m_type != InternalNodeType::Group) {
+      continue;
+    }
+    if (std::shared_ptr<qor::ui::TreeControl> const treeControl = m_owner.treeControl()) {
+      treeControl->deleteNode(*child);
+    }
+    m_pFilterTree->boChildRemove(*child);
+    return;
+  }
+}
+
+void Filters::updateCriteriaFromFilter(IssueCollectCriteria& criteria) const {
+  if (boIsActive(FilterType::Error)) {
+    criteria.types.insert(Category::Type::Error);
+  }
+  if (boIsActive(FilterType::Warning)) {
+    criteria.types.insert(Category::Type::Warning);
+  }
+  if (boIsActive(FilterType::Message)) {
+    criteria.types.insert(Category::Type::Message);
+  }
+}
+
+void Filters::ensureFilterForIssueIsActive(Category::Type const& type) {
+  std::optional<FilterType> const filter = getFilterTypeFromIssueType(type);
+  if (filter && !boIsActive(*filter)) {
+    vActivate(*filter);
+    vButtonMessageCountsUpdate();
+  }
+}
+
+std::unique_ptr<TreeBuilderInterface> Filters::getTreeBuilder(node::NodeRoot<node::NodeLeafInterface>& root) {
+  MessageTypeImages const* const images = m_pMessageTypeImages.get();
+  std::function<Guid(Category::Type)> imageIdFromType;
+  if (images != nullptr) {
+    imageIdFromType = [images](Category::Type type) { return images->imageIdFromType(type); };
+  }
+  return std::make_unique<TreeBuilder>(&m_owner, &root, &m_actionNames, &m_owner.hostInterface(),
+                                       std::move(imageIdFromType), m_pIssuesGroupProvider->issuesGroupText(),
+                                       m_pIssuesGroupProvider->issuesGroupImageId(), m_pMessageTexts);
+}
+
+// Mirroring custom trees into the filter tree arrives with the custom action trees; until then a
+// custom tree is not copied.
+void Filters::vOnCustomTreeAddedAtRootLevel(node::NodeLeafInterface const& /*node*/) {}
+
+void Filters::vOnCustomTreeNodeAdded(node::NodeRoot<node::NodeLeafInterface> const& /*parent*/,
+                                     node::NodeLeafInterface const& /*node*/) {}
+
+void Filters::vFilterSubTree(node::NodeLeafInterface const& /*node*/) {}
+
+void Filters::addCustomTreeNodesToTreeControl() {
+  Guid const action = getActionFromFilterType(FilterType::CollisionDetection);
+  if (action.isNull()) {
+    return;
+  }
+  node::NodeRoot<node::NodeLeafInterface>* const root = m_owner.getCustomTreeHandlerForAction(action).getTree();
+  if (root == nullptr || root->iChildCountGet() == 0) {
+    return;
+  }
+  if (root->iChildCountGet() > 1) {
+    QOR_ASSERT_REPORT("A custom tree should only contain one group node.");
+  }
+  for (node::NodeInterface* const child : root->childNodesGet()) {
+    if (auto const* const leaf = dynamic_cast<node::NodeLeafInterface const*>(child)) {
+      vOnCustomTreeAddedAtRootLevel(*leaf);
+    }
+  }
+}
+
+void Filters::removeCustomTreeNodesFromTreeControl() {
+  Guid const action = getActionFromFilterType(FilterType::CollisionDetection);
+  if (action.isNull()) {
+    return;
+  }
+  for (node::NodeInterface* const child : m_pFilterTree->childNodesGet()) {
+    auto const* const group = dynamic_cast<CustomGroupNode const*>(child);
+    if (group == nullptr || group->m_actionGuid != action) {
+      continue;
+    }
+    if (std::shared_ptr<qor::ui::TreeControl> const treeControl = m_owner.treeControl()) {
+      treeControl->deleteNode(*child);
+    }
+    m_pFilterTree->boChildRemove(*child);
+    return;
+  }
+}
+
+}  // namespace qor::log::issue::ui

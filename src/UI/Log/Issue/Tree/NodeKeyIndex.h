@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Core/Node/NodeLeafInterface.h"
+#include "Core/Node/NodeParentInterface.h"
+#include "Qor/Id/Guid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+class BaseNode;
+
+// What a keyed lookup of the tree builder looks for.
+enum class NodeKeyKind : std::uint8_t {
+  Internal,  // an InternalNode by m_key
+  Message,   // a MessageNode by its category's message Guid
+};
+
+// An accelerator for the tree builder's find-or-create lookups: for every registered node it
+// records (ancestor, kind, key) for each of the node's ancestors, so "how many nodes of this kind
+// and key are below that node" is one hash look-up instead of a subtree walk.
+//
+// Completeness: the builder registers every internal and message node it creates; anything else
+// that links internal or message nodes into an indexed tree must register them too, otherwise
+// lookups miss them. Nodes deregister themselves when destroyed (see NodeKeyIndexLink), so the
+// index never holds a destroyed node. Nodes never move between parents, so the recorded
+// ancestors stay right.
+class NodeKeyIndex : public std::enable_shared_from_this<NodeKeyIndex> {
+public:
+  struct Lookup {
+    std::size_t count = 0;                    // registered matches strictly below the node
+    node::NodeLeafInterface* first = nullptr;  // the earliest registered one; meaningful when count == 1
+  };
+
+  // Registers `node` (whose payload is `payload`), already linked into its tree.
+  void add(BaseNode& payload, node::NodeLeafInterface& node, NodeKeyKind kind, Guid const& key);
+  [[nodiscard]] Lookup find(node::NodeParentInterface const& below, NodeKeyKind kind, Guid const& key) const;
+  // Every registered match strictly below `below`, in registration order; null when none.
+  [[nodiscard]] std::vector<node::NodeLeafInterface*> const* candidates(node::NodeParentInterface const& below,
+                                                                        NodeKeyKind kind, Guid const& key) const;
+
+  [[nodiscard]] std::size_t entryCount() const { return m_entries.size(); }
+
+private:
+  friend class NodeKeyIndexLink;
+  struct Key {
+    node::NodeParentInterface const* ancestor;
+    NodeKeyKind kind;
+    Guid key;
+    friend bool operator==(Key const&, Key const&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(Key const& key) const noexcept;
+  };
+
+  void remove(node::NodeLeafInterface const* node, NodeKeyKind kind, Guid const& key,
+              std::vector<node::NodeParentInterface const*> const& ancestors);
+
+  std::unordered_map<Key, std::vector<node::NodeLeafInterface*>, KeyHash> m_entries;
+};
+
+// Held by a registered node; deregisters it from its index when the node is destroyed. The index
+// is held weakly: a tree root that dies before its nodes takes the index with it.
+class NodeKeyIndexLink {
+public:
+  NodeKeyIndexLink(std::weak_ptr<NodeKeyIndex> index, node::NodeLeafInterface const* node, NodeKeyKind kind,
+                   Guid const& key, std::vector<node::NodeParentInterface const*> ancestors);
+  NodeKeyIndexLink(NodeKeyIndexLink const&) = delete;
+  NodeKeyIndexLink& operator=(NodeKeyIndexLink const&) = delete;
+  ~NodeKeyIndexLink();
+
+private:
+  std::weak_ptr<NodeKeyIndex> m_index;
+  node::NodeLeafInterface const* m_node;
+  NodeKeyKind m_kind;
+  Guid m_key;
+  std::vector<node::NodeParentInterface const*> m_ancestors;
+};
+
+}  // namespace qor::log::issue::ui

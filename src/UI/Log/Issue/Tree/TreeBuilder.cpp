@@ -1,0 +1,228 @@
+#include "UI/Log/Issue/Tree/TreeBuilder.h"
+
+#include "Application/Log/Issue/IssueObjectAttribute.h"
+#include "Application/Log/Issue/IssueReportItem.h"
+#include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/CustomGroupNode.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/Tree/IssueTreeRoot.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+
+#include <utility>
+
+namespace qor::log::issue::ui {
+
+namespace {
+
+template <class T>
+struct NodeKey;
+
+template <>
+struct NodeKey<InternalNode> {
+  static constexpr NodeKeyKind kKind = NodeKeyKind::Internal;
+  static bool matches(node::NodeInterface const& node, Guid const& key) {
+    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
+    return internal != nullptr && internal->m_key == key;
+  }
+};
+
+template <>
+struct NodeKey<MessageNode> {
+  static constexpr NodeKeyKind kKind = NodeKeyKind::Message;
+  static bool matches(node::NodeInterface const& node, Guid const& key) {
+    auto const* const message = dynamic_cast<MessageNode const*>(&node);
+    return message != nullptr && message->category().messageGuid == key;
+  }
+};
+
+}  // namespace
+
+TreeBuilder::TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<node::NodeLeafInterface>* root,
+                         std::map<Guid, std::string>* actionNames, ObjectFunctionsInterface const* hostInterface,
+                         std::function<Guid(Category::Type)> imageIdFromType, std::string issuesGroupText,
+                         Guid const& issuesGroupImageId,
+                         std::shared_ptr<MessageTextProviderInterface const> messageTexts)
+    : m_pOwner(owner), m_pRoot(root), m_pActionNames(actionNames), m_pHostInterface(hostInterface),
+      m_imageIdFromType(std::move(imageIdFromType)), m_issuesGroupText(std::move(issuesGroupText)),
+      m_issuesGroupImageId(issuesGroupImageId), m_pMessageTexts(std::move(messageTexts)),
+      m_pKeyIndex(nullptr) {
+  if (auto const* const indexed = dynamic_cast<IssueTreeRoot const*>(m_pRoot)) {
+    m_pKeyIndex = &indexed->keyIndex();
+  }
+}
+
+template <class T>
+node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, Guid const& key,
+                                             CreateFunction<T> const& create, bool* created) {
+  if (created != nullptr) {
+    *created = false;
+  }
+  node::NodeLeafInterface* found = nullptr;
+  bool searched = false;
+  if (m_pKeyIndex != nullptr) {
+    NodeKeyIndex::Lookup const lookup = m_pKeyIndex->find(parent, NodeKey<T>::kKind, key);
+    if (lookup.count <= 1) {
+      found = lookup.first;
+      searched = true;
+    }
+  }
+  if (!searched) {
+    found = TreeHelperFunctions::pFindInSubtree(
+        parent, [&key](node::NodeInterface const& node) { return NodeKey<T>::matches(node, key); }, true);
+  }
+  if (found != nullptr) {
+    auto* const node = dynamic_cast<node::Node<T>*>(found);
+    if (node == nullptr) {
+      QOR_ASSERT_REPORT("pNodeFound isn't a node::Node<InternalNode>");
+    }
+    return node;
+  }
+
+  std::unique_ptr<node::Node<T>> newNode = create();
+  node::Node<T>* const added = parent.template addChild<node::Node<T>>(std::move(newNode));
+  if (added == nullptr) {
+    return nullptr;
+  }
+  if (m_pKeyIndex != nullptr) {
+    m_pKeyIndex->add(*added, *added, NodeKey<T>::kKind, key);
+  }
+  if (created != nullptr) {
+    *created = true;
+  }
+  if (std::shared_ptr<qor::ui::TreeControl> const treeControl = m_pOwner->treeControl()) {
+    treeControl->addNode(parent, *added);
+  }
+  return added;
+}
+
+TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::shared_ptr<IssueInstance> const& issue) {
+  if (!issue || !issue->category) {
+    checkMessageForErrorsBeforeAdding();
+    return {};
+  }
+  std::shared_ptr<Category const> const& category = issue->category;
+  Category const& c = *category;
+  if (c.systemTypeGuid.isNull()) {
+    QOR_ASSERT_REPORT("No guid for system type given.");
+  }
+  if (c.systemInstanceGuid.isNull()) {
+    if (!c.modelGuid.isNull()) {
+      QOR_ASSERT_REPORT("Pass model as the system instance");
+    } else {
+      QOR_ASSERT_REPORT("No guid given for system instance");
+    }
+  }
+  if (c.messageGuid.isNull()) {
+    QOR_ASSERT_REPORT("No guid for message given.");
+  }
+
+  node::NodeRoot<node::NodeLeafInterface>* parent =
+      pInternalNodeAdd<InternalNode>(*m_pRoot, Guid{}, [this] { return pCreateGroupNode(); });
+  parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.systemInstanceGuid,
+                                          [this, &issue] { return pCreateSystemInstanceNode(issue); });
+  if (!c.actionGuid.isNull()) {
+    parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.actionGuid,
+                                            [this, &c] { return pCreateActionNode(c.actionGuid); });
+  }
+  if (issue->objects.empty()) {
+    return {};
+  }
+  if (parent == nullptr) {
+    checkMessageForErrorsBeforeAdding();
+    return {};
+  }
+  auto const [messageNode, created] = messageNodeAdd(*parent, category);
+  return {true, created, messageNode};
+}
+
+std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
+                                                                      std::shared_ptr<Category const> const& category) {
+  bool created = false;
+  node::Node<MessageNode>* const node = pInternalNodeAdd<MessageNode>(
+      parent, category->messageGuid,
+      [this, &category] {
+        std::string const text = m_pMessageTexts ? m_pMessageTexts->messageText(category->messageGuid) : std::string();
+        Guid const image = m_imageIdFromType(category->type);
+        return std::make_unique<node::Node<MessageNode>>(category, text, image);
+      },
+      &created);
+  return {node, created};
+}
+
+void TreeBuilder::checkMessageForErrorsBeforeAdding() { QOR_ASSERT_REPORT("Unable to construct tree."); }
+
+std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateGroupNode() const {
+  return std::make_unique<node::Node<InternalNode>>(m_issuesGroupText, m_issuesGroupImageId, Guid{},
+                                                    InternalNodeType::Group);
+}
+
+std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateSystemInstanceNode(
+    std::shared_ptr<IssueInstance> const& issue) const {
+  Guid const& systemInstance = issue->category->systemInstanceGuid;
+  ObjectIdentifier const systemInstanceObject{systemInstance, std::nullopt};
+  std::string text = m_pHostInterface != nullptr ? m_pHostInterface->objectNameGet(systemInstanceObject) : std::string();
+  if (text.empty()) {
+    IssueReportItem const item(issue);
+    ObjectIdentifier const firstObject = issue->objects.empty() ? ObjectIdentifier{} : issue->objects.front();
+    std::optional<std::string> attribute = m_pOwner->getObjectAttributeGetter().attributeValueGet(
+        item, IssueObjectAttribute::SystemInstance, firstObject.objectGuid, firstObject.furtherGuid, std::nullopt,
+        std::nullopt);
+    if (attribute) {
+      text = std::move(*attribute);
+    }
+  }
+  Guid const image = m_pHostInterface != nullptr ? m_pHostInterface->objectIconIdGet(systemInstanceObject, true) : Guid{};
+  return std::make_unique<node::Node<InternalNode>>(text, image, systemInstance, InternalNodeType::SystemInstance);
+}
+
+std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateActionNode(Guid const& action) const {
+  std::string text;
+  if (m_pActionNames != nullptr) {
+    auto const it = m_pActionNames->find(action);
+    if (it != m_pActionNames->end()) {
+      text = it->second;
+    }
+  }
+  return std::make_unique<node::Node<InternalNode>>(text, Guid{}, action, InternalNodeType::Action);
+}
+
+CustomTreeAddResult TreeBuilder::customTreeAdd(std::unique_ptr<node::NodeLeafInterface>& tree) {
+  auto const* const treeRoot = dynamic_cast<CustomBaseNode const*>(tree.get());
+  if (treeRoot == nullptr) {
+    QOR_ASSERT_REPORT("Root node in a custom tree must be a CustomBaseNode.");
+    return {};
+  }
+  Guid const action = treeRoot->m_actionGuid;
+  node::NodeLeafInterface* const found = TreeHelperFunctions::pFindInSubtree(
+      *m_pRoot,
+      [&action](node::NodeInterface const& node) {
+        auto const* const group = dynamic_cast<CustomGroupNode const*>(&node);
+        return group != nullptr && group->m_actionGuid == action;
+      },
+      true);
+  auto* group = dynamic_cast<node::NodeRoot<node::NodeLeafInterface>*>(found);
+  bool createdGroup = false;
+  if (found == nullptr) {
+    Guid const image = m_pOwner->getCustomTreeHandlerForAction(action).groupNodeImageIdGet();
+    std::string text;
+    if (m_pActionNames != nullptr) {
+      text = (*m_pActionNames)[action];
+    }
+    auto* const added = m_pRoot->addChild<node::Node<CustomGroupNode>>(
+        std::make_unique<node::Node<CustomGroupNode>>(text, image));
+    if (added != nullptr) {
+      added->m_actionGuid = action;
+      createdGroup = true;
+    }
+    group = added;
+  }
+  if (group == nullptr) {
+    QOR_ASSERT_REPORT("Group node should have been created at this point.");
+    return {};
+  }
+  node::NodeLeafInterface* const addedNode = group->addChild(std::move(tree));
+  return {group, addedNode, createdGroup};
+}
+
+}  // namespace qor::log::issue::ui

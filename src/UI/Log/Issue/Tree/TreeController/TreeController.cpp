@@ -1,0 +1,408 @@
+#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+
+#include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/CustomBaseNode.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/MessageNode.h"
+#include "UI/Log/Issue/MessageTypeImages.h"
+#include "UI/Log/Issue/NodeDeleterIssue.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace qor::log::issue::ui {
+
+namespace {
+
+// Highlight of nodes related to the selected list rows.
+constexpr qor::attr::Colour kRelatedNodeColour{0x3333FFFFU};
+
+template <class Visit>
+void forEachNodeDepthFirst(node::NodeParentInterface const& parent, Visit const& visit) {
+  std::size_t const count = parent.iChildCountGet();
+  for (std::size_t i = 0; i < count; ++i) {
+    node::NodeInterface* const child = parent.pChildNodeFromInd(i);
+    visit(*child);
+    if (auto const* const childParent = dynamic_cast<node::NodeParentInterface const*>(child)) {
+      forEachNodeDepthFirst(*childParent, visit);
+    }
+  }
+}
+
+}  // namespace
+
+TreeController::TreeController(TreeControllerParams&& params) : m_params(std::move(params)) {
+  if (m_params.filtersFactory) {
+    m_filters = m_params.filtersFactory(FiltersFactoryArguments{m_params.owner, *this, m_params.textProvider});
+  } else {
+    QOR_ASSERT_REPORT("Function for creating filters not provided.");
+  }
+  setUpTreeControlHandlers();
+}
+
+TreeController::~TreeController() {
+  m_treeControlConnections.clear();
+  // The control shares the panel's lifetime, not ours: leave it showing nothing of the filter
+  // tree that dies with the filters.
+  if (m_params.treeControl && m_filters && m_params.treeControl->rootNode() == m_filters->filterTree().get()) {
+    if (m_params.treeControl->exists()) {
+      m_params.treeControl->deleteAllNodes();
+    }
+    m_params.treeControl->rootNodeSet(nullptr);
+  }
+}
+
+void TreeController::setUpTreeControlHandlers() {
+  std::shared_ptr<qor::ui::TreeControl> const& tree = m_params.treeControl;
+  if (!tree) {
+    return;
+  }
+  auto& connections = m_treeControlConnections;
+  connections.emplace_back(tree->contextMenu.append(
+      [this](auto&, node::NodeInterface const& node, qor::ui::PopupMenu& menu) { onTreeControlContextMenu(node, menu); }));
+  connections.emplace_back(tree->contextMenuItemSelected.append(
+      [this](auto&, node::NodeInterface& node, int item) { onTreeControlContextMenuItemSelected(node, item); }));
+  connections.emplace_back(
+      tree->nodeText.append([this](auto&, node::NodeInterface const& node) { return onTreeControlNodeText(node); }));
+  connections.emplace_back(tree->nodeSelected.append(
+      [this](WindowEvent& event, node::NodeInterface& node) { onTreeControlNodeSelected(event, node); }));
+  connections.emplace_back(
+      tree->nodeDeselected.append([this](auto&, node::NodeInterface& node) { onTreeControlNodeDeselected(node); }));
+  connections.emplace_back(
+      tree->nodeBold.append([this](auto&, node::NodeInterface const& node) { return onTreeControlNodeBold(node); }));
+  connections.emplace_back(tree->nodeColour.append(
+      [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeColour(node); }));
+  tree->nodeImageFunctionSet([](node::NodeInterface const& node) {
+    auto const* const base = dynamic_cast<BaseNode const*>(&node);
+    return base != nullptr ? base->m_imageId : Guid{};
+  });
+}
+
+void TreeController::initialize() {
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  tree.addStyleFlags(1);
+  tree.rootNodeSet(filters().filterTree().get());
+  tree.buildFromRoot();
+}
+
+MessageTypeImages const* TreeController::messageTypeImages() const {
+  return m_filters ? &m_filters->messageTypeImages() : nullptr;
+}
+
+std::unique_ptr<TreeBuilderInterface> TreeController::getTreeBuilder(node::NodeRoot<node::NodeLeafInterface>& root) {
+  return filters().getTreeBuilder(root);
+}
+
+TreeControllerOwnerInterface& TreeController::owner() { return m_params.owner; }
+
+FiltersInterface const& TreeController::filters() const {
+  if (!m_filters) {
+    QOR_ASSERT_REPORT("Filters should never be nullptr.");
+    throw std::logic_error("Filters should never be nullptr.");
+  }
+  return *m_filters;
+}
+
+FiltersInterface& TreeController::filters() {
+  if (!m_filters) {
+    QOR_ASSERT_REPORT("Filters should never be nullptr.");
+    throw std::logic_error("Filters should never be nullptr.");
+  }
+  return *m_filters;
+}
+
+// --- what the tree control asks ------------------------------------------------------------
+
+IssueCollectCriteria TreeController::criteriaOfNode(BaseNode const& node) const {
+  IssueCollectCriteria criteria;
+  node.updateCriteria(criteria);
+  filters().updateCriteriaFromFilter(criteria);
+  return criteria;
+}
+
+std::uint64_t TreeController::unreadCountOfNode(BaseNode const& node) const {
+  if (dynamic_cast<CustomBaseNode const*>(&node) != nullptr) {
+    return node.m_pUnreadCounter->m_unreadCount;
+  }
+  std::shared_ptr<StorageInterface> const storage = m_params.owner.storage().lock();
+  if (!storage) {
+    return 0;
+  }
+  return storage->unreadIssuesCount(criteriaOfNode(node));
+}
+
+std::string TreeController::onTreeControlNodeText(node::NodeInterface const& node) const {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  if (base == nullptr) {
+    return {};
+  }
+  std::uint64_t const unread = unreadCountOfNode(*base);
+  if (unread == 0) {
+    return base->m_text;
+  }
+  return base->m_text + " [" + std::to_string(unread) + "]";
+}
+
+bool TreeController::onTreeControlNodeBold(node::NodeInterface const& node) const {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  if (base == nullptr) {
+    QOR_ASSERT_REPORT("All nodes must derive from BaseNode.");
+    return true;
+  }
+  return unreadCountOfNode(*base) != 0;
+}
+
+std::optional<qor::attr::Colour> TreeController::onTreeControlNodeColour(node::NodeInterface const& node) const {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  if (base != nullptr && m_nodesRelatedToReportItems.contains(base)) {
+    return kRelatedNodeColour;
+  }
+  return std::nullopt;
+}
+
+// --- selection -------------------------------------------------------------------------------
+
+void TreeController::onTreeControlNodeSelected(WindowEvent& /*event*/, node::NodeInterface& node) {
+  if (!m_deletingNodesFromFilterTree) {
+    processOnTreeControlNodeSelected(node);
+  }
+  m_wasOnNodeSelectedEventFired = true;
+}
+
+void TreeController::processOnTreeControlNodeSelected(node::NodeInterface& node) {
+  if (auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node)) {
+    m_params.owner.getCustomTreeHandlerForAction(custom->m_actionGuid).onNodeSelected(node);
+  }
+  m_params.owner.onTreeControlNodeSelected(node);
+}
+
+bool TreeController::wasOnNodeSelectedEventFiredForSelectedNode() const { return m_wasOnNodeSelectedEventFired; }
+
+void TreeController::onTreeControlNodeDeselected(node::NodeInterface& node) {
+  if (auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node)) {
+    m_params.owner.getCustomTreeHandlerForAction(custom->m_actionGuid).onNodeDeselected(node);
+  }
+  if (!m_nodesRelatedToReportItems.empty()) {
+    m_nodesRelatedToReportItems.clear();
+    m_params.treeControl->invalidate(false, false);
+  }
+  m_params.owner.onTreeControlNodeDeselected(node);
+}
+
+bool TreeController::selectNodeInFilterTree(Guid const& nodeGuid) {
+  node::NodeLeafInterface* const node = findChildNodeFromGuidInFilterTree(nodeGuid, true);
+  if (node == nullptr) {
+    return false;
+  }
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  if (tree.selectedNode() == node) {
+    resetCurrentTreeControlSelection();
+  }
+  m_wasOnNodeSelectedEventFired = false;
+  if (!tree.selectNode(*node)) {
+    return false;
+  }
+  if (!wasOnNodeSelectedEventFiredForSelectedNode()) {
+    tree.raiseNodeSelected(*node);
+  }
+  return true;
+}
+
+void TreeController::selectFirstTreeControlNode() {
+  std::vector<node::NodeInterface*> const children = filters().filterTree()->childNodesGet();
+  if (!children.empty()) {
+    m_params.treeControl->selectNode(*children.front());
+  }
+}
+
+void TreeController::resetCurrentTreeControlSelection() {
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  if (!tree.exists()) {
+    return;
+  }
+  node::NodeInterface* const selected = tree.selectedNode();
+  if (selected == nullptr) {
+    return;
+  }
+  tree.resetSelection();
+  // Clearing raises no deselection; tell the most recent deselection handler (ours) directly.
+  tree.nodeDeselected.raiseLast(*selected);
+}
+
+// --- deletion --------------------------------------------------------------------------------
+
+void TreeController::onDeleteNodesFromFilterTreeBefore() {
+  if (m_deletingNodesFromFilterTree) {
+    return;
+  }
+  if (m_params.treeControl->selectedNode() != nullptr) {
+    m_params.owner.onTreeControlDeleteNodeBefore();
+  }
+  m_deletingNodesFromFilterTree = true;
+}
+
+void TreeController::onDeleteNodesFromFilterTreeAfter() {
+  if (!m_deletingNodesFromFilterTree) {
+    QOR_ASSERT_REPORT("Need to call vOnDeleteNodesFromFilterTreeBefore() first");
+  }
+  m_deletingNodesFromFilterTree = false;
+  if (node::NodeInterface* const selected = m_params.treeControl->selectedNode()) {
+    processOnTreeControlNodeSelected(*selected);
+  }
+}
+
+void TreeController::deleteTreeControlNode(node::NodeLeafInterface& filterNode) {
+  onDeleteNodesFromFilterTreeBefore();
+  m_params.treeControl->deleteNode(filterNode);
+  onDeleteNodesFromFilterTreeAfter();
+  node::NodeParentInterface* const parent = filterNode.pParentGet();
+  if (parent == nullptr) {
+    QOR_ASSERT_REPORT("Filter node to delete must have a parent node.");
+    return;
+  }
+  parent->boChildRemove(filterNode);
+}
+
+void TreeController::reset() {
+  resetCurrentTreeControlSelection();
+  if (m_params.treeControl->exists()) {
+    m_params.treeControl->deleteAllNodes();
+  }
+  filters().vFilterTreeClear();
+}
+
+void TreeController::removeAllIssues() {
+  if (filters().doesIssuesGroupNodeExist()) {
+    resetCurrentTreeControlSelection();
+    filters().removeIssuesGroupNode();
+  }
+}
+
+void TreeController::removeNodesContaining(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  NodeDeleterIssue(m_params.owner, *this).remove(issues);
+}
+
+// --- look-ups --------------------------------------------------------------------------------
+
+node::NodeLeafInterface* TreeController::findChildNodeFromGuidInFilterTree(Guid const& nodeGuid, bool recursive) {
+  return TreeHelperFunctions::pChildNodeFindFromGuid(*filters().filterTree(), nodeGuid, recursive);
+}
+
+void TreeController::activateFilterAndSelectNode(IssueInstance const& issue) {
+  if (!issue.category) {
+    return;
+  }
+  filters().ensureFilterForIssueIsActive(issue.category->type);
+  auto const* const message = dynamic_cast<MessageNode const*>(filters().findCategoryNode(*issue.category));
+  if (message != nullptr) {
+    selectNodeInFilterTree(message->m_guid);
+  }
+}
+
+IssueCollectCriteria TreeController::criteriaFromFilterAndSelectedNode() const {
+  auto const* const selected = dynamic_cast<BaseNode const*>(m_params.treeControl->selectedNode());
+  return selected != nullptr ? criteriaOfNode(*selected) : IssueCollectCriteria{};
+}
+
+void TreeController::updateTreeControlRelationsAccordingToReportItems(
+    std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) {
+  m_nodesRelatedToReportItems.clear();
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  if (!reportItems.empty()) {
+    forEachNodeDepthFirst(*filters().filterTree(), [&](node::NodeInterface& node) {
+      auto const* const base = dynamic_cast<BaseNode const*>(&node);
+      if (base != nullptr && base->hasRelationToReportItems(reportItems)) {
+        tree.buildNodePath(node);
+        m_nodesRelatedToReportItems.insert(base);
+      }
+    });
+  }
+  tree.invalidate(false, true);
+}
+
+// --- unread navigation -----------------------------------------------------------------------
+
+bool TreeController::selectNextOrPreviousNodeContainingUnreadItems(bool next) {
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  node::NodeInterface* selected = tree.selectedNode();
+  if (selected == nullptr) {
+    selectFirstTreeControlNode();
+    selected = tree.selectedNode();
+    if (selected == nullptr) {
+      return false;
+    }
+  }
+  auto* const current = dynamic_cast<node::NodeLeafInterface*>(selected);
+  node::NodeParentInterface* const parent = current != nullptr ? current->pParentGet() : nullptr;
+  if (parent == nullptr) {
+    return false;
+  }
+  node::NodeInterface* const target = getNextOrPreviousNodeContainingUnreadItems(*parent, *current, next);
+  if (target == nullptr) {
+    return false;
+  }
+  return tree.selectNode(*target);
+}
+
+node::NodeInterface* TreeController::getNextOrPreviousNodeContainingUnreadItems(node::NodeParentInterface& parent,
+                                                                                node::NodeLeafInterface& current,
+                                                                                bool next) const {
+  std::size_t const count = parent.iChildCountGet();
+  std::size_t position = parent.iChildIndexGet(current);
+  if (count == 0 || position >= count) {
+    return nullptr;  // the current node is not among its parent's children
+  }
+  std::size_t const last = count - 1;
+  bool examineStartFirst = false;
+  if (next ? position == last : position == 0) {
+    if (auto* const parentLeaf = dynamic_cast<node::NodeLeafInterface*>(&parent)) {
+      node::NodeParentInterface* const grandParent = parentLeaf->pParentGet();
+      if (grandParent == nullptr) {
+        return nullptr;
+      }
+      return getNextOrPreviousNodeContainingUnreadItems(*grandParent, *parentLeaf, next);
+    }
+    position = next ? 0 : last;
+    examineStartFirst = true;
+  }
+  while (true) {
+    if (examineStartFirst) {
+      examineStartFirst = false;
+    } else {
+      if (next ? position == last : position == 0) {
+        return nullptr;
+      }
+      position = next ? position + 1 : position - 1;
+    }
+    node::NodeInterface* const candidate = parent.pChildNodeFromInd(position);
+    auto const* const base = dynamic_cast<BaseNode const*>(candidate);
+    if (base == nullptr) {
+      QOR_ASSERT_REPORT("All nodes must inherit from BaseNode.");
+      continue;
+    }
+    if (unreadCountOfNode(*base) != 0) {
+      return candidate;
+    }
+  }
+}
+
+// --- custom trees and the context menu --------------------------------------------------------
+// These arrive with the custom action trees and the tree's context menu; until then custom trees
+// are not shown and the tree offers no menu entries.
+
+void TreeController::addCustomTree(std::unique_ptr<node::NodeLeafInterface>& /*tree*/) {}
+
+void TreeController::deleteAllCustomNodeRepresentations(Guid const& /*actionGuid*/, Guid const& /*nodeGuid*/,
+                                                        bool /*deleteParentIfOnlyChild*/) {}
+
+void TreeController::deleteAllCustomNodeRepresentations() {}
+
+void TreeController::onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& /*nodes*/, bool /*read*/) {}
+
+void TreeController::onTreeControlContextMenu(node::NodeInterface const& /*node*/, qor::ui::PopupMenu& /*menu*/) {}
+
+void TreeController::onTreeControlContextMenuItemSelected(node::NodeInterface& /*node*/, int /*item*/) {}
+
+}  // namespace qor::log::issue::ui

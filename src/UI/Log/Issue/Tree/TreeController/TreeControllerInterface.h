@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueCollectCriteria.h"
+#include "Application/Log/Issue/IssueInstance.h"
+#include "Application/Log/Issue/ReportItemInterface.h"
+#include "Core/Node/NodeInterface.h"
+#include "Core/Node/NodeLeafInterface.h"
+#include "Core/Node/NodeRoot.h"
+#include "Qor/Id/Guid.h"
+#include "UI/Log/Issue/FiltersInterface.h"
+#include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+class MessageTypeImages;
+class TreeControllerOwnerInterface;
+
+// Binds the filter tree to the panel's tree control and offers the panel its tree operations.
+class TreeControllerInterface {
+public:
+  virtual ~TreeControllerInterface() = default;
+  // Hands the filter tree to the tree control; called once, right after construction.
+  virtual void initialize() = 0;
+  [[nodiscard]] virtual MessageTypeImages const* messageTypeImages() const = 0;
+  [[nodiscard]] virtual std::unique_ptr<TreeBuilderInterface> getTreeBuilder(
+      node::NodeRoot<node::NodeLeafInterface>& root) = 0;
+  virtual TreeControllerOwnerInterface& owner() = 0;
+  virtual void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) = 0;
+  virtual void updateTreeControlRelationsAccordingToReportItems(
+      std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) = 0;
+  virtual bool selectNextOrPreviousNodeContainingUnreadItems(bool next) = 0;
+  virtual void selectFirstTreeControlNode() = 0;
+  virtual bool selectNodeInFilterTree(Guid const& nodeGuid) = 0;
+  virtual void reset() = 0;
+  virtual void removeNodesContaining(std::vector<std::shared_ptr<IssueInstance>> const& issues) = 0;
+  virtual void removeAllIssues() = 0;
+  [[nodiscard]] virtual FiltersInterface const& filters() const = 0;
+  virtual FiltersInterface& filters() = 0;
+  virtual void deleteAllCustomNodeRepresentations(Guid const& actionGuid, Guid const& nodeGuid,
+                                                  bool deleteParentIfOnlyChild) = 0;
+  virtual void deleteAllCustomNodeRepresentations() = 0;
+  virtual void onDeleteNodesFromFilterTreeBefore() = 0;
+  virtual void onDeleteNodesFromFilterTreeAfter() = 0;
+  [[nodiscard]] virtual node::NodeLeafInterface* findChildNodeFromGuidInFilterTree(Guid const& nodeGuid,
+                                                                                  bool recursive) = 0;
+  virtual void activateFilterAndSelectNode(IssueInstance const& issue) = 0;
+  [[nodiscard]] virtual IssueCollectCriteria criteriaFromFilterAndSelectedNode() const = 0;
+  virtual void onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) = 0;
+
+protected:
+  virtual void resetCurrentTreeControlSelection() = 0;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "Application/Log/Issue/StorageInterface.h"
+#include "Core/Node/NodeInterface.h"
+#include "Qor/Id/Guid.h"
+#include "Qor/Ui/TreeControl.h"
+#include "UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
+
+#include <memory>
+
+namespace qor::log::issue::ui {
+
+class CustomTreeInterface;
+class IssueCounters;
+
+// What the tree side (tree controller, filters, builders, deleters) asks of the panel.
+class TreeControllerOwnerInterface : public virtual TreeAndListControlsOwnerInterface {
+public:
+  // The panel's tree control; the filters add and delete its items as the filter tree changes.
+  [[nodiscard]] virtual std::shared_ptr<qor::ui::TreeControl> treeControl() = 0;
+  // The handler of the custom tree of `actionGuid` (created on first use).
+  virtual CustomTreeInterface& getCustomTreeHandlerForAction(Guid const& actionGuid) = 0;
+  virtual void onTreeControlNodeSelected(node::NodeInterface& node) = 0;
+  virtual void onTreeControlNodeDeselected(node::NodeInterface& node) = 0;
+  // Filter-tree nodes are about to be deleted while a node is selected.
+  virtual void onTreeControlDeleteNodeBefore() = 0;
+  // Bracket a batch deletion of filter-tree nodes.
+  virtual void onDeleteNodesFromFilterTreeBefore() = 0;
+  virtual void onDeleteNodesFromFilterTreeAfter() = 0;
+  // The issue store; may be expired.
+  virtual std::weak_ptr<StorageInterface>& storage() = 0;
+  virtual IssueCounters* messageCounters() = 0;
+  [[nodiscard]] virtual ObjectFunctionsInterface const& hostInterface() = 0;
+};
+
+}  // namespace qor::log::issue::ui
