@@ -68,40 +68,78 @@ std::string substituteWord(std::string const& text, std::string const& word, std
   return result;
 }
 
+// Position of the `open` bracket that pairs with the `close` bracket at `closePos`; npos when
+// the brackets are unbalanced.
+std::size_t matchingOpen(std::string_view text, std::size_t closePos, char open, char close) {
+  int depth = 0;
+  for (std::size_t i = closePos + 1; i-- > 0;) {
+    if (text[i] == close) {
+      ++depth;
+    } else if (text[i] == open && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Position of the keyword "operator" as a whole word starting a name part (after "::", a space
+// or at the start); npos when the function is no operator.
+std::size_t operatorKeyword(std::string_view text) {
+  static constexpr std::string_view kKeyword = "operator";
+  for (std::size_t pos = text.find(kKeyword); pos != std::string_view::npos;
+       pos = text.find(kKeyword, pos + 1)) {
+    bool const startsPart = pos == 0 || text[pos - 1] == ':' || text[pos - 1] == ' ';
+    std::size_t const after = pos + kKeyword.size();
+    bool const endsWord = after == text.size() || !isIdentifierChar(text[after]);
+    if (startsPart && endsWord) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string qualifiedFunctionName(std::string_view pretty) {
+  pretty = trim(pretty);
+  // Template bindings come last, in square brackets: " [with T = X]" (gcc) or " [T = X]" (clang).
+  // Match the final ']' backwards, since a bound type may hold brackets of its own ("int [3]").
   std::string_view bindingsClause;
-  // Template bindings come last, in square brackets: " [with T = X]" or " [T = X]".
   if (!pretty.empty() && pretty.back() == ']') {
-    std::size_t const open = pretty.rfind(" [");
-    if (open != std::string_view::npos) {
-      bindingsClause = pretty.substr(open + 2, pretty.size() - open - 3);
+    std::size_t const open = matchingOpen(pretty, pretty.size() - 1, '[', ']');
+    if (open != std::string_view::npos && open > 0 && pretty[open - 1] == ' ') {
+      bindingsClause = pretty.substr(open + 1, pretty.size() - open - 2);
       if (bindingsClause.starts_with("with ")) {
         bindingsClause.remove_prefix(5);
       }
+      pretty = trim(pretty.substr(0, open));
+    }
+  }
+  // A lambda reports as the function that defines it: gcc appends "::<lambda(int)>", clang
+  // "::(anonymous class)::operator()(int) const" or "::(lambda at file:line:col)::operator()...".
+  for (std::string_view const marker : {"::<lambda", "::(anonymous class)", "::(lambda at "}) {
+    std::size_t const pos = pretty.find(marker);
+    if (pos != std::string_view::npos) {
+      pretty = trim(pretty.substr(0, pos));
+    }
+  }
+  // Drop the parameter list and what follows it (" const", " &&"): the group closed by the last
+  // ')'. The parentheses of "operator()" come before it and stay.
+  std::size_t const close = pretty.rfind(')');
+  if (close != std::string_view::npos) {
+    std::size_t const open = matchingOpen(pretty, close, '(', ')');
+    if (open != std::string_view::npos) {
       pretty = pretty.substr(0, open);
     }
   }
-  // Drop the parameter list: the last parenthesis group at bracket depth zero.
-  std::size_t const close = pretty.rfind(')');
-  if (close != std::string_view::npos) {
-    int depth = 0;
-    for (std::size_t i = close + 1; i-- > 0;) {
-      if (pretty[i] == ')') {
-        ++depth;
-      } else if (pretty[i] == '(') {
-        if (--depth == 0) {
-          pretty = pretty.substr(0, i);
-          break;
-        }
-      }
-    }
-  }
-  // Drop the return type and specifiers: everything up to the last space outside brackets.
+  // An operator's name may hold spaces ("operator bool", "operator const char*") and unbalanced
+  // angle brackets ("operator<"), so only the text before the keyword is scanned for the start.
+  std::size_t const operatorPos = operatorKeyword(pretty);
+  std::size_t const scanEnd = operatorPos == std::string_view::npos ? pretty.size() : operatorPos;
+  // The return type and specifiers end at the last space outside brackets.
   int depth = 0;
   std::size_t nameStart = 0;
-  for (std::size_t i = 0; i < pretty.size(); ++i) {
+  for (std::size_t i = 0; i < scanEnd; ++i) {
     char const c = pretty[i];
     if (c == '<' || c == '(') {
       ++depth;
@@ -110,6 +148,10 @@ std::string qualifiedFunctionName(std::string_view pretty) {
     } else if (c == ' ' && depth == 0) {
       nameStart = i + 1;
     }
+  }
+  // clang binds '&' and '*' of a returned reference or pointer to the name: "const A &qor::f()".
+  while (nameStart < pretty.size() && (pretty[nameStart] == '&' || pretty[nameStart] == '*')) {
+    ++nameStart;
   }
   std::string name(pretty.substr(nameStart));
   for (auto const& [parameter, value] : templateBindings(bindingsClause)) {

@@ -14,7 +14,8 @@ namespace qor::assert {
 void report(std::string_view message, std::string_view prettyFunction, std::string_view file,
             std::uint32_t line);
 
-// "void qor::A<T>::f(int) const [with T = x::Y]" -> "qor::A<x::Y>::f".
+// "void qor::A<T>::f(int) const [with T = x::Y]" -> "qor::A<x::Y>::f". Understands gcc's and
+// clang's spellings; a lambda reports as the function that defines it.
 std::string qualifiedFunctionName(std::string_view prettyFunction);
 
 // ".../src/UI/Log/Issue/Filters.cpp" -> "UI/Log/Issue/Filters"; also below platform/ and toolkits/.

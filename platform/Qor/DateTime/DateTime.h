@@ -15,7 +15,9 @@ public:
   [[nodiscard]] static DateTime now();
   [[nodiscard]] constexpr double value() const { return m_value; }
 
-  // "2026-12-22T16:11:55Z" (whole seconds, UTC).
+  // "2026-12-22T16:11:55Z" (whole seconds rounded down, UTC, proleptic Gregorian). Years outside
+  // 0000..9999 take a sign ("-0001-...", "+10000-..."); an infinite, NaN or absurdly large value
+  // (beyond about 2^53 seconds) yields an empty text.
   [[nodiscard]] std::string toIso8601Utc() const;
 
   friend constexpr bool operator==(DateTime const&, DateTime const&) = default;

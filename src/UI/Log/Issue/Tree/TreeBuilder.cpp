@@ -21,20 +21,17 @@ struct NodeKey;
 template <>
 struct NodeKey<InternalNode> {
   static constexpr NodeKeyKind kKind = NodeKeyKind::Internal;
-  static bool matches(node::NodeInterface const& node, Guid const& key) {
-    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
-    return internal != nullptr && internal->m_key == key;
-  }
 };
 
 template <>
 struct NodeKey<MessageNode> {
   static constexpr NodeKeyKind kKind = NodeKeyKind::Message;
-  static bool matches(node::NodeInterface const& node, Guid const& key) {
-    auto const* const message = dynamic_cast<MessageNode const*>(&node);
-    return message != nullptr && message->category().messageGuid == key;
-  }
 };
+
+bool isInternalNodeWithKey(node::NodeInterface const& node, Guid const& key) {
+  auto const* const internal = dynamic_cast<InternalNode const*>(&node);
+  return internal != nullptr && internal->m_key == key;
+}
 
 }  // namespace
 
@@ -54,6 +51,7 @@ TreeBuilder::TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<nod
 
 template <class T>
 node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, Guid const& key,
+                                             TreeHelperFunctions::Predicate const& matches,
                                              CreateFunction<T> const& create, bool* created) {
   if (created != nullptr) {
     *created = false;
@@ -61,15 +59,21 @@ node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterf
   node::NodeLeafInterface* found = nullptr;
   bool searched = false;
   if (m_pKeyIndex != nullptr) {
-    NodeKeyIndex::Lookup const lookup = m_pKeyIndex->find(parent, NodeKey<T>::kKind, key);
-    if (lookup.count <= 1) {
-      found = lookup.first;
-      searched = true;
+    // The registered nodes of this kind and key below the parent; one match is the answer, as
+    // the search would find it. Several matches need the search to tell which comes first.
+    std::size_t count = 0;
+    if (auto const* const candidates = m_pKeyIndex->candidates(parent, NodeKey<T>::kKind, key)) {
+      for (node::NodeLeafInterface* const candidate : *candidates) {
+        if (matches(*candidate)) {
+          found = candidate;
+          ++count;
+        }
+      }
     }
+    searched = count <= 1;
   }
   if (!searched) {
-    found = TreeHelperFunctions::pFindInSubtree(
-        parent, [&key](node::NodeInterface const& node) { return NodeKey<T>::matches(node, key); }, true);
+    found = TreeHelperFunctions::pFindInSubtree(parent, matches, true);
   }
   if (found != nullptr) {
     auto* const node = dynamic_cast<node::Node<T>*>(found);
@@ -117,12 +121,17 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::
     QOR_ASSERT_REPORT("No guid for message given.");
   }
 
-  node::NodeRoot<node::NodeLeafInterface>* parent =
-      pInternalNodeAdd<InternalNode>(*m_pRoot, Guid{}, [this] { return pCreateGroupNode(); });
+  auto const internalWithKey = [](Guid const& key) {
+    return [key](node::NodeInterface const& node) { return isInternalNodeWithKey(node, key); };
+  };
+  node::NodeRoot<node::NodeLeafInterface>* parent = pInternalNodeAdd<InternalNode>(
+      *m_pRoot, Guid{}, internalWithKey(Guid{}), [this] { return pCreateGroupNode(); });
   parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.systemInstanceGuid,
+                                          internalWithKey(c.systemInstanceGuid),
                                           [this, &issue] { return pCreateSystemInstanceNode(issue); });
   if (!c.actionGuid.isNull()) {
     parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.actionGuid,
+                                            internalWithKey(c.actionGuid),
                                             [this, &c] { return pCreateActionNode(c.actionGuid); });
   }
   if (issue->objects.empty()) {
@@ -139,8 +148,18 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::
 std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
                                                                       std::shared_ptr<Category const> const& category) {
   bool created = false;
+  // A message node is reused only for the action it was made for. The search below a system
+  // instance reaches the message nodes of its actions too; reusing one of those for an issue
+  // without action would file the issue under criteria that never select it.
+  Guid const message = category->messageGuid;
+  Guid const action = category->actionGuid;
+  auto const matches = [message, action](node::NodeInterface const& node) {
+    auto const* const messageNode = dynamic_cast<MessageNode const*>(&node);
+    return messageNode != nullptr && messageNode->category().messageGuid == message &&
+           messageNode->m_pCategory->actionGuid == action;
+  };
   node::Node<MessageNode>* const node = pInternalNodeAdd<MessageNode>(
-      parent, category->messageGuid,
+      parent, category->messageGuid, matches,
       [this, &category] {
         std::string const text = m_pMessageTexts ? m_pMessageTexts->messageText(category->messageGuid) : std::string();
         Guid const image = m_imageIdFromType(category->type);

@@ -7,6 +7,7 @@
 #include "UI/Log/Issue/InternalNode.h"
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/Tree/NodeKeyIndex.h"
+#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
 #include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
 
 #include <functional>
@@ -25,8 +26,10 @@ class TreeControllerOwnerInterface;
 // Cost of messageAddToTree: on a root with a key index (IssueTreeRoot) one hash look-up per level
 // when the nodes exist, so an issue whose category already has its node costs O(1) regardless of
 // the tree's size. Creating a node registers it under each of its (at most three) ancestors. A
-// look-up falls back to searching the subtree only when several nodes of the same key lie below
-// the parent (which the builder itself never produces) or when the root has no index.
+// look-up checks the registered nodes of its key below the parent (usually one; for an action
+// shared by many system instances, one per instance when looked up from the root level) and
+// falls back to searching the subtree only when several of them match, or when the root has no
+// index.
 class TreeBuilder : public TreeBuilderInterface {
 public:
   TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<node::NodeLeafInterface>* root,
@@ -45,7 +48,8 @@ private:
   // first). `created` tells whether it was created.
   template <class T>
   node::Node<T>* pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, Guid const& key,
-                                  CreateFunction<T> const& create, bool* created = nullptr);
+                                  TreeHelperFunctions::Predicate const& matches, CreateFunction<T> const& create,
+                                  bool* created = nullptr);
 
   [[nodiscard]] std::unique_ptr<node::Node<InternalNode>> pCreateGroupNode() const;
   [[nodiscard]] std::unique_ptr<node::Node<InternalNode>> pCreateSystemInstanceNode(
