@@ -143,6 +143,7 @@ private:
   };
   struct Guard {
     Event& event;
+    explicit Guard(Event& raised) : event(raised) {}
     Guard(Guard const&) = delete;
     Guard& operator=(Guard const&) = delete;
     ~Guard() {

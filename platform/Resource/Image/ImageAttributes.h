@@ -12,11 +12,12 @@ namespace qor {
 // boInterfaceCreate creates it. Copies share nothing.
 class ImageAttributes {
 public:
-  ImageAttributes() = default;
+  // Defined where Interface is complete, so that clients can build, move and destroy these.
+  ImageAttributes();
   ImageAttributes(ImageAttributes const& other);
   ImageAttributes& operator=(ImageAttributes const& other);
-  ImageAttributes(ImageAttributes&&) noexcept = default;
-  ImageAttributes& operator=(ImageAttributes&&) noexcept = default;
+  ImageAttributes(ImageAttributes&&) noexcept;
+  ImageAttributes& operator=(ImageAttributes&&) noexcept;
   ~ImageAttributes();
 
   // Creates the interface (idempotent); true when it exists afterwards.

@@ -10,7 +10,7 @@ namespace qor::log::issue {
 
 // The issue store as the panel sees it (held weakly, locked per use).
 class StorageInterface {
-public:
+ public:
   virtual ~StorageInterface() = default;
   // Every issue, in store (insertion) order.
   [[nodiscard]] virtual std::vector<std::shared_ptr<IssueInstance>> issuesGet() const = 0;
@@ -22,7 +22,8 @@ public:
   // How many of those are unread (read flag false).
   [[nodiscard]] virtual std::size_t unreadIssuesCount(IssueCollectCriteria const& criteria) const = 0;
   // Sets the read flags of `issues` (those the store holds), then broadcasts
-  // issueReadStateChanged with them.
+  // issueReadStateChanged with those whose read state changed (not at all when none did):
+  // listeners count every listed issue as one change.
   virtual void readStateSet(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) = 0;
 };
 

@@ -1,4 +1,4 @@
-# The tree side: nodes, tree builder, deleter, type images, filters, tree controller.
+# The tree side (nodes, tree builder, deleter, type images, filters, tree controller) and the panel.
 target_sources(qor_issue_ui PRIVATE
   Log/Issue/BaseNode.cpp
   Log/Issue/InternalNode.cpp
@@ -11,6 +11,11 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/IssueCounters.cpp
   Log/Issue/IssueTypeCounter.cpp
   Log/Issue/UserActionBroadcaster.cpp
+  Log/Issue/UserControlAPI.cpp
+  Log/Issue/UserControl.cpp
+  Log/Issue/DialogControls.cpp
+  Log/Issue/NewIssuesCounter.cpp
+  Log/Issue/UnreadItemsNavigator.cpp
   Log/Issue/NodeDeleter.cpp
   Log/Issue/NodeDeleterIssue.cpp
   Log/Issue/NodeDeleterIssueType.cpp

@@ -75,8 +75,11 @@ TEST(BaseNodeTest, ReadStateClimbsToTheRootAndStopsAtTheBareRoot) {
   branch.action->readStateSet(false);
   EXPECT_THAT(counts(branch), ElementsAre(2, 2, 2, 1));
   branch.message->readStateSet(true);
-  branch.message->readStateSet(true);  // never below zero, ancestors still step down
-  EXPECT_THAT(counts(branch), ElementsAre(0, 0, 1, 0));
+  EXPECT_THAT(counts(branch), ElementsAre(1, 1, 1, 0));
+  branch.message->readStateSet(true);  // the leaf stays at zero, the ancestors still step down
+  EXPECT_THAT(counts(branch), ElementsAre(0, 0, 0, 0));
+  branch.message->readStateSet(true);
+  EXPECT_THAT(counts(branch), ElementsAre(0, 0, 0, 0));
 }
 
 TEST(BaseNodeTest, NodeHoldingTheRequestedStateEndsTheClimb) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueInstance.h"
+#include "Application/Log/Issue/ReportItemInterface.h"
+#include "Qor/Ui/ListBox.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+class ExtraInfoListBoxOwnerInterface;
+
+// The list box beside a list control that shows the issue texts of the selected rows.
+//
+// The list controls feed it in a fixed sequence on every change of their selection: vReset(),
+// vEntriesAdd() once per selected row (once per row shown when none is selected), then
+// vDisplayUpdate().
+class ExtraInfoListBoxInterface {
+public:
+  virtual ~ExtraInfoListBoxInterface() = default;
+
+  // Remembers `owner` weakly (replacing an earlier one) and listens to the list box's events.
+  virtual void vInitializeHandlers(std::shared_ptr<ExtraInfoListBoxOwnerInterface> const& owner) = 0;
+  // May be null (not attached).
+  [[nodiscard]] virtual std::shared_ptr<qor::ui::ListBox> const& getListBox() const = 0;
+  // True when the list box has a selected line.
+  [[nodiscard]] virtual bool boIsItemSelected() const = 0;
+  // One report item per issue instance of the selected line; empty without a valid selection.
+  [[nodiscard]] virtual std::vector<std::unique_ptr<ReportItemInterface>>
+  getReportItemsAssociatedWithCurrentlySelectedItem() const = 0;
+  // Collects `issues` by their text; nothing is shown until vDisplayUpdate.
+  virtual void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) = 0;
+  // Shows one line per collected text.
+  virtual void vDisplayUpdate() = 0;
+  // Empties the list box and the collected texts.
+  virtual void vReset() = 0;
+  // The word shown after the number of instances of a text ("3 objects"); supplied by the host.
+  [[nodiscard]] virtual std::string getInstanceCountLabel() const = 0;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueInstance.h"
+#include "Application/Log/Issue/MessageTextProviderInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::log::issue {
+// The host's object that carries out actions on issue instances (told which were resolved).
+class IssueActionsInterface;
+}  // namespace qor::log::issue
+
+namespace qor::log::issue::ui {
+
+class MessageTypeImages;
+
+// What the issue list asks of the panel besides the common operations.
+class IssueListControlOwnerInterface : public ListControlBaseOwnerInterface {
+public:
+  // The host's message descriptions; may be null.
+  virtual std::shared_ptr<MessageTextProviderInterface> messageTexts() = 0;
+  // The type icons; may be null.
+  virtual MessageTypeImages const* messageTypeImages() = 0;
+  // Writes the read state of `issues` to the issue store, which then broadcasts the change.
+  virtual void updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) = 0;
+  // Not owned; may be null.
+  virtual IssueActionsInterface* issueActions() = 0;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,295 @@
+#include "UI/Log/Issue/ListControl/ListControlBase.h"
+
+#include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlContent.h"
+#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+
+#include <utility>
+
+namespace qor::log::issue::ui {
+
+namespace {
+
+// Sets a flag for a scope and gives it its earlier value back, also when the scope ends in an
+// exception.
+class FlagScope {
+public:
+  FlagScope(bool& flag, bool value) : m_flag(flag), m_previous(std::exchange(flag, value)) {}
+  ~FlagScope() { m_flag = m_previous; }
+  FlagScope(FlagScope const&) = delete;
+  FlagScope& operator=(FlagScope const&) = delete;
+
+private:
+  bool& m_flag;
+  bool m_previous;
+};
+
+constexpr std::size_t kReadDescriptionIndent = 7;
+constexpr std::size_t kUnreadDescriptionIndent = 5;
+
+}  // namespace
+
+ListControlBase::ListControlBase(std::shared_ptr<qor::ui::ListControl> listControl,
+                                 ListControlBaseOwnerInterface& owner,
+                                 std::unique_ptr<ListControlContentInterface> content)
+    : m_listControl(std::move(listControl)),
+      m_content(content ? std::move(content) : std::make_unique<ListControlContent>(std::make_unique<SearchFilter>())),
+      m_owner(owner) {}
+
+// The members' order releases the content before the toolkit control.
+ListControlBase::~ListControlBase() = default;
+
+ExtraInfoListBoxInterface* ListControlBase::pExtraInfoListBox() { return m_owner.pExtraInfoListBox(); }
+
+void ListControlBase::vReset() {
+  if (m_listControl && m_listControl->exists()) {
+    m_listControl->setItemCount(0);
+  }
+  m_content->vReset();
+}
+
+std::string ListControlBase::getTextFromId(int /*id*/) { return {}; }
+
+void ListControlBase::vOnContextMenu(qor::ui::ItemInfo const& /*item*/, qor::ui::PopupMenu& /*menu*/) {}
+
+void ListControlBase::vOnContextMenuItemSelected(qor::ui::ItemInfo const& /*item*/, int /*id*/) {}
+
+bool ListControlBase::boOnEditOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) {
+  auto const readStateColumn = readStateColumnIndexAndSizeGet();
+  if (!readStateColumn || item.columnOrZero() != readStateColumn->first || flag) {
+    return false;
+  }
+  updateReadStateOfItems(selectedItemsGet(), true);
+  return true;
+}
+
+void ListControlBase::vUpdatePositionMarkers() {
+  ObjectModelPairs objects;
+  for (std::size_t const index : selectedItemsGet()) {
+    // A selection the content no longer holds was reported by vOnSelectionChanged already.
+    if (m_content->boIsItemIndexValid(index)) {
+      objects.push_back(m_content->objectAndModelIdentifierFromIndex(index));
+    }
+  }
+  m_owner.hostInterface().positionMarkersSet(objects);
+}
+
+void ListControlBase::vOnColumnHeaderStringGet(std::size_t column, std::string& text) {
+  text = m_owner.getObjectAttributeGetter().attributeNameGet(iAttributeFromColumnIndex(column)).value_or(std::string());
+}
+
+void ListControlBase::vOnItemStringGet(qor::ui::ItemInfo const& item, std::string& text) {
+  text = m_content->itemFromIndex(item.rowOrZero()).getColumnText(item.columnOrZero());
+}
+
+bool ListControlBase::isColumnNameToBeDisplayedInHeader(std::size_t column) const {
+  IssueObjectAttribute const attribute = iAttributeFromColumnIndex(column);
+  return attribute != IssueObjectAttribute::TypeIcon && attribute != IssueObjectAttribute::ReadState;
+}
+
+void ListControlBase::vOnColumnTextGet(std::size_t /*column*/, std::string& text) { text.clear(); }
+
+void ListControlBase::vUpdateExtraInfoListBoxAccordingToCurrentSelection() {
+  ExtraInfoListBoxInterface* const box = pExtraInfoListBox();
+  if (box == nullptr) {
+    return;
+  }
+  box->vReset();
+  if (m_listControl) {
+    if (m_listControl->getSelectedItemCount() != 0) {
+      for (std::size_t const index : m_listControl->getSelectedItems()) {
+        addItemEntriesToExtraInfoListBox(index);
+      }
+    } else {
+      std::size_t const count = m_listControl->getItemCount();
+      for (std::size_t index = 0; index < count; ++index) {
+        addItemEntriesToExtraInfoListBox(index);
+      }
+    }
+  }
+  box->vDisplayUpdate();
+}
+
+void ListControlBase::vOnItemStyleGet(qor::ui::ItemInfo const& item, qor::ui::ItemStyle& style) {
+  if (m_content->isItemUnread(item.rowOrZero())) {
+    style.boldSet(true);
+  }
+}
+
+void ListControlBase::vOnOwnerDraw(qor::ui::OwnerDrawData const& /*data*/) {}
+
+void ListControlBase::forEachItem(std::function<void(ListControlItemInterface const&)> const& function) const {
+  m_content->forEachItem([&function](ListControlItemInterface& item, std::size_t /*index*/) { function(item); });
+}
+
+std::vector<std::size_t> ListControlBase::selectedItemsGet() const {
+  return m_listControl ? m_listControl->getSelectedItems() : std::vector<std::size_t>();
+}
+
+void ListControlBase::vOnSelectionAboutToChange() {
+  m_boThisChangeUpdatesReadState = m_boSelectionUpdatesReadState;
+  m_boThisChangeUpdatesListBox = !m_boSelectingWithoutListBoxUpdate;
+}
+
+void ListControlBase::vOnSelectionChanged() {
+  ObjectFunctionsInterface const& host = m_owner.hostInterface();
+  host.objectsSelectionClear();
+  std::vector<std::size_t> const selection = selectedItemsGet();
+  std::vector<std::size_t> validSelection;
+  ObjectModelPairs objects;
+  for (std::size_t const index : selection) {
+    if (!boIsItemIndexValid(index)) {
+      QOR_ASSERT_REPORT("Index out of range.");
+      continue;
+    }
+    validSelection.push_back(index);
+    auto const& item = m_content->itemFromIndex(index);
+    objects.emplace_back(item.objectIdentifier(), item.getModel());
+  }
+  if (!selection.empty()) {
+    host.objectsSelect(objects);
+  }
+  if (m_boThisChangeUpdatesListBox) {
+    vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+  }
+  if (m_boThisChangeUpdatesReadState) {
+    // Only rows the content holds: a stale index would otherwise stand for some other row.
+    updateReadStateOfItems(validSelection, false);
+    vUpdatePositionMarkers();
+  }
+}
+
+std::size_t ListControlBase::iItemCountGet() const { return m_content->iItemCountGet(); }
+
+std::optional<std::pair<std::size_t, std::size_t>> ListControlBase::readStateColumnIndexAndSizeGet() const {
+  if (auto const column = iColumnIndexFromAttribute(IssueObjectAttribute::ReadState)) {
+    return std::make_pair(*column, kReadStateColumnWidth);
+  }
+  return std::nullopt;
+}
+
+std::set<std::size_t> ListControlBase::itemRelatedItemsGet(std::size_t index) const {
+  return m_content->itemRelatedItemsGet(index);
+}
+
+void ListControlBase::vRebuildCache() {
+  std::size_t const columnCount = iColumnCountGet();
+  std::vector<IssueObjectAttribute> columns;
+  columns.reserve(columnCount);
+  for (std::size_t column = 0; column < columnCount; ++column) {
+    columns.push_back(iAttributeFromColumnIndex(column));
+  }
+  IssueReportAttributeGetterInterface const& attributeGetter = m_owner.getObjectAttributeGetter();
+  ObjectFunctionsInterface const& host = m_owner.hostInterface();
+  m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
+    auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
+                                             std::string const& text) -> std::optional<std::string> {
+      if (attribute != IssueObjectAttribute::Description) {
+        return std::nullopt;
+      }
+      std::string description = text;
+      if (!item.objectIdentifier().hasObject() && description.empty()) {
+        description = getDescriptionForItemWithoutObject(item);
+      }
+      // The indent differs by read state so that sorting by description groups unread rows.
+      return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
+    };
+    ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item), item.objectIdentifier(),
+                                              std::move(descriptionOverride));
+    item.rebuildCache(getter, host);
+  });
+}
+
+void ListControlBase::vSetSearchFilter(std::string const& text) {
+  m_content->setSearchFilter(text);
+  if (!m_listControl) {
+    return;
+  }
+  if (m_listControl->getColumnCount() != 0) {
+    m_listControl->setItemCount(m_content->iItemCountGet());
+  }
+  vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+}
+
+std::optional<std::size_t> ListControlBase::iNextPreviousUnreadItemSelect(UnreadItemToSelect which) const {
+  std::size_t const count = m_content->iItemCountGet();
+  if (count == 0 || !m_listControl) {
+    return std::nullopt;
+  }
+  using StartFrom = ListControlContentInterface::UnreadItemIndexStartFromState;
+  std::optional<std::size_t> const mark = m_listControl->getSelectionMark();
+  std::size_t const start = mark ? *mark : (which == UnreadItemToSelect::Previous ? count - 1 : 0);
+  StartFrom const state = mark ? StartFrom::ExcludeStartIndex : StartFrom::IncludeStartIndex;
+  std::optional<std::size_t> found;
+  switch (which) {
+    case UnreadItemToSelect::Previous:
+      found = m_content->iIndexOfPreviousUnreadItem(start, state);
+      break;
+    case UnreadItemToSelect::Next:
+      found = m_content->iIndexOfNextUnreadItem(start, state);
+      break;
+    default:
+      QOR_ASSERT_REPORT("Unknown value.");
+      return std::nullopt;
+  }
+  if (!found) {
+    return std::nullopt;
+  }
+  {
+    // The toolkit raises its selection event inside selectItem; the change it starts must
+    // neither mark the row read nor move the position markers.
+    FlagScope const notReading(m_boSelectionUpdatesReadState, false);
+    m_listControl->selectItem(*found, true, false);
+    m_listControl->ensureThatItemIsVisible(*found);
+  }
+  return static_cast<std::size_t>(m_content->numberOfUnreadOnItem(*found));
+}
+
+void ListControlBase::selectItemsFromObjectIdentifiersWithoutUpdatingListBox(
+    std::vector<ObjectIdentifier> const& objects) const {
+  FlagScope const withoutListBox(m_boSelectingWithoutListBoxUpdate, true);
+  selectItemFromObjectIdentifiers(objects);
+}
+
+void ListControlBase::selectItemFromObjectIdentifiers(std::vector<ObjectIdentifier> const& objects) const {
+  std::vector<std::size_t> indices;
+  for (auto const& object : objects) {
+    if (auto const index = m_content->getItemIndexFromObjectIdentifier(object)) {
+      indices.push_back(*index);
+    }
+  }
+  if (indices.empty() || !m_listControl) {
+    return;
+  }
+  m_listControl->selectItems(indices, true, false);
+  m_listControl->ensureThatItemIsVisible(indices.front());
+}
+
+bool ListControlBase::boIsItemIndexValid(std::size_t index) { return m_content->boIsItemIndexValid(index); }
+
+void ListControlBase::updateReadStateOfItems(std::vector<std::size_t> const& /*indices*/, bool /*toggle*/) {}
+
+void ListControlBase::addItemEntriesToExtraInfoListBox(std::size_t /*index*/) {}
+
+std::optional<std::size_t> ListControlBase::iColumnIndexFromAttribute(IssueObjectAttribute attribute) const {
+  std::size_t const columnCount = iColumnCountGet();
+  for (std::size_t column = 0; column < columnCount; ++column) {
+    if (iAttributeFromColumnIndex(column) == attribute) {
+      return column;
+    }
+  }
+  return std::nullopt;
+}
+
+bool ListControlBase::boIsAllSelectedUnread(std::vector<std::size_t> const& indices) const {
+  for (std::size_t const index : indices) {
+    if (!m_content->itemFromIndex(index).isRead()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace qor::log::issue::ui

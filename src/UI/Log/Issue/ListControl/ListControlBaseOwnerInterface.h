@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "Qor/Id/Guid.h"
+#include "UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
+
+namespace qor::log::issue::ui {
+
+class CustomTreeInterface;
+class ExtraInfoListBoxInterface;
+
+// What every list control asks of the panel. The panel outlives its list controls.
+class ListControlBaseOwnerInterface : public virtual TreeAndListControlsOwnerInterface {
+public:
+  // The extra info list box, or null when the panel has none.
+  virtual ExtraInfoListBoxInterface* pExtraInfoListBox() = 0;
+  // The host's object operations (selection, position markers, icons).
+  [[nodiscard]] virtual ObjectFunctionsInterface const& hostInterface() = 0;
+  // The handler of the custom tree of `actionGuid` (created on first use); for custom list
+  // controls.
+  virtual CustomTreeInterface& getCustomTreeHandlerForAction(Guid const& actionGuid) = 0;
+  // Repaints the tree control; the list controls of this module do not call it.
+  virtual void vTreeControlInvalidate() = 0;
+};
+
+}  // namespace qor::log::issue::ui

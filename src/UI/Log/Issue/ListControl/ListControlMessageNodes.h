@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Format/External/Bcf/BcfPluginInterface.h"
+#include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
+#include "UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlBase.h"
+
+#include <memory>
+
+namespace qor::log::issue::ui {
+
+// The issue list: the issue instances of the selected issue-tree node, one row per model object,
+// in nine fixed columns with an owner-drawn type icon and a read-state column. Selecting rows
+// marks them read through the panel.
+//
+// The host derives from it to supply the report items (createReportItem, getReportItemsForItem)
+// and the display texts of getTextFromId.
+class ListControlMessageNodes : public ListControlBase, public IssueListControlInterface {
+public:
+  // Looks for the BCF plug-in once, here: the first plug-in of the current administrator that is
+  // a BcfPluginInterface.
+  ListControlMessageNodes(std::shared_ptr<qor::ui::ListControl>& listControl, IssueListControlOwnerInterface& owner,
+                          std::unique_ptr<ListControlContentInterface> content);
+  ~ListControlMessageNodes() override;
+
+  // Paints the type icon.
+  void vOnOwnerDraw(qor::ui::OwnerDrawData const& data) override;
+  [[nodiscard]] std::size_t iColumnCountGet() const override;
+  // Columns 0 to 8 show the attributes 0, 3, 1, 2, 4, 5, 6, 7, 8. Any other column throws a
+  // std::exception ("Unknown column index.").
+  [[nodiscard]] IssueObjectAttribute iAttributeFromColumnIndex(std::size_t column) const override;
+  // Gathers the instances of the rows (an instance in two rows twice) and hands them to the
+  // owner: read, unless `toggle` is set and every row was read already, then unread.
+  void updateReadStateOfItems(std::vector<std::size_t> const& indices, bool toggle) override;
+  // One row per object of each instance, in order; an instance without objects adds no row, and
+  // the instances of the same object (also of no object) share one row.
+  void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) override;
+
+  static constexpr std::size_t kColumnCount = 9;
+
+protected:
+  // The text of its one instance, or the message text of the first instance's category for
+  // several.
+  [[nodiscard]] std::string getDescriptionForItemWithoutObject(ListControlItemInterface const& item) const override;
+  void addItemEntriesToExtraInfoListBox(std::size_t index) override;
+
+  [[nodiscard]] IssueListControlOwnerInterface& issueListOwner() const { return m_owner; }
+  // May be null.
+  [[nodiscard]] std::shared_ptr<format::external::bcf::ui::BcfPluginInterface> const& bcfPlugin() const {
+    return m_bcfPlugin;
+  }
+
+private:
+  virtual void vOnOwnerDraw_DrawMessageTypeIcon(qor::ui::OwnerDrawData const& data) const;  // NOLINT
+
+  IssueListControlOwnerInterface& m_owner;  // the base's owner, with the issue list's operations
+  std::shared_ptr<format::external::bcf::ui::BcfPluginInterface> m_bcfPlugin;
+};
+
+}  // namespace qor::log::issue::ui

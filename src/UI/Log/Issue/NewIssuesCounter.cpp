@@ -1,0 +1,112 @@
+#include "UI/Log/Issue/NewIssuesCounter.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace qor::log::issue::ui {
+
+NewIssuesCounter::NewIssuesCounter(NewIssuesNotificationInterface* notification) : m_notification(notification) {}
+
+NewIssuesCounter::~NewIssuesCounter() = default;
+
+bool NewIssuesCounter::areEqual(IssueInstance const& a, IssueInstance const& b) {
+  if (a.category != b.category) {
+    if (!a.category || !b.category || !(*a.category == *b.category)) {
+      return false;
+    }
+  }
+  if (a.objects.size() != b.objects.size() ||
+      !std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(),
+                  [](ObjectIdentifier const& x, ObjectIdentifier const& y) { return x.objectGuid == y.objectGuid; })) {
+    return false;
+  }
+  return a.text == b.text && a.guid == b.guid && a.notificationKind == b.notificationKind;
+}
+
+std::size_t NewIssuesCounter::valueHash(IssueInstance const& issue) {
+  std::size_t hash = std::hash<std::string>{}(issue.text);
+  auto const mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6U) + (hash >> 2U); };
+  std::hash<Guid> const guidHash;
+  if (issue.category) {
+    Category const& c = *issue.category;
+    for (Guid const* guid : {&c.actionGuid, &c.systemTypeGuid, &c.systemInstanceGuid, &c.modelGuid, &c.messageGuid}) {
+      mix(guidHash(*guid));
+    }
+  }
+  for (ObjectIdentifier const& object : issue.objects) {
+    mix(guidHash(object.objectGuid));
+  }
+  mix(guidHash(issue.guid));
+  mix(static_cast<std::size_t>(issue.notificationKind));
+  return hash;
+}
+
+void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) {
+  if (flag || !issue) {
+    return;
+  }
+  std::size_t const hash = valueHash(*issue);
+  auto const [first, last] = m_byValue.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    if (areEqual(*it->second, *issue)) {
+      return;
+    }
+  }
+  m_newIssues.insert(issue);
+  m_byValue.emplace(hash, issue.get());
+  m_hashOfIssue.emplace(issue.get(), hash);
+  m_notification->vOnNewIssueCountChanged(m_newIssues.size());
+}
+
+void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  bool removed = false;
+  for (auto const& issue : issues) {
+    if (!issue || m_newIssues.erase(issue) == 0) {
+      continue;
+    }
+    removed = true;
+    auto const filed = m_hashOfIssue.find(issue.get());
+    if (filed == m_hashOfIssue.end()) {
+      continue;
+    }
+    auto const [first, last] = m_byValue.equal_range(filed->second);
+    for (auto it = first; it != last; ++it) {
+      if (it->second == issue.get()) {
+        m_byValue.erase(it);
+        break;
+      }
+    }
+    m_hashOfIssue.erase(filed);
+  }
+  if (removed) {
+    m_notification->vOnNewIssueCountChanged(m_newIssues.size());
+  }
+}
+
+void NewIssuesCounter::issuesRemoveAll() { clear(); }
+
+void NewIssuesCounter::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& /*issues*/,
+                                             bool /*read*/) {}
+
+std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue() const {
+  std::optional<std::shared_ptr<IssueInstance>> first;
+  for (auto const& issue : m_newIssues) {
+    if (issue->notificationKind != 2) {
+      continue;
+    }
+    if (!first || issue->timeStamp < (*first)->timeStamp) {
+      first = issue;
+    }
+  }
+  return first;
+}
+
+void NewIssuesCounter::clear() {
+  m_newIssues.clear();
+  m_byValue.clear();
+  m_hashOfIssue.clear();
+}
+
+std::size_t NewIssuesCounter::size() const { return m_newIssues.size(); }
+
+}  // namespace qor::log::issue::ui

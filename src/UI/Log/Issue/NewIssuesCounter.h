@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Application/Log/Issue/StorageListenerInterface.h"
+#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace qor::log::issue::ui {
+
+// The issues that arrived since the user last looked at the panel. A store listener of its own;
+// every change of its size is reported to the host's hook. Reading an issue does not remove it.
+class NewIssuesCounter : public StorageListenerInterface {
+public:
+  explicit NewIssuesCounter(NewIssuesNotificationInterface* notification);
+  ~NewIssuesCounter() override;
+
+  // Ignored when `flag` is set or an equal issue (by value) is already in the set.
+  void issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) override;
+  void issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) override;
+  // Empties the set without telling the hook (the panel reports the removal).
+  void issuesRemoveAll() override;
+  void issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
+
+  // Among the new issues that want a notification (kind 2), the earliest; ties by set order.
+  [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue() const;
+  void clear();
+  [[nodiscard]] std::size_t size() const;
+
+  // Value equality: categories (five Guids), objects, text, own Guid, notification kind.
+  [[nodiscard]] static bool areEqual(IssueInstance const& a, IssueInstance const& b);
+
+  [[nodiscard]] static std::size_t valueHash(IssueInstance const& issue);
+
+private:
+  std::set<std::shared_ptr<IssueInstance>> m_newIssues;
+  NewIssuesNotificationInterface* m_notification;
+  // The new issues by value hash, so keeping equal issues out costs O(1) per arrival rather than
+  // a walk over the set (all stored issues are new at start-up).
+  std::unordered_multimap<std::size_t, IssueInstance const*> m_byValue;
+  // The hash each new issue was filed under (its fields may change while it is in the set).
+  std::unordered_map<IssueInstance const*, std::size_t> m_hashOfIssue;
+};
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,701 @@
+#include "UI/Log/Issue/UserControl.h"
+
+#include "Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
+#include "Qor/Assert/Assert.h"
+#include "Qor/Assert/AssertReport.h"
+#include "Qor/Exception/Exception.h"
+#include "UI/Log/Issue/CustomBaseNode.h"
+#include "UI/Log/Issue/Filters.h"
+#include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
+#include "UI/Log/Issue/UserActionBroadcaster.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace qor::log::issue::ui {
+
+namespace {
+
+UserControl*& currentUserControl() {
+  static UserControl* s_current = nullptr;
+  return s_current;
+}
+
+std::map<Guid, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>>>& handlerFactories() {
+  static std::map<Guid, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>>> s_factories;
+  return s_factories;
+}
+
+}  // namespace
+
+// --- construction ----------------------------------------------------------------------------
+
+UserControl::UserControl(UserControlParams& params)
+    : m_dialogControls(std::move(params.dialogControls)), m_objectFunctions(std::move(params.objectFunctions)),
+      m_issueCounters(std::make_shared<IssueCounters>()),
+      m_newIssuesCounter(std::make_shared<NewIssuesCounter>(params.newIssuesNotification)),
+      m_messageTexts(params.messageTexts), m_notification(params.newIssuesNotification),
+      m_objectAttributeGetter(std::move(params.objectAttributeGetter)), m_issueActions(params.issueActions) {
+  m_unreadItemsNavigator =
+      std::make_unique<UnreadItemsNavigator>(*this, m_dialogControls.controls.buttonsForNavigatingUnreadItems);
+  if (!params.treeControllerFactory) {
+    QOR_ASSERT_REPORT("Function for creating tree controller not provided.");
+  } else {
+    m_treeController = params.treeControllerFactory(*this);
+    m_treeController->initialize();
+  }
+  currentUserControl() = this;
+}
+
+UserControl::~UserControl() {
+  currentUserControl() = nullptr;
+  m_connections.clear();
+}
+
+void UserControl::vInitialize(std::unique_ptr<ListControlInterface> issueListControl) {
+  UserControlAPI::userControlAPISet(shared_from_this());
+  vSetIssueListControl(std::move(issueListControl));
+  if (m_dialogControls.controls.searchFilterEditBox) {
+    m_dialogControls.controls.searchFilterEditBox->initializeHandlers(
+        std::shared_ptr<SearchFilterEditBoxOwnerInterface>(shared_from_this()));
+  }
+  vUpdateCountDisplays();
+  vSetFocusChangedHandlers();
+  if (m_dialogControls.controls.extraInfoListBox) {
+    m_dialogControls.controls.extraInfoListBox->vInitializeHandlers(
+        std::shared_ptr<ExtraInfoListBoxOwnerInterface>(shared_from_this()));
+  }
+}
+
+void UserControl::vSetIssueListControl(std::unique_ptr<ListControlInterface> issueListControl) {
+  m_issueListControl = std::move(issueListControl);
+  m_listControlCurrentlyDisplayed = m_dialogControls.controls.issueListUiControl;
+  if (m_listControlCurrentlyDisplayed) {
+    m_listControlCurrentlyDisplayed->enableSorting(true);
+    vInitListControlHandlers(m_listControlCurrentlyDisplayed);
+  }
+}
+
+void UserControl::vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl> const& listControl) {
+  using qor::ui::ItemInfo;
+  qor::ui::ListControl& list = *listControl;
+  auto& c = m_connections;
+  c.emplace_back(list.contextMenu.append(
+      [this](auto&, ItemInfo const& item, qor::ui::PopupMenu& menu) { vOnListControlContextMenu(item, menu); }));
+  c.emplace_back(list.contextMenuItemSelected.append(
+      [this](auto&, ItemInfo const& item, int id) { vOnListControlContextMenuItemSelected(item, id); }));
+  c.emplace_back(list.itemSelected.append([this](auto&, ItemInfo const& item) { vOnListControlItemSelected(item); }));
+  c.emplace_back(
+      list.itemDeselected.append([this](auto&, ItemInfo const& item) { vOnListControlItemDeselected(item); }));
+  c.emplace_back(list.editOnSelect.append(
+      [this](auto&, ItemInfo const& item, bool flag) { return boOnListControlEditOnSelect(item, flag); }));
+  c.emplace_back(list.columnHeaderText.append(
+      [this](auto&, std::size_t column) { return onListControlColumnHeaderStringGet(column); }));
+  c.emplace_back(
+      list.itemText.append([this](auto&, ItemInfo const& item) { return onListControlItemStringGet(item); }));
+  c.emplace_back(
+      list.itemStyle.append([this](auto&, ItemInfo const& item) { return onListControlItemStyleGet(item); }));
+  c.emplace_back(
+      list.ownerDraw.append([this](auto&, qor::ui::OwnerDrawData const& data) { vOnListControlOwnerDraw(data); }));
+  c.emplace_back(list.focusChanged.append([this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
+  c.emplace_back(list.rowRelated.append([this](auto&, std::size_t row) { return m_relatedItems.contains(row); }));
+  c.emplace_back(list.columnNameShown.append(
+      [this](auto&, std::size_t column) { return boOnListControlColumnNameToBeDisplayedInHeader(column); }));
+}
+
+void UserControl::vSetFocusChangedHandlers() {
+  auto& c = m_connections;
+  if (m_dialogControls.controls.treeControl) {
+    c.emplace_back(m_dialogControls.controls.treeControl->focusChanged.append(
+        [this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
+  }
+  if (auto const& searchBox = m_dialogControls.controls.searchFilterEditBox) {
+    if (std::shared_ptr<qor::ui::EditBox> const& edit = searchBox->getEditBox()) {
+      qor::ui::EditBox* const editBox = edit.get();
+      c.emplace_back(edit->focusChanged.append([this, editBox](auto&, bool gotFocus) {
+        if (!gotFocus) {
+          std::string const text = editBox->getText();
+          if (!text.empty()) {
+            UserActionBroadcaster::getInstance().vSearchTextUsed(text);
+          }
+        }
+        vOnFocusChanged(gotFocus);
+      }));
+    }
+  }
+  if (auto const& extraInfo = m_dialogControls.controls.extraInfoListBox) {
+    if (std::shared_ptr<qor::ui::ListBox> const& listBox = extraInfo->getListBox()) {
+      c.emplace_back(listBox->focusChanged.append([this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
+    }
+  }
+}
+
+void UserControl::vOnFocusChanged(bool gotFocus) {
+  if (gotFocus && m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vUpdatePositionMarkers();
+  } else {
+    m_objectFunctions->positionMarkersRemove();
+  }
+  if (gotFocus) {
+    resetNewIssuesCounter();
+  }
+}
+
+void UserControl::resetNewIssuesCounter() {
+  m_newIssuesCounter->clear();
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(m_newIssuesCounter->size());
+  }
+}
+
+void UserControl::vOnIdleProcessing() {
+  if (m_boSelectionChangePending) {
+    vUpdateListControlItemRelationsAccordingToListControlSelection();
+    vUpdateTreeRelationsAccordingToListSelection();
+    if (m_pCurrentListControl != nullptr) {
+      m_pCurrentListControl->vOnSelectionChanged();
+    }
+    m_boSelectionChangePending = false;
+  }
+  if (m_boFilterTreeDeletionEndPending) {
+    m_boFilterTreeDeletionEndPending = false;
+    if (m_treeController) {
+      m_treeController->onDeleteNodesFromFilterTreeAfter();
+    }
+  }
+}
+
+// --- the list's events --------------------------------------------------------------------------
+
+void UserControl::vOnListControlContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) {
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnContextMenu(item, menu);
+  }
+}
+
+void UserControl::vOnListControlContextMenuItemSelected(qor::ui::ItemInfo const& item, int id) {
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnContextMenuItemSelected(item, id);
+  }
+}
+
+void UserControl::vOnListControlItemSelected(qor::ui::ItemInfo const& /*item*/) {
+  m_relatedItems.clear();
+  if (m_pCurrentListControl != nullptr && !m_boSelectionChangePending) {
+    m_pCurrentListControl->vOnSelectionAboutToChange();
+    m_boSelectionChangePending = true;
+  }
+}
+
+void UserControl::vOnListControlItemDeselected(qor::ui::ItemInfo const& item) { vOnListControlItemSelected(item); }
+
+bool UserControl::boOnListControlEditOnSelect(qor::ui::ItemInfo const& item, bool flag) {
+  return m_pCurrentListControl != nullptr && m_pCurrentListControl->boOnEditOnSelectEvent(item, flag);
+}
+
+std::string UserControl::onListControlColumnHeaderStringGet(std::size_t column) {
+  std::string text;
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnColumnHeaderStringGet(column, text);
+  }
+  return text;
+}
+
+std::string UserControl::onListControlItemStringGet(qor::ui::ItemInfo const& item) {
+  std::string text;
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnItemStringGet(item, text);
+  }
+  return text;
+}
+
+qor::ui::ItemStyle UserControl::onListControlItemStyleGet(qor::ui::ItemInfo const& item) {
+  qor::ui::ItemStyle style;
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnItemStyleGet(item, style);
+  }
+  return style;
+}
+
+void UserControl::vOnListControlOwnerDraw(qor::ui::OwnerDrawData const& data) {
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnOwnerDraw(data);
+  }
+}
+
+bool UserControl::boOnListControlColumnNameToBeDisplayedInHeader(std::size_t column) {
+  return m_pCurrentListControl == nullptr || m_pCurrentListControl->isColumnNameToBeDisplayedInHeader(column);
+}
+
+// --- the store ---------------------------------------------------------------------------------
+
+void UserControl::registerAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster,
+                                            std::shared_ptr<StorageInterface> storage) {
+  m_storage = storage;
+  broadcaster.registerListener(m_issueCounters);
+  broadcaster.registerListener(m_newIssuesCounter);
+  broadcaster.registerListener(std::shared_ptr<StorageListenerInterface>(shared_from_this()));
+}
+
+void UserControl::unregisterAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster) {
+  broadcaster.unregisterListener(m_newIssuesCounter);
+  broadcaster.unregisterListener(m_issueCounters);
+  broadcaster.unregisterListener(std::shared_ptr<StorageListenerInterface>(shared_from_this()));
+}
+
+void UserControl::addExistingIssuesInStorage() {
+  std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+  if (!storage) {
+    return;
+  }
+  std::vector<std::shared_ptr<IssueInstance>> const issues = storage->issuesGet();
+  for (std::shared_ptr<IssueInstance> const& issue : issues) {
+    m_issueCounters->issueAdded(issue, false);
+    m_newIssuesCounter->issueAdded(issue, false);
+    issueAdded(issue, false);
+  }
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(m_newIssuesCounter->size());
+  }
+}
+
+void UserControl::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool /*flag*/) {
+  if (!m_treeController->filters().addIssue(issue)) {
+    return;
+  }
+  if (m_notification != nullptr) {
+    m_notification->boOnIssueAdded(*issue);
+  }
+  vUpdateCountDisplays();
+}
+
+void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  m_treeController->removeNodesContaining(issues);
+  vUpdateCountDisplays();
+  if (m_notification != nullptr) {
+    m_notification->vOnIssuesRemoved();
+  }
+}
+
+void UserControl::issuesRemoveAll() {
+  m_treeController->removeAllIssues();
+  vUpdateCountDisplays();
+  if (m_dialogControls.controls.searchFilterEditBox) {
+    m_dialogControls.controls.searchFilterEditBox->clearText();
+  }
+  vUpdateCountDisplays();
+  if (m_notification != nullptr) {
+    m_notification->vOnIssuesRemoved();
+  }
+}
+
+void UserControl::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& /*issues*/,
+                                        bool /*read*/) {
+  if (m_listControlCurrentlyDisplayed) {
+    m_listControlCurrentlyDisplayed->redrawAllItems();
+  }
+  vUpdateCountDisplays();
+}
+
+void UserControl::vUpdateCountDisplays() {
+  if (m_treeController) {
+    m_treeController->filters().vButtonMessageCountsUpdate();
+  }
+  std::uint32_t unread = 0;
+  for (auto const& [type, counts] : m_issueCounters->issueTypeCounter().counts()) {
+    unread += counts.m_unread;
+  }
+  m_unreadItemsNavigator->vOnUnreadMessageCountChanged(unread);
+}
+
+// --- counting ----------------------------------------------------------------------------------
+
+std::size_t UserControl::iGetNumberOfNewIssues() {
+  UserControl const* const current = currentUserControl();
+  return current != nullptr ? current->m_newIssuesCounter->size() : 0;
+}
+
+std::size_t UserControl::iGetNumberOfIssues() {
+  UserControl const* const current = currentUserControl();
+  if (current == nullptr) {
+    return 0;
+  }
+  std::uint32_t total = 0;
+  for (auto const& [type, counts] : current->m_issueCounters->issueTypeCounter().counts()) {
+    total += counts.m_total;
+  }
+  return total;
+}
+
+IssueTypeCounter const& UserControl::activeIssueTypeCounterGet() const { return m_issueCounters->issueTypeCounter(); }
+
+bool UserControl::boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed() const {
+  return m_newIssuesCounter->firstNewIssue().has_value();
+}
+
+// --- tree and list coordination ------------------------------------------------------------------
+
+void UserControl::onTreeControlNodeSelected(node::NodeInterface& node) {
+  vUpdateListForSelectedNode(node);
+  if (!m_unreadItemsNavigator->isNavigating()) {
+    m_unreadItemsNavigator->invalidatePosition();
+    m_unreadItemsNavigator->vUpdateDisplayToReflectUnreadMessageCount();
+  }
+}
+
+void UserControl::onTreeControlNodeDeselected(node::NodeInterface& /*node*/) { vResetListControl(); }
+
+void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
+  vCurrentListControlFromNodeSet(node);
+  if (m_pCurrentListControl == nullptr) {
+    return;
+  }
+  if (auto* const issueList = dynamic_cast<IssueListControlInterface*>(m_pCurrentListControl)) {
+    vSetIssuesToDisplayFromSelectedNode(*issueList);
+  } else {
+    m_pCurrentListControl->vContentUpdateFromNode(node);
+  }
+  m_pCurrentListControl->vRebuildCache();
+  if (m_dialogControls.controls.searchFilterEditBox) {
+    m_pCurrentListControl->vSetSearchFilter(m_dialogControls.controls.searchFilterEditBox->getText());
+  }
+  if (m_listControlCurrentlyDisplayed) {
+    m_listControlCurrentlyDisplayed->setItemAndColumnCounts(m_pCurrentListControl->iItemCountGet(),
+                                                            m_pCurrentListControl->iColumnCountGet());
+    if (auto const readStateColumn = m_pCurrentListControl->readStateColumnIndexAndSizeGet()) {
+      m_listControlCurrentlyDisplayed->setColumnWidthInPixels(readStateColumn->first,
+                                                              static_cast<int>(readStateColumn->second));
+    }
+  }
+  m_pCurrentListControl->vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+}
+
+void UserControl::vCurrentListControlFromNodeSet(node::NodeInterface const& node) {
+  ListControlInterface* candidate = m_issueListControl.get();
+  if (auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node)) {
+    candidate = getCustomTreeHandlerForAction(custom->m_actionGuid).pListControl();
+  }
+  m_pCurrentListControl = candidate;
+  if (candidate == nullptr) {
+    return;
+  }
+  std::shared_ptr<qor::ui::ListControl> control = candidate->getListControl();
+  if (control && control != m_listControlCurrentlyDisplayed) {
+    std::shared_ptr<qor::ui::ListControl> const previous = std::exchange(m_listControlCurrentlyDisplayed, control);
+    m_listControlCurrentlyDisplayed->show();
+    if (previous) {
+      previous->hide();
+    }
+  }
+}
+
+void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface& issueList) {
+  if (!m_treeController) {
+    throw std::logic_error("Tree controller must be set.");
+  }
+  IssueCollectCriteria const criteria = m_treeController->criteriaFromFilterAndSelectedNode();
+  std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+  if (!storage) {
+    return;
+  }
+  std::vector<std::shared_ptr<IssueInstance>> issues = storage->issuesCollect(criteria);
+  issueList.setIssuesToDisplay(issues);
+}
+
+void UserControl::vResetListControl() {
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vReset();
+    m_relatedItems.clear();
+    if (!isIssueListControlCurrent()) {
+      std::shared_ptr<qor::ui::ListControl> const custom = m_pCurrentListControl->getListControl();
+      m_listControlCurrentlyDisplayed = m_dialogControls.controls.issueListUiControl;
+      if (m_listControlCurrentlyDisplayed) {
+        m_listControlCurrentlyDisplayed->show();
+      }
+      if (custom && custom != m_listControlCurrentlyDisplayed) {
+        custom->hide();
+      }
+    }
+    m_boSelectionChangePending = false;
+    m_pCurrentListControl = nullptr;
+  }
+  if (m_dialogControls.controls.extraInfoListBox) {
+    m_dialogControls.controls.extraInfoListBox->vReset();
+  }
+}
+
+bool UserControl::boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection() {
+  if (!m_listControlCurrentlyDisplayed) {
+    QOR_ASSERT_REPORT("m_listControlCurrentlyDisplayed == nullptr.");
+    return false;
+  }
+  if (m_pCurrentListControl == nullptr) {
+    QOR_ASSERT_REPORT("m_pCurrentListControl == nullptr.");
+    return false;
+  }
+  return true;
+}
+
+void UserControl::vUpdateListControlItemRelationsAccordingToListControlSelection() {
+  if (!boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection()) {
+    return;
+  }
+  m_relatedItems.clear();
+  for (std::size_t const row : m_pCurrentListControl->selectedItemsGet()) {
+    std::set<std::size_t> const related = m_pCurrentListControl->itemRelatedItemsGet(row);
+    m_relatedItems.insert(related.begin(), related.end());
+  }
+  m_listControlCurrentlyDisplayed->invalidate(false, true);
+}
+
+void UserControl::vUpdateTreeRelationsAccordingToListSelection() {
+  if (m_pCurrentListControl == nullptr || !m_treeController) {
+    return;
+  }
+  std::vector<std::unique_ptr<ReportItemInterface>> items;
+  ExtraInfoListBoxInterface* const extraInfo = m_dialogControls.controls.extraInfoListBox.get();
+  if (extraInfo != nullptr && extraInfo->boIsItemSelected()) {
+    items = extraInfo->getReportItemsAssociatedWithCurrentlySelectedItem();
+  } else {
+    for (std::size_t const row : m_pCurrentListControl->selectedItemsGet()) {
+      for (auto& item : m_pCurrentListControl->getReportItemsForItem(row)) {
+        items.push_back(std::move(item));
+      }
+    }
+  }
+  m_treeController->updateTreeControlRelationsAccordingToReportItems(items);
+}
+
+void UserControl::onIssueSelectionChanged(std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) {
+  if (qor::assert::Assert::isEnabled() && !isIssueListControlCurrent()) {
+    QOR_ASSERT_REPORT("Issues list control must be current in order for issue to be selected in list box.");
+  }
+  if (!m_treeController) {
+    throw std::logic_error("Tree controller must be set.");
+  }
+  m_treeController->updateTreeControlRelationsAccordingToReportItems(reportItems);
+  if (!isIssueListControlCurrent()) {
+    return;
+  }
+  std::vector<ObjectIdentifier> objects;
+  for (auto const& item : reportItems) {
+    std::vector<ObjectIdentifier> const associated = item->getAssociatedObjects();
+    objects.insert(objects.end(), associated.begin(), associated.end());
+  }
+  m_pCurrentListControl->selectItemsFromObjectIdentifiersWithoutUpdatingListBox(objects);
+}
+
+void UserControl::updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) {
+  if (std::shared_ptr<StorageInterface> const storage = m_storage.lock()) {
+    storage->readStateSet(issues, read);
+  }
+  if (m_dialogControls.controls.treeControl) {
+    m_dialogControls.controls.treeControl->invalidate(true, false);
+  }
+}
+
+void UserControl::vSetSearchFilter(std::string const& text) {
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vSetSearchFilter(text);
+  }
+}
+
+void UserControl::selectIssueInstance(IssueInstance const& issue) {
+  IssueInstance const copy = HelperFunctions_OverriddenMessageProperties::getIssueInstanceIncludingOverriddenProperties(issue);
+  if (!m_treeController) {
+    throw std::logic_error("Tree controller must be set.");
+  }
+  m_treeController->activateFilterAndSelectNode(copy);
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->selectItemFromObjectIdentifiers(copy.objects);
+  }
+}
+
+void UserControl::selectFirstNewIssue() {
+  if (std::optional<std::shared_ptr<IssueInstance>> const first = m_newIssuesCounter->firstNewIssue()) {
+    selectIssueInstance(**first);
+  }
+  resetNewIssuesCounter();
+  vUpdateCountDisplays();
+}
+
+bool UserControl::boSelectNextOrPreviousNodeContainingUnreadItems(bool next) {
+  return m_treeController && m_treeController->selectNextOrPreviousNodeContainingUnreadItems(next);
+}
+
+bool UserControl::isIssueListControlCurrent() const {
+  return m_pCurrentListControl != nullptr && m_pCurrentListControl == m_issueListControl.get();
+}
+
+std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() const {
+  return m_dialogControls.controls.issueListUiControl;
+}
+
+ListControlInterface* UserControl::getCurrentListControl() const { return m_pCurrentListControl; }
+
+// --- deletion bracket ----------------------------------------------------------------------------
+
+void UserControl::onDeleteNodesFromFilterTreeBefore() {
+  if (m_treeController) {
+    m_treeController->onDeleteNodesFromFilterTreeBefore();
+  }
+}
+
+void UserControl::onTreeControlDeleteNodeBefore() {
+  if (qor::assert::Assert::isEnabled() && m_pCurrentListControl == nullptr) {
+    QOR_ASSERT_REPORT("Active list control must be set when a node is currently selected.");
+  }
+  vResetListControl();
+}
+
+void UserControl::onDeleteNodesFromFilterTreeAfter() { m_boFilterTreeDeletionEndPending = true; }
+
+// --- owner operations ----------------------------------------------------------------------------
+
+std::shared_ptr<qor::ui::TreeControl> UserControl::treeControl() { return m_dialogControls.controls.treeControl; }
+
+std::weak_ptr<StorageInterface>& UserControl::storage() { return m_storage; }
+
+IssueCounters* UserControl::messageCounters() {
+  if (!m_issueCounters) {
+    QOR_ASSERT_REPORT("Message counter should never be nullptr.");
+  }
+  return m_issueCounters.get();
+}
+
+ObjectFunctionsInterface const& UserControl::hostInterface() { return *m_objectFunctions; }
+
+ExtraInfoListBoxInterface* UserControl::pExtraInfoListBox() { return m_dialogControls.controls.extraInfoListBox.get(); }
+
+void UserControl::vTreeControlInvalidate() {
+  if (m_dialogControls.controls.treeControl) {
+    m_dialogControls.controls.treeControl->invalidate(true, false);
+  }
+}
+
+std::shared_ptr<MessageTextProviderInterface> UserControl::messageTexts() { return m_messageTexts; }
+
+MessageTypeImages const* UserControl::messageTypeImages() {
+  return m_treeController ? m_treeController->messageTypeImages() : nullptr;
+}
+
+IssueActionsInterface* UserControl::issueActions() { return m_issueActions; }
+
+IssueReportAttributeGetterInterface const& UserControl::getObjectAttributeGetter() const {
+  if (!m_objectAttributeGetter) {
+    QOR_ASSERT_REPORT("m_objectAttributeGetter must be set.");
+    throw std::logic_error("m_objectAttributeGetter must be set.");
+  }
+  return *m_objectAttributeGetter;
+}
+
+// --- custom action trees -------------------------------------------------------------------------
+
+CustomTreeInterface& UserControl::getCustomTreeHandlerForAction(Guid const& actionGuid) {
+  auto const it = m_customTreeHandlers.find(actionGuid);
+  if (it != m_customTreeHandlers.end()) {
+    return *it->second;
+  }
+  return createCustomTreeHandlerForAction(actionGuid);
+}
+
+CustomTreeInterface& UserControl::createCustomTreeHandlerForAction(Guid const& action) {
+  std::unique_ptr<CustomTreeInterface> created;
+  auto const factory = handlerFactories().find(action);
+  if (factory != handlerFactories().end() && factory->second) {
+    created = factory->second->create();
+  }
+  if (!created) {
+    QOR_ASSERT_REPORT("No custom handler for action found. Forgot vActionTypeSet?");
+    throw qor::exception("No custom handler for action found");
+  }
+  std::shared_ptr<CustomTreeInterface> handler(std::move(created));
+  handler->vAttach(*this, treeControl());
+  m_customTreeHandlers[action] = handler;
+  return *handler;
+}
+
+std::shared_ptr<qor::ui::ListControl> UserControl::getListControlForActionTreeNodes(Guid const& actionGuid) {
+  if (std::shared_ptr<qor::ui::ListControl> reserved = m_dialogControls.getListControlForGivenAction(actionGuid)) {
+    return reserved;
+  }
+  std::shared_ptr<qor::ui::ListControl> reserved = m_dialogControls.reserveListControlForGivenAction(actionGuid);
+  if (!reserved) {
+    QOR_ASSERT_REPORT("Unable to create list control.");
+    return nullptr;
+  }
+  vInitListControlHandlers(reserved);
+  return reserved;
+}
+
+void UserControl::registerActionTreeHandlerFactory(Guid const& action,
+                                                   std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
+  if (qor::assert::Assert::isEnabled() && handlerFactories().contains(action)) {
+    QOR_ASSERT_REPORT("Factory already registered.");
+  }
+  handlerFactories().try_emplace(action, std::move(factory));
+}
+
+bool UserControl::isActionTreeHandlerFactoryRegistered(Guid const& action) {
+  return handlerFactories().contains(action);
+}
+
+void UserControl::unregisterActionTreeHandlerFactory(Guid const& action) { handlerFactories().erase(action); }
+
+void UserControl::addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) {
+  UserControl* const current = currentUserControl();
+  if (current != nullptr && current->m_treeController) {
+    current->m_treeController->addCustomTree(tree);
+  }
+}
+
+void UserControl::deleteAllCustomNodes() {
+  UserControl* const current = currentUserControl();
+  if (current != nullptr && current->m_treeController) {
+    current->m_treeController->deleteAllCustomNodeRepresentations();
+  }
+}
+
+void UserControl::vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild) {
+  if (UserControl* const current = currentUserControl()) {
+    current->vCustomNodeDeleteAllRepresentations(actionGuid, nodeGuid, deleteParentIfOnlyChild);
+  }
+}
+
+void UserControl::vCustomNodeDeleteAllRepresentations(Guid const& actionGuid, Guid const& nodeGuid,
+                                                      bool deleteParentIfOnlyChild) {
+  if (!m_treeController) {
+    QOR_ASSERT_REPORT("Tree controller not set.");
+    return;
+  }
+  m_treeController->deleteAllCustomNodeRepresentations(actionGuid, nodeGuid, deleteParentIfOnlyChild);
+}
+
+void UserControl::vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) {
+  UserControl* const current = currentUserControl();
+  if (current != nullptr && current->m_treeController) {
+    current->m_treeController->onNodesReadStateChanged(nodes, read);
+  }
+}
+
+void registerActionTreeHandlerFactory(Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
+  UserControl::registerActionTreeHandlerFactory(action, std::move(factory));
+}
+
+void unregisterActionTreeHandlerFactory(Guid const& action) { UserControl::unregisterActionTreeHandlerFactory(action); }
+
+void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) { UserControl::addCustomTree(tree); }
+
+void deleteAllCustomNodes() { UserControl::deleteAllCustomNodes(); }
+
+void vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild) {
+  UserControl::vCustomNodeDelete(actionGuid, nodeGuid, deleteParentIfOnlyChild);
+}
+
+void vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) {
+  UserControl::vOnNodesReadStateChanged(nodes, read);
+}
+
+void vActionGuidCollisionDetectionRegister(Guid const& action) { Filters::actionGuidCollisionDetectionRegister(action); }
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "Application/Log/Issue/StorageListenerInterface.h"
+#include "Core/Utilities/Template/Broadcaster.h"
+#include "Qor/Event/Event.h"
+#include "Qor/Factory/FactoryPlant.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/DialogControls.h"
+#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxOwnerInterface.h"
+#include "UI/Log/Issue/IssueCounters.h"
+#include "UI/Log/Issue/ListControl/CustomListControlOwnerInterface.h"
+#include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
+#include "UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "UI/Log/Issue/NewIssuesCounter.h"
+#include "UI/Log/Issue/SearchFilterEditBoxOwnerInterface.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "UI/Log/Issue/UnreadItemsNavigator.h"
+#include "UI/Log/Issue/UnreadItemsNavigatorOwnerInterface.h"
+#include "UI/Log/Issue/UserControlAPI.h"
+#include "UI/Log/Issue/UserControlParams.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+// The issue-log panel: owns the tree controller (and through it the filters and the filter
+// tree), the issue list, the unread navigator, the counters and the custom tree handlers, and
+// keeps tree, list and side controls in step with each other and with the issue store.
+//
+// Lifecycle: construct (owned by a std::shared_ptr from the start) → vInitialize once →
+// registerAsStorageListener → addExistingIssuesInStorage → store events and toolkit events, with
+// vOnIdleProcessing whenever the host is idle → unregisterAsStorageListener → release.
+// List-selection work and the end of a filter-tree deletion wait for vOnIdleProcessing.
+//
+// Event handlers on the toolkit controls are detached when the panel is destroyed, so controls
+// that outlive it never call into a destroyed panel.
+class UserControl : public UserControlAPI,
+                    public StorageListenerInterface,
+                    public TreeControllerOwnerInterface,
+                    public IssueListControlOwnerInterface,
+                    public CustomListControlOwnerInterface,
+                    public ExtraInfoListBoxOwnerInterface,
+                    public UnreadItemsNavigatorOwnerInterface,
+                    public SearchFilterEditBoxOwnerInterface,
+                    public std::enable_shared_from_this<UserControl> {
+public:
+  // Moves the owning members out of `params`.
+  explicit UserControl(UserControlParams& params);
+  ~UserControl() override;
+  UserControl(UserControl const&) = delete;
+  UserControl& operator=(UserControl const&) = delete;
+
+  // Binds the issue list and installs every handler; call once.
+  void vInitialize(std::unique_ptr<ListControlInterface> issueListControl);
+  void vOnIdleProcessing();
+
+  // The store: counters, then the new-issue set, then the panel, in that order.
+  void registerAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster,
+                                 std::shared_ptr<StorageInterface> storage);
+  void addExistingIssuesInStorage();
+  void unregisterAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster);
+
+  // UserControlAPI
+  void selectIssueInstance(IssueInstance const& issue) override;
+  void selectFirstNewIssue();
+
+  // Statics answered through the module's current panel (0 without one).
+  static std::size_t iGetNumberOfNewIssues();
+  static std::size_t iGetNumberOfIssues();
+  [[nodiscard]] IssueTypeCounter const& activeIssueTypeCounterGet() const;
+  [[nodiscard]] bool boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed() const;
+
+  // Custom tree handler factories by action (module-wide; the first registration wins).
+  static void registerActionTreeHandlerFactory(Guid const& action,
+                                               std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
+  static bool isActionTreeHandlerFactoryRegistered(Guid const& action);
+  static void unregisterActionTreeHandlerFactory(Guid const& action);
+  // Acting on the current panel's tree controller; nothing without one.
+  static void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree);
+  static void deleteAllCustomNodes();
+  static void vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild);
+  static void vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read);
+
+  // TreeControllerOwnerInterface
+  std::shared_ptr<qor::ui::TreeControl> treeControl() override;
+  CustomTreeInterface& getCustomTreeHandlerForAction(Guid const& actionGuid) override;
+  void onTreeControlNodeSelected(node::NodeInterface& node) override;
+  void onTreeControlNodeDeselected(node::NodeInterface& node) override;
+  void onTreeControlDeleteNodeBefore() override;
+  void onDeleteNodesFromFilterTreeBefore() override;
+  void onDeleteNodesFromFilterTreeAfter() override;
+  std::weak_ptr<StorageInterface>& storage() override;
+  IssueCounters* messageCounters() override;
+  ObjectFunctionsInterface const& hostInterface() override;
+
+  // ListControlBaseOwnerInterface, IssueListControlOwnerInterface, CustomListControlOwnerInterface
+  ExtraInfoListBoxInterface* pExtraInfoListBox() override;
+  void vTreeControlInvalidate() override;
+  std::shared_ptr<MessageTextProviderInterface> messageTexts() override;
+  MessageTypeImages const* messageTypeImages() override;
+  void updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
+  IssueActionsInterface* issueActions() override;
+  std::shared_ptr<qor::ui::ListControl> getListControlForActionTreeNodes(Guid const& actionGuid) override;
+
+  // ExtraInfoListBoxOwnerInterface
+  void onIssueSelectionChanged(std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) override;
+
+  // UnreadItemsNavigatorOwnerInterface
+  bool boSelectNextOrPreviousNodeContainingUnreadItems(bool next) override;
+  [[nodiscard]] bool isIssueListControlCurrent() const override;
+  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() const override;
+  [[nodiscard]] ListControlInterface* getCurrentListControl() const override;
+
+  // SearchFilterEditBoxOwnerInterface
+  void vSetSearchFilter(std::string const& text) override;
+
+  // TreeAndListControlsOwnerInterface
+  [[nodiscard]] IssueReportAttributeGetterInterface const& getObjectAttributeGetter() const override;
+
+  // For hosts and tests: the tree controller (null when the factory was missing).
+  [[nodiscard]] TreeControllerInterface* treeController() const { return m_treeController.get(); }
+  [[nodiscard]] std::set<std::size_t> const& relatedItems() const { return m_relatedItems; }
+  [[nodiscard]] UnreadItemsNavigator& unreadItemsNavigator() const { return *m_unreadItemsNavigator; }
+
+private:
+  // StorageListenerInterface: only the store's broadcaster and addExistingIssuesInStorage call these.
+  void issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) override;
+  void issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) override;
+  void issuesRemoveAll() override;
+  void issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
+
+  void vUpdateCountDisplays();
+  void vSetIssueListControl(std::unique_ptr<ListControlInterface> issueListControl);
+  void vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl> const& listControl);
+  void vSetFocusChangedHandlers();
+  void vOnFocusChanged(bool gotFocus);
+  void resetNewIssuesCounter();
+
+  void vOnListControlContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu);
+  void vOnListControlContextMenuItemSelected(qor::ui::ItemInfo const& item, int id);
+  void vOnListControlItemSelected(qor::ui::ItemInfo const& item);
+  void vOnListControlItemDeselected(qor::ui::ItemInfo const& item);
+  bool boOnListControlEditOnSelect(qor::ui::ItemInfo const& item, bool flag);
+  std::string onListControlColumnHeaderStringGet(std::size_t column);
+  std::string onListControlItemStringGet(qor::ui::ItemInfo const& item);
+  qor::ui::ItemStyle onListControlItemStyleGet(qor::ui::ItemInfo const& item);
+  void vOnListControlOwnerDraw(qor::ui::OwnerDrawData const& data);
+  bool boOnListControlColumnNameToBeDisplayedInHeader(std::size_t column);
+
+  void vCurrentListControlFromNodeSet(node::NodeInterface const& node);
+  void vResetListControl();
+  void vUpdateListForSelectedNode(node::NodeInterface const& node);
+  void vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface& issueList);
+  void vUpdateListControlItemRelationsAccordingToListControlSelection();
+  bool boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection();
+  void vUpdateTreeRelationsAccordingToListSelection();
+  CustomTreeInterface& createCustomTreeHandlerForAction(Guid const& action);
+  void vCustomNodeDeleteAllRepresentations(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild);
+
+  DialogControls m_dialogControls;
+  std::set<std::size_t> m_relatedItems;
+  std::unique_ptr<TreeControllerInterface> m_treeController;
+  std::unique_ptr<ListControlInterface> m_issueListControl;
+  ListControlInterface* m_pCurrentListControl = nullptr;
+  std::shared_ptr<qor::ui::ListControl> m_listControlCurrentlyDisplayed;
+  std::unique_ptr<UnreadItemsNavigator> m_unreadItemsNavigator;
+  bool m_boSelectionChangePending = false;
+  std::unique_ptr<ObjectFunctionsInterface> m_objectFunctions;
+  std::shared_ptr<IssueCounters> m_issueCounters;
+  std::shared_ptr<NewIssuesCounter> m_newIssuesCounter;
+  std::shared_ptr<MessageTextProviderInterface> m_messageTexts;
+  NewIssuesNotificationInterface* m_notification;
+  std::unique_ptr<IssueReportAttributeGetterInterface> m_objectAttributeGetter;
+  std::weak_ptr<StorageInterface> m_storage;
+  IssueActionsInterface* m_issueActions;
+  bool m_boFilterTreeDeletionEndPending = false;
+  std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;
+  // Last member, so it goes first: no toolkit control calls into a panel being destroyed.
+  std::vector<qor::ScopedEventConnection> m_connections;
+};
+
+// The free forms of the custom-tree statics.
+void registerActionTreeHandlerFactory(Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
+void unregisterActionTreeHandlerFactory(Guid const& action);
+void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree);
+void deleteAllCustomNodes();
+void vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild);
+void vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read);
+// The collision-detection action of the filters.
+void vActionGuidCollisionDetectionRegister(Guid const& action);
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueActionsInterface.h"
+#include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
+#include "Application/Log/Issue/MessageTextProviderInterface.h"
+#include "Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "UI/Log/Issue/DialogControlsParams.h"
+#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+
+#include <functional>
+#include <memory>
+
+namespace qor::log::issue::ui {
+
+class TreeControllerOwnerInterface;
+
+// What the host hands to the panel. The owning members are moved out by the constructor.
+struct UserControlParams {
+  DialogControlsParams dialogControls;
+  std::unique_ptr<ObjectFunctionsInterface> objectFunctions;  // must be set
+  // Creates the tree controller; called once. Mandatory.
+  std::function<std::unique_ptr<TreeControllerInterface>(TreeControllerOwnerInterface&)> treeControllerFactory;
+  NewIssuesNotificationInterface* newIssuesNotification = nullptr;  // not owned; outlives the panel
+  std::unique_ptr<IssueReportAttributeGetterInterface> objectAttributeGetter;
+  std::shared_ptr<MessageTextProviderInterface> messageTexts;
+  IssueActionsInterface* issueActions = nullptr;  // not owned
+};
+
+}  // namespace qor::log::issue::ui

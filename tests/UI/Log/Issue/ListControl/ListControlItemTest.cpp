@@ -1,0 +1,211 @@
+#include "UI/Log/Issue/ListControl/ListControlItem.h"
+
+#include "Application/Log/Issue/IssueReportItem.h"
+#include "Log/Issue/ListControl/RowFactory.h"
+#include "Qor/String/StringUpdate.h"
+#include "Qor/TestSupport/CapturingAssertSink.h"
+#include "Qor/TestSupport/FakeAttributeGetter.h"
+#include "Qor/TestSupport/FakeObjectFunctions.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace qor::log::issue::ui {
+namespace {
+
+using test::categoryOf;
+using test::guidOf;
+using test::issueOf;
+using test::objectOf;
+using test::rowOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+auto const kError = categoryOf(Category::Type::Error, 1, 2, 3, 4, /*model*/ 9);
+
+TEST(ListControlItemTest, ReadStateFollowsTheInstancesAtEveryCall) {
+  auto const read = issueOf(kError, {5}, /*read*/ true, "read");
+  auto const unread = issueOf(kError, {5}, /*read*/ false, "unread");
+  auto row = rowOf(read, 5);
+  EXPECT_TRUE(row->isRead());
+  EXPECT_EQ(row->numberOfUnread(), 0U);
+
+  row->append(*rowOf(unread, 5));
+  EXPECT_FALSE(row->isRead());
+  EXPECT_EQ(row->numberOfUnread(), 1U);
+
+  unread->read = true;  // what the store does; the row keeps no copy of the flag
+  EXPECT_TRUE(row->isRead());
+  EXPECT_EQ(row->numberOfUnread(), 0U);
+}
+
+TEST(ListControlItemTest, ConstructionTakesTheModelOfTheInstanceCategory) {
+  auto const row = rowOf(issueOf(kError, {5}), 5, {6});
+  EXPECT_EQ(row->getModel(), guidOf(9));
+  EXPECT_EQ(row->objectIdentifier(), objectOf(5));
+  EXPECT_EQ(test::objectsText(row->relatedObjectsGet()), "6");
+  EXPECT_FALSE(row->getIssueCategoryType().has_value());
+}
+
+TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
+  test::CapturingAssertSink sink;
+  auto const first = issueOf(kError, {5, 6}, false, "first");
+  auto const second = issueOf(kError, {5, 7}, false, "second");
+  auto row = rowOf(first, 5, {6});
+
+  row->append(*rowOf(first, 5, {6}));  // the same shared instance again
+  EXPECT_EQ(row->issueInstances().size(), 1U);
+
+  row->append(*rowOf(second, 5, {5, 6, 7}));  // lists the row's own object and one it knows
+  EXPECT_EQ(test::instanceTexts(*row), "first,second");
+  EXPECT_EQ(test::objectsText(row->relatedObjectsGet()), "6,7");
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+TEST(ListControlItemTest, AppendOfAnotherObjectIsReportedAndMergedAllTheSame) {
+  test::CapturingAssertSink sink;
+  auto row = rowOf(issueOf(kError, {5}, false, "a"), 5);
+  row->append(*rowOf(issueOf(kError, {8}, false, "b"), 8));
+
+  EXPECT_THAT(sink.messages(), ElementsAre("iItemIndex out of sync."));
+  EXPECT_EQ(sink.reports().front().function, "qor::log::issue::ui::ListControlItem::append");
+  EXPECT_EQ(sink.reports().front().source, "UI/Log/Issue/ListControl/ListControlItem");
+  EXPECT_EQ(test::instanceTexts(*row), "a,b");
+}
+
+TEST(ListControlItemTest, RebuildAppendsOneSearchTextPerInstanceUnlessResetFirst) {
+  auto row = rowOf(issueOf(kError, {5}, false, "a"), 5);
+  row->append(*rowOf(issueOf(kError, {5}, false, "b"), 5));
+
+  test::rebuildWithNameAndText(*row);
+  EXPECT_EQ(row->searchTexts().size(), 2U);
+  test::rebuildWithNameAndText(*row);
+  EXPECT_EQ(row->searchTexts().size(), 4U);  // appended again; a search finds the same rows
+  EXPECT_TRUE(row->containsGivenText("b"));
+
+  row->resetCache();
+  EXPECT_THAT(row->searchTexts(), IsEmpty());
+  EXPECT_THROW((void)row->getColumnText(0), std::out_of_range);
+  EXPECT_TRUE(row->getIssueCategoryType().has_value());  // kept by a reset
+
+  test::rebuildWithNameAndText(*row);
+  EXPECT_EQ(row->searchTexts().size(), 2U);
+}
+
+TEST(ListControlItemTest, RebuildFillsColumnsInOrderAndTheTypeOfTheFirstInstance) {
+  auto const warning = issueOf(categoryOf(Category::Type::Warning, 1, 2, 3), {5}, false, "w");
+  auto const error = issueOf(kError, {5}, false, "e");
+  auto row = rowOf(warning, 5);
+  row->append(*rowOf(error, 5));
+  test::rebuildWithNameAndText(*row);
+
+  auto const& first = *row->issueInstances().begin();  // ordered by address
+  EXPECT_EQ(row->getColumnText(0), "name 5");
+  EXPECT_EQ(row->getColumnText(1), first->text);
+  EXPECT_EQ(row->getIssueCategoryType(), first->category->type);
+}
+
+TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
+  test::FakeAttributeGetter attributes;
+  test::FakeObjectFunctions host;
+  auto const issue = issueOf(kError, {5});
+  auto row = rowOf(issue, 5);
+  auto const rebuild = [&] {
+    ListControlItemColumnsGetter const getter({}, attributes, std::make_unique<IssueReportItem>(issue),
+                                              objectOf(5), {});
+    row->rebuildCache(getter, host);
+  };
+
+  host.icons[guidOf(5)] = guidOf(77);
+  rebuild();
+  host.icons.clear();
+  rebuild();
+  EXPECT_EQ(row->getObjectIconId(), guidOf(77));
+
+  row->resetCache();
+  EXPECT_FALSE(row->getObjectIconId().has_value());
+}
+
+TEST(ListControlItemTest, RebuildOfARowWithoutInstancesIsReportedAndChangesNothing) {
+  test::CapturingAssertSink sink;
+  ListControlItem row(nullptr, objectOf(5), {});
+  test::rebuildWithNameAndText(row);
+
+  EXPECT_THAT(sink.messages(), ElementsAre("Item doesn't contain any issues."));
+  EXPECT_THROW((void)row.getColumnText(0), std::out_of_range);
+  EXPECT_TRUE(row.isRead());
+}
+
+TEST(ListControlItemTest, ColumnIndexPastTheCachedTextsThrows) {
+  test::FakeAttributeGetter attributes;
+  test::FakeObjectFunctions const host;
+  auto const issue = issueOf(kError, {5});
+  auto row = rowOf(issue, 5);
+  std::vector<IssueObjectAttribute> nineColumns;
+  for (int attribute = 0; attribute < 9; ++attribute) {
+    nineColumns.push_back(static_cast<IssueObjectAttribute>(attribute));
+  }
+  ListControlItemColumnsGetter const getter(nineColumns, attributes, std::make_unique<IssueReportItem>(issue),
+                                            objectOf(5), {});
+  row->rebuildCache(getter, host);
+
+  EXPECT_EQ(row->getColumnText(8), "8:5");
+  try {
+    (void)row->getColumnText(9);
+    FAIL() << "no exception";
+  } catch (std::out_of_range const& error) {
+    EXPECT_STREQ(error.what(), "Column index out of range.");
+  }
+}
+
+struct SearchCase {
+  std::string search;
+  bool found;
+};
+
+TEST(ListControlItemTest, ContainsGivenTextLooksAtColumnsThenInstanceTextsCaseFolded) {
+  // Columns: "name 5" and the first instance's text; the other instance's text is searched too.
+  auto row = rowOf(issueOf(kError, {5}, false, "Pipe too long"), 5);
+  row->append(*rowOf(issueOf(kError, {5}, false, "Ärger im Übergang"), 5));
+  test::rebuildWithNameAndText(*row);
+
+  SearchCase const cases[] = {
+      {"name 5", true},      {"AME", true},   {"pipe TOO", true}, {"ärger", true},  {"üBERGANG", true},
+      {"long Ärger", false}, {"name 6", false}, {"", true},         {"pipes", false},
+  };
+  for (auto const& [search, found] : cases) {
+    EXPECT_EQ(row->containsGivenText(search), found) << '"' << search << '"';
+  }
+}
+
+TEST(ListControlItemTest, ARowWithoutCachesMatchesNothing) {
+  auto const row = rowOf(issueOf(kError, {5}, false, "text"), 5);
+  EXPECT_FALSE(row->containsGivenText("text"));
+  EXPECT_FALSE(row->containsGivenText(""));
+}
+
+TEST(ListControlItemTest, SearchOnCachedNormalisedTextsMatchesNormalisingOnTheFly) {
+  std::vector<std::string> const texts = {"ÄÖÜ straße",     "İstanbul", "ſoft",   "MIXED case Ø",
+                                          "bad \xC3 utf-8", "\xFF\xFE", "plain", ""};
+  std::vector<std::string> const searches = {"äöü", "i̇", "istanbul", "soft", "ø", "\xC3", "\xFF", "mixed CASE",
+                                             "STRASSE", "Straße", "x", ""};
+  auto const normalised = [](std::string const& text) {
+    return str::details::stringUpdate(text.data(), text.size(), 0);
+  };
+  for (auto const& text : texts) {
+    auto row = rowOf(issueOf(kError, {5}, false, text), 5);
+    test::rebuildWithNameAndText(*row);
+    for (auto const& search : searches) {
+      bool const expected = normalised("name 5").find(normalised(search)) != std::string::npos ||
+                            normalised(text).find(normalised(search)) != std::string::npos;
+      EXPECT_EQ(row->containsGivenText(search), expected) << '"' << text << "\" / \"" << search << '"';
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+
+#include <memory>
+#include <vector>
+
+namespace qor::test {
+
+// The issue list as a host derives it: report items over the rows' issue instances.
+class TestIssueListControl final : public log::issue::ui::ListControlMessageNodes {
+public:
+  using ListControlMessageNodes::ListControlMessageNodes;
+  using ListControlMessageNodes::bcfPlugin;
+
+  // One item per instance of the row.
+  [[nodiscard]] std::vector<std::unique_ptr<log::issue::ReportItemInterface>> getReportItemsForItem(
+      std::size_t index) override;
+  // An item over the row's first instance; counts the calls.
+  [[nodiscard]] std::unique_ptr<log::issue::ReportItemInterface> createReportItem(
+      log::issue::ui::ListControlItemInterface const& item) override;
+
+  int reportItemsCreated = 0;
+};
+
+}  // namespace qor::test

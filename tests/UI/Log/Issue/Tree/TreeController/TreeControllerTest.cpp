@@ -1,0 +1,400 @@
+#include "Application/Log/Issue/IssueReportItem.h"
+#include "Core/Node/Node.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "TreeFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+namespace qor::log::issue::ui::test {
+namespace {
+
+using qor::test::guidOf;
+using qor::test::issueOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Type = Category::Type;
+using ReportItems = std::vector<std::unique_ptr<ReportItemInterface>>;
+
+// A node of another module's making that is not an issue-tree node.
+struct Foreign {
+  bool operator==(Foreign const& /*other*/) const { return true; }
+};
+
+// What the control shows, one entry per item: "  *si1 [2]*" (see HeadlessTreeControl::render).
+std::vector<std::string> renderedLines(TreeFixture& f) {
+  std::vector<std::string> lines;
+  std::istringstream in(f.owner.headlessTree->render());
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The colour the control paints the node of `text` in, "#RRGGBBAA", or "default".
+std::string colourOf(TreeFixture& f, std::string const& text) {
+  std::optional<qor::attr::Colour> const colour = f.owner.tree->nodeColourGet(*f.nodeByText(text));
+  if (!colour) {
+    return "default";
+  }
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "#%08X", static_cast<unsigned>(colour->value));
+  return buffer;
+}
+
+std::vector<std::string> coloursOf(TreeFixture& f, std::vector<std::string> const& texts) {
+  std::vector<std::string> colours;
+  for (std::string const& text : texts) {
+    colours.push_back(colourOf(f, text));
+  }
+  return colours;
+}
+
+Guid guidOfNode(TreeFixture const& f, std::string const& text) { return f.baseNodeByText(text)->m_guid; }
+
+// Two error messages side by side: root[Issues[si1[action2[msg3 msg4]]]].
+struct TwoMessages : TreeFixture {
+  TwoMessages() {
+    msg3 = add(Type::Error, 1, 2, 3);
+    msg4 = add(Type::Error, 1, 2, 4);
+    takeTreeCalls();
+  }
+  void click(std::string const& text) { ASSERT_TRUE(owner.headlessTree->click(*nodeByText(text))); }
+  [[nodiscard]] std::string selectedText() const {
+    auto const* const selected = dynamic_cast<BaseNode const*>(owner.tree->selectedNode());
+    return selected != nullptr ? selected->m_text : std::string("(none)");
+  }
+
+  std::shared_ptr<IssueInstance> msg3;
+  std::shared_ptr<IssueInstance> msg4;
+};
+
+TEST(TreeControllerTest, NodeTextAndBoldShowTheUnreadIssuesOfTheActiveTypes) {
+  struct Case {
+    char const* name;
+    std::function<void(TreeFixture&)> setUp;
+    std::vector<std::string> lines;
+  };
+  std::vector<Case> const cases = {
+      {"nothing unread: bare text, not bold", [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3, {1}, true); },
+       {"  Issues", "    si1", "      action2", "        msg3"}},
+      {"one unread issue", [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3); },
+       {"  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"}},
+      {"an issue counts once, however many objects it names",
+       [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3, {1, 2, 3}); },
+       {"  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"}},
+      {"ancestors add up their messages",
+       [](TreeFixture& f) {
+         f.add(Type::Error, 1, 2, 3);
+         f.add(Type::Warning, 1, 2, 4);
+         f.add(Type::Warning, 1, 2, 4, {2});
+         f.add(Type::Message, 1, 5, 6, {1}, true);
+       },
+       {"  *Issues [3]*", "    *si1 [3]*", "      *action2 [3]*", "        *msg3 [1]*", "        *msg4 [2]*",
+        "      action5", "        msg6"}},
+      {"issues of a switched-off type are not counted",
+       [](TreeFixture& f) {
+         f.add(Type::Error, 1, 2, 3);
+         f.add(Type::Warning, 1, 2, 4);
+         f.add(Type::Message, 1, 5, 6, {1}, true);
+         f.controller->filters().vDeactivate(FilterType::Warning);
+       },
+       {"  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*", "      action5",
+        "        msg6"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeFixture f;
+    c.setUp(f);
+    EXPECT_EQ(renderedLines(f), c.lines);
+  }
+}
+
+TEST(TreeControllerTest, UnreadCountFollowsTheStoreWithoutCaching) {
+  TwoMessages f;
+  EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("si1")), "si1 [2]");
+  f.store->readStateSet({f.msg3}, true);
+  EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("si1")), "si1 [1]");
+  EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("msg3")), "msg3");
+  EXPECT_FALSE(f.owner.tree->nodeBoldGet(*f.nodeByText("msg3")));
+  f.owner.storageReference.reset();
+  EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("si1")), "si1");
+}
+
+TEST(TreeControllerTest, ForeignNodeIsReportedShownBoldAndWithoutTextOrImage) {
+  TwoMessages f;
+  auto& root = *f.controller->filters().filterTree();
+  auto* const foreign = root.addChild<node::Node<Foreign>>(std::make_unique<node::Node<Foreign>>());
+  f.owner.tree->addNode(root, *foreign);
+
+  EXPECT_EQ(f.owner.tree->nodeTextGet(*foreign), "");
+  EXPECT_THAT(f.asserts.messages(), IsEmpty());
+  EXPECT_TRUE(f.owner.tree->nodeBoldGet(*foreign));
+  EXPECT_THAT(f.asserts.messages(), ElementsAre("All nodes must derive from BaseNode."));
+  EXPECT_EQ(f.asserts.reports().front().function, "qor::log::issue::ui::TreeController::onTreeControlNodeBold");
+  EXPECT_EQ(f.asserts.reports().front().source, "UI/Log/Issue/Tree/TreeController/TreeController");
+  EXPECT_EQ(f.owner.tree->nodeImageGet(*foreign), Guid{});
+  EXPECT_EQ(f.owner.tree->nodeImageGet(*f.nodeByText("msg3")), guidOf(201));
+  EXPECT_EQ(f.owner.tree->nodeImageGet(*f.nodeByText("Issues")), guidOf(100));
+}
+
+TEST(TreeControllerTest, NodesRelatedToReportItemsAreHighlightedUntilTheNextDeselection) {
+  TwoMessages f;
+  f.click("msg4");
+  f.takeTreeCalls();
+  ReportItems items;
+  items.push_back(std::make_unique<IssueReportItem>(f.msg3));
+
+  f.controller->updateTreeControlRelationsAccordingToReportItems(items);
+
+  EXPECT_THAT(coloursOf(f, {"Issues", "si1", "action2", "msg3", "msg4"}),
+              ElementsAre("default", "default", "default", "#3333FFFF", "default"));
+  EXPECT_THAT(f.takeTreeCalls(), ElementsAre("buildNodePath(msg3)", "invalidate(false,true)"));
+
+  f.click("msg3");
+
+  EXPECT_THAT(coloursOf(f, {"msg3", "msg4"}), ElementsAre("default", "default"));
+  EXPECT_THAT(f.takeTreeCalls(), ElementsAre("invalidate(false,false)"));
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("selected(msg4)", "deselected(msg4)", "selected(msg3)"));
+
+  f.click("msg4");  // nothing highlighted any more: no repaint
+  EXPECT_THAT(f.takeTreeCalls(), IsEmpty());
+}
+
+TEST(TreeControllerTest, EmptyReportItemListClearsTheHighlightAndStillRepaints) {
+  TwoMessages f;
+  ReportItems items;
+  items.push_back(std::make_unique<IssueReportItem>(f.msg4));
+  f.controller->updateTreeControlRelationsAccordingToReportItems(items);
+  ASSERT_EQ(colourOf(f, "msg4"), "#3333FFFF");
+  f.takeTreeCalls();
+
+  f.controller->updateTreeControlRelationsAccordingToReportItems({});
+
+  EXPECT_EQ(colourOf(f, "msg4"), "default");
+  EXPECT_THAT(f.takeTreeCalls(), ElementsAre("invalidate(false,true)"));
+}
+
+TEST(TreeControllerTest, SelectNodeInFilterTreeReachesTheOwnerExactlyOnce) {
+  struct Case {
+    char const* name;
+    bool toolkitNotifies;
+    char const* selectedBefore;  // empty: none
+    char const* target;
+    std::vector<std::string> owner;
+  };
+  std::vector<Case> const cases = {
+      {"another node", true, "msg3", "msg4", {"deselected(msg3)", "selected(msg4)"}},
+      {"the selected node again", true, "msg3", "msg3", {"deselected(msg3)", "selected(msg3)"}},
+      {"another node, silent toolkit", false, "msg3", "msg4", {"deselected(msg3)", "selected(msg4)"}},
+      {"the selected node again, silent toolkit", false, "msg3", "msg3", {"deselected(msg3)", "selected(msg3)"}},
+      {"nothing selected before, silent toolkit", false, "", "si1", {"selected(si1)"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoMessages f;
+    if (*c.selectedBefore != '\0') {
+      f.click(c.selectedBefore);
+    }
+    f.owner.headlessTree->raiseSelectedInsideSelectNode(c.toolkitNotifies);
+    f.owner.log.clear();
+
+    EXPECT_TRUE(f.controller->selectNodeInFilterTree(guidOfNode(f, c.target)));
+
+    EXPECT_EQ(f.owner.log.take(), c.owner);
+    EXPECT_EQ(f.selectedText(), c.target);
+  }
+}
+
+TEST(TreeControllerTest, SelectNodeInFilterTreeWithAnUnknownGuidChangesNothing) {
+  TwoMessages f;
+  f.click("msg3");
+  f.owner.log.clear();
+
+  EXPECT_FALSE(f.controller->selectNodeInFilterTree(guidOf(999)));
+
+  EXPECT_THAT(f.owner.log.take(), IsEmpty());
+  EXPECT_THAT(f.takeTreeCalls(), IsEmpty());
+  EXPECT_EQ(f.selectedText(), "msg3");
+}
+
+TEST(TreeControllerTest, DeletionBracketSwallowsTransientSelectionsAndDeliversTheSurvivingOne) {
+  struct Case {
+    char const* name;
+    char const* selectedBefore;  // empty: none
+    bool removeMsg3;
+    bool removeMsg4;
+    std::vector<std::string> owner;
+    char const* selectedAfter;
+  };
+  std::vector<Case> const cases = {
+      {"the selected node goes, its neighbour takes over",
+       "msg3",
+       true,
+       false,
+       {"bracketBefore()", "deleteNodeBefore()", "deselected(msg3)", "bracketAfter()", "selected(msg4)"},
+       "msg4"},
+      {"the selection survives unchanged and is delivered again",
+       "msg4",
+       true,
+       false,
+       {"bracketBefore()", "deleteNodeBefore()", "bracketAfter()", "selected(msg4)"},
+       "msg4"},
+      {"nothing selected before", "", true, false, {"bracketBefore()", "bracketAfter()"}, "(none)"},
+      // The toolkit walks the selection up while the branch empties; only the deselections of
+      // the nodes that really had it pass, and there is nothing left to deliver.
+      {"nothing selected after",
+       "msg3",
+       true,
+       true,
+       {"bracketBefore()", "deleteNodeBefore()", "deselected(msg3)", "deselected(msg4)", "deselected(action2)",
+        "deselected(si1)", "deselected(Issues)", "bracketAfter()"},
+       "(none)"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoMessages f;
+    if (*c.selectedBefore != '\0') {
+      f.click(c.selectedBefore);
+    }
+    f.owner.log.clear();
+    std::vector<std::shared_ptr<IssueInstance>> removed;
+    if (c.removeMsg3) {
+      removed.push_back(f.msg3);
+    }
+    if (c.removeMsg4) {
+      removed.push_back(f.msg4);
+    }
+
+    f.store->issuesRemove(removed);
+
+    EXPECT_EQ(f.owner.log.take(), c.owner);
+    EXPECT_EQ(f.selectedText(), c.selectedAfter);
+    EXPECT_EQ(f.owner.headlessTree->structure(), f.filterTreeText());
+  }
+}
+
+TEST(TreeControllerTest, NestedBeforeCallsNotifyOnceAndAnUnmatchedAfterIsReported) {
+  TwoMessages f;
+  f.click("msg3");
+  f.owner.log.clear();
+
+  f.controller->onDeleteNodesFromFilterTreeBefore();
+  f.controller->onDeleteNodesFromFilterTreeBefore();
+  f.click("msg4");  // a selection inside the bracket is held back
+  f.controller->onDeleteNodesFromFilterTreeAfter();
+
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("deleteNodeBefore()", "deselected(msg3)", "selected(msg4)"));
+  EXPECT_THAT(f.asserts.messages(), IsEmpty());
+
+  f.controller->onDeleteNodesFromFilterTreeAfter();
+
+  EXPECT_THAT(f.asserts.messages(), ElementsAre("Need to call vOnDeleteNodesFromFilterTreeBefore() first"));
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("selected(msg4)"));
+  f.click("msg3");  // the bracket is closed: selections reach the owner again
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("deselected(msg4)", "selected(msg3)"));
+}
+
+TEST(TreeControllerTest, CriteriaFromFilterAndSelectedNodeCombineTheNodeAndTheActiveTypes) {
+  TwoMessages f;
+
+  EXPECT_TRUE(f.controller->criteriaFromFilterAndSelectedNode().isEmpty());
+
+  f.controller->filters().vDeactivate(FilterType::Warning);
+  f.click("action2");
+  IssueCollectCriteria const criteria = f.controller->criteriaFromFilterAndSelectedNode();
+
+  EXPECT_EQ(criteria.types, (std::set<Type>{Type::Error, Type::Message}));
+  EXPECT_EQ(criteria.systemInstanceGuid, guidOf(1));
+  EXPECT_EQ(criteria.actionGuid, guidOf(2));
+  EXPECT_FALSE(criteria.messageGuid || criteria.systemTypeGuid || criteria.modelGuid);
+}
+
+TEST(TreeControllerTest, ResetEmptiesTheFilterTreeAndTouchesTheControlOnlyWhileItsWindowExists) {
+  struct Case {
+    char const* name;
+    bool destroyWindow;
+    std::vector<std::string> treeCalls;
+    std::vector<std::string> owner;
+  };
+  std::vector<Case> const cases = {
+      {"window alive", false, {"resetSelection()", "deleteAllNodes()"}, {"deselected(msg3)"}},
+      {"window gone", true, {}, {}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoMessages f;
+    f.click("msg3");
+    f.owner.log.clear();
+    if (c.destroyWindow) {
+      f.owner.headlessTree->destroy();
+    }
+    f.takeTreeCalls();
+
+    f.controller->reset();
+
+    EXPECT_EQ(f.filterTreeText(), "root");
+    EXPECT_EQ(f.takeTreeCalls(), c.treeCalls);
+    EXPECT_EQ(f.owner.log.take(), c.owner);
+  }
+}
+
+TEST(TreeControllerTest, IssuesArriveAsBeforeAfterAReset) {
+  TwoMessages f;
+  f.controller->reset();
+
+  f.add(Type::Error, 1, 2, 5);
+
+  EXPECT_EQ(f.filterTreeText(), "root[Issues[si1[action2[msg5]]]]");
+  EXPECT_EQ(f.owner.headlessTree->structure(), f.filterTreeText());
+}
+
+TEST(TreeControllerTest, RemoveAllIssuesDeselectsAndDropsTheIssuesGroup) {
+  TwoMessages f;
+  f.click("msg3");
+  f.owner.log.clear();
+
+  f.store->removeAll();
+
+  EXPECT_EQ(f.filterTreeText(), "root");
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("deselected(msg3)"));
+  EXPECT_THAT(f.takeTreeCalls(), ElementsAre("resetSelection()", "deleteNode(Issues)"));
+
+  f.store->removeAll();  // no issues group: nothing to do
+  EXPECT_THAT(f.takeTreeCalls(), IsEmpty());
+  EXPECT_THAT(f.owner.log.take(), IsEmpty());
+}
+
+TEST(TreeControllerTest, ActivateFilterAndSelectNodeSwitchesTheTypeBackOnAndSelectsTheMessage) {
+  TwoMessages f;
+  auto const warning = f.add(Type::Warning, 1, 2, 6);
+  f.controller->filters().vDeactivate(FilterType::Warning);
+  f.owner.log.clear();
+
+  f.controller->activateFilterAndSelectNode(*warning);
+
+  EXPECT_TRUE(f.controller->filters().boIsActive(FilterType::Warning));
+  EXPECT_EQ(f.filterTreeText(), "root[Issues[si1[action2[msg3 msg4 msg6]]]]");
+  EXPECT_EQ(f.selectedText(), "msg6");
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("selected(msg6)"));
+  EXPECT_EQ(f.buttons[1]->getText(), "1/1 Warnings");
+}
+
+TEST(TreeControllerTest, ActivateFilterAndSelectNodeWithoutANodeSelectsNothing) {
+  TwoMessages f;
+  f.click("msg3");
+  f.owner.log.clear();
+
+  f.controller->activateFilterAndSelectNode(*issueOf(qor::test::categoryOf(Type::Error, 1, 2, 7, 50), {1}));
+
+  EXPECT_EQ(f.selectedText(), "msg3");
+  EXPECT_THAT(f.owner.log.take(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace qor::log::issue::ui::test
