@@ -4,11 +4,13 @@
 
 namespace qor::log::issue::ui {
 
-SearchFilterEditBox::SearchFilterEditBox(std::shared_ptr<qor::ui::EditBox> editBox) : m_editBox(std::move(editBox)) {}
+SearchFilterEditBox::SearchFilterEditBox(std::shared_ptr<qor::ui::EditBox> editBox)
+    : m_editBox(std::move(editBox)) {}
 
 SearchFilterEditBox::~SearchFilterEditBox() = default;
 
-void SearchFilterEditBox::initializeHandlers(std::shared_ptr<SearchFilterEditBoxOwnerInterface> const& owner) {
+void SearchFilterEditBox::initializeHandlers(
+    std::shared_ptr<SearchFilterEditBoxOwnerInterface> const& owner) {
   m_owner = owner;
   if (m_editBox) {
     m_connections.emplace_back(m_editBox->textChanged.append(
@@ -28,10 +30,12 @@ void SearchFilterEditBox::setText(std::string const& text) {
   }
 }
 
-std::string SearchFilterEditBox::getText() const { return m_editBox ? m_editBox->getText() : std::string(); }
+std::string SearchFilterEditBox::getText() const {
+  return m_editBox ? m_editBox->getText() : std::string();
+}
 
-void SearchFilterEditBox::onEditBoxTextChanged(qor::Event<qor::ui::Window, void, std::string const&>& /*event*/,
-                                               std::string const& text) {
+void SearchFilterEditBox::onEditBoxTextChanged(
+    qor::Event<qor::ui::Window, void, std::string const&>& /*event*/, std::string const& text) {
   if (auto const owner = m_owner.lock()) {
     owner->vSetSearchFilter(text);
   }

@@ -16,7 +16,7 @@ namespace qor::log::issue::ui {
 // The owner is held weakly, so the box never keeps the panel alive. The text-changed handlers are
 // disconnected when the wrapper is destroyed, so an edit box that outlives it calls nothing.
 class SearchFilterEditBox {
-public:
+ public:
   explicit SearchFilterEditBox(std::shared_ptr<qor::ui::EditBox> editBox);
   virtual ~SearchFilterEditBox();
   SearchFilterEditBox(SearchFilterEditBox const&) = delete;
@@ -34,8 +34,9 @@ public:
   // Empty when the edit box has no window.
   [[nodiscard]] virtual std::string getText() const;
 
-private:
-  void onEditBoxTextChanged(qor::Event<qor::ui::Window, void, std::string const&>& event, std::string const& text);
+ private:
+  void onEditBoxTextChanged(qor::Event<qor::ui::Window, void, std::string const&>& event,
+                            std::string const& text);
 
   std::shared_ptr<qor::ui::EditBox> m_editBox;
   std::weak_ptr<SearchFilterEditBoxOwnerInterface> m_owner;

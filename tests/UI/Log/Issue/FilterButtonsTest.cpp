@@ -29,8 +29,8 @@ std::shared_ptr<qor::ui::Button> headlessButton() {
 
 // Filters of their own over the fixture's panel, with buttons chosen by the test.
 std::unique_ptr<Filters> filtersWithButtons(TreeFixture& f, FilterButtonArray buttons) {
-  return std::make_unique<Filters>(FiltersParams{f.owner, *f.controller, std::move(buttons), {},
-                                                 std::make_unique<MessageTypeImages>(), nullptr, f});
+  return std::make_unique<Filters>(FiltersParams{
+      f.owner, *f.controller, std::move(buttons), {}, std::make_unique<MessageTypeImages>(), nullptr, f});
 }
 
 TEST(FilterButtonsTest, ButtonTextsShowUnreadAndTotalCountsBeforeTheLabel) {
@@ -83,8 +83,8 @@ TEST(FilterButtonsTest, FilterTypeFromButtonTakesTheFirstMatchAndReportsAStrange
   auto const shared = headlessButton();
   auto const error = headlessButton();
   auto const collisions = headlessButton();
-  FilterButtonArray const buttons = {FilterButton{error, "E"}, FilterButton{shared, "W"}, FilterButton{shared, "M"},
-                                     FilterButton{collisions, "C"}};
+  FilterButtonArray const buttons = {FilterButton{error, "E"}, FilterButton{shared, "W"},
+                                     FilterButton{shared, "M"}, FilterButton{collisions, "C"}};
   auto const stranger = headlessButton();
 
   EXPECT_EQ(FilterButtons::iFilterTypeFromButton(buttons, error.get()), FilterType::Error);
@@ -93,7 +93,9 @@ TEST(FilterButtonsTest, FilterTypeFromButtonTakesTheFirstMatchAndReportsAStrange
   EXPECT_THAT(asserts.messages(), IsEmpty());
 
   EXPECT_EQ(FilterButtons::iFilterTypeFromButton(buttons, stranger.get()), FilterType::Error);
-  EXPECT_EQ(FilterButtons::iFilterTypeFromButton(buttons, nullptr), FilterType::Error);
+  // A missing collision button matches no sender, not even a null one.
+  FilterButtonArray const withoutCollisions = {buttons[0], buttons[1], buttons[2], FilterButton{}};
+  EXPECT_EQ(FilterButtons::iFilterTypeFromButton(withoutCollisions, nullptr), FilterType::Error);
   EXPECT_THAT(asserts.messages(), ElementsAre("Unknown control id.", "Unknown control id."));
   EXPECT_EQ(asserts.reports().front().function, "qor::log::issue::ui::FilterButtons::iFilterTypeFromButton");
 }
@@ -115,9 +117,9 @@ TEST(FilterButtonsTest, ButtonWithoutNativeWindowIsReportedAndTheOthersStillUpda
   f.add(Type::Error, 1, 2, 3);
   auto const error = headlessButton();
   auto const message = headlessButton();
-  auto const filters = filtersWithButtons(f, {FilterButton{error, "Errors"},
-                                              FilterButton{std::make_shared<qor::ui::Button>(nullptr), "Warnings"},
-                                              FilterButton{message, "Messages"}, FilterButton{}});
+  auto const filters = filtersWithButtons(
+      f, {FilterButton{error, "Errors"}, FilterButton{std::make_shared<qor::ui::Button>(nullptr), "Warnings"},
+          FilterButton{message, "Messages"}, FilterButton{}});
   f.asserts.clear();
 
   filters->vButtonMessageCountsUpdate();
@@ -129,7 +131,8 @@ TEST(FilterButtonsTest, ButtonWithoutNativeWindowIsReportedAndTheOthersStillUpda
 
 TEST(FilterButtonsTest, MissingCollisionButtonLeavesTheOtherButtonsWorking) {
   TreeFixture f;
-  FilterButtonArray buttons = {FilterButton{headlessButton(), "Errors"}, FilterButton{headlessButton(), "Warnings"},
+  FilterButtonArray buttons = {FilterButton{headlessButton(), "Errors"},
+                               FilterButton{headlessButton(), "Warnings"},
                                FilterButton{headlessButton(), "Messages"}, FilterButton{}};
   auto const filters = filtersWithButtons(f, buttons);
 

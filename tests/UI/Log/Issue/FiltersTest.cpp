@@ -29,15 +29,19 @@ std::string flagsText(FilterStates const& states) {
 
 // Hears what the panel tells the host about the user's actions.
 class RecordingUserActions : public UserActionListenerInterface {
-public:
-  void vIssueListActionPerformed(int actionCode) override { log.add("listAction(" + std::to_string(actionCode) + ")"); }
+ public:
+  void vIssueListActionPerformed(int actionCode) override {
+    log.add("listAction(" + std::to_string(actionCode) + ")");
+  }
   void vNamedActionPerformed(std::string const& actionName) override { log.add("named(" + actionName + ")"); }
-  void vUnreadNavigationPerformed(int direction) override { log.add("unread(" + std::to_string(direction) + ")"); }
+  void vUnreadNavigationPerformed(int direction) override {
+    log.add("unread(" + std::to_string(direction) + ")");
+  }
   void vSearchTextUsed(std::string const& searchText) override { log.add("search(" + searchText + ")"); }
   // "filterChanged(<type>,<on|off>,<flags of Error Warning Message CollisionDetection>)"
   void vFilterChanged(int filterType, bool active, FilterStates const& states) override {
-    log.add("filterChanged(" + std::to_string(filterType) + "," + (active ? "on" : "off") + "," + flagsText(states) +
-            ")");
+    log.add("filterChanged(" + std::to_string(filterType) + "," + (active ? "on" : "off") + "," +
+            flagsText(states) + ")");
   }
   void vOtherActionPerformed(std::any const& /*action*/) override { log.add("other()"); }
 
@@ -69,9 +73,9 @@ TEST(FiltersTest, InactiveWarningFilterKeepsWarningsOutAndActivationAddsThemInSt
   f.controller->filters().vActivate(FilterType::Warning);
 
   EXPECT_EQ(f.filterTreeText(), "root[Issues[si1[action1[msg1 msg3] action2[msg4]] si2[action1[msg2]]]]");
-  EXPECT_THAT(f.takeTreeCalls(), ElementsAre("addNode(Issues,si2)", "addNode(si2,action1)", "addNode(action1,msg2)",
-                                             "addNode(action1,msg3)", "addNode(si1,action2)",
-                                             "addNode(action2,msg4)"));
+  EXPECT_THAT(f.takeTreeCalls(),
+              ElementsAre("addNode(Issues,si2)", "addNode(si2,action1)", "addNode(action1,msg2)",
+                          "addNode(action1,msg3)", "addNode(si1,action2)", "addNode(action2,msg4)"));
   EXPECT_EQ(f.owner.headlessTree->structure(), f.filterTreeText());
   EXPECT_THAT(f.asserts.messages(), IsEmpty());
 }
@@ -98,6 +102,7 @@ TEST(FiltersTest, DeactivatingErrorRemovesErrorNodesInsideTheDeletionBracketAndK
 TEST(FiltersTest, IssueOfATypeWithoutFilterIsAcceptedAndLeftOutOfTheTree) {
   TreeFixture f;
   auto const issue = issueOf(categoryOf(static_cast<Type>(3), 1, 2, 3, 50), {1});
+  f.takeTreeCalls();
 
   EXPECT_TRUE(f.controller->filters().addIssue(issue));
 
@@ -118,7 +123,9 @@ TEST(FiltersTest, UpdateCriteriaFromFilterAddsTheIssueTypeOfEachActiveTypeFilter
       {"none active", {FilterType::Error, FilterType::Warning, FilterType::Message}, {}},
       {"only warnings", {FilterType::Error, FilterType::Message}, {Type::Warning}},
       {"errors and messages", {FilterType::Warning}, {Type::Error, Type::Message}},
-      {"the action filter adds no type", {FilterType::CollisionDetection}, {Type::Error, Type::Warning, Type::Message}},
+      {"the action filter adds no type",
+       {FilterType::CollisionDetection},
+       {Type::Error, Type::Warning, Type::Message}},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +140,8 @@ TEST(FiltersTest, UpdateCriteriaFromFilterAddsTheIssueTypeOfEachActiveTypeFilter
 
     EXPECT_EQ(criteria.types, c.types);
     EXPECT_EQ(criteria.actionGuid, guidOf(5));
-    EXPECT_FALSE(criteria.systemInstanceGuid || criteria.messageGuid || criteria.systemTypeGuid || criteria.modelGuid);
+    EXPECT_FALSE(criteria.systemInstanceGuid || criteria.messageGuid || criteria.systemTypeGuid ||
+                 criteria.modelGuid);
   }
 }
 
@@ -233,9 +241,10 @@ TEST(FiltersTest, EveryFilterChangeIsBroadcastWithTheFlagsAfterIt) {
   filters.vActivate(FilterType::Error);
   filters.vDeactivate(FilterType::CollisionDetection);
 
-  EXPECT_THAT(heard.listener->log.take(),
-              ElementsAre("filterChanged(0,off,0111)", "filterChanged(2,off,0101)", "filterChanged(2,off,0101)",
-                          "filterChanged(0,on,1101)", "filterChanged(3,off,1100)"));
+  EXPECT_THAT(
+      heard.listener->log.take(),
+      ElementsAre("filterChanged(0,off,0111)", "filterChanged(2,off,0101)", "filterChanged(2,off,0101)",
+                  "filterChanged(0,on,1101)", "filterChanged(3,off,1100)"));
 }
 
 TEST(FiltersTest, FindCategoryNodeIgnoresTheTypeAndAnswersNullForAnUnknownCategory) {

@@ -18,7 +18,9 @@ using qor::test::issueOf;
 using Type = Category::Type;
 using Issues = std::vector<std::shared_ptr<IssueInstance>>;
 
-std::shared_ptr<IssueInstance> issue(Type type, bool read = false) { return issueOf(categoryOf(type, 1, 2, 3, 50), {1}, read); }
+std::shared_ptr<IssueInstance> issue(Type type, bool read = false) {
+  return issueOf(categoryOf(type, 1, 2, 3, 50), {1}, read);
+}
 
 // Every entry as "<type> <total>/<unread>", in type order: "error 2/1 warning 0/0".
 std::string countsText(IssueCounters const& counters) {
@@ -44,7 +46,8 @@ TEST(IssueCountersTest, StoreEventsChangeTheCountsOfTheIssueType) {
   std::vector<Case> const cases = {
       {"unread issue counts in total and unread", [&](IssueCounters& c) { c.issueAdded(unreadError, false); },
        "error 1/1"},
-      {"read issue counts in total only", [&](IssueCounters& c) { c.issueAdded(readError, false); }, "error 1/0"},
+      {"read issue counts in total only", [&](IssueCounters& c) { c.issueAdded(readError, false); },
+       "error 1/0"},
       {"flagged issue is not counted, not even as an entry",
        [&](IssueCounters& c) { c.issueAdded(unreadError, true); }, ""},
       {"each type has its own entry",

@@ -13,13 +13,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class RecordingOwner final : public SearchFilterEditBoxOwnerInterface {
-public:
+ public:
   void vSetSearchFilter(std::string const& text) override { texts.push_back(text); }
   std::vector<std::string> texts;
 };
 
 class SearchFilterEditBoxTest : public ::testing::Test {
-protected:
+ protected:
   qor::ui::headless::HeadlessControl<qor::ui::EditBox, qor::ui::headless::HeadlessEditBox> editBox =
       qor::ui::headless::makeHeadlessEditBox();
   SearchFilterEditBox box{editBox.control};

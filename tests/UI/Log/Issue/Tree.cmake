@@ -8,4 +8,9 @@ qor_add_test(tree_tests
     Log/Issue/BaseNodeTest.cpp
     Log/Issue/Tree/TreeBuilderTest.cpp
     Log/Issue/Tree/NodeDeleterTest.cpp
+    Log/Issue/FiltersTest.cpp
+    Log/Issue/IssueCountersTest.cpp
+    Log/Issue/FilterButtonsTest.cpp
+    Log/Issue/Tree/TreeController/TreeControllerTest.cpp
+    Log/Issue/Tree/TreeController/UnreadNavigationTest.cpp
   LIBS qor_tree_test_fixture)

@@ -9,7 +9,8 @@
 
 namespace qor::log::issue::ui {
 
-ExtraInfoListBox::ExtraInfoListBox(std::shared_ptr<qor::ui::ListBox> listBox) : m_listBox(std::move(listBox)) {}
+ExtraInfoListBox::ExtraInfoListBox(std::shared_ptr<qor::ui::ListBox> listBox)
+    : m_listBox(std::move(listBox)) {}
 
 ExtraInfoListBox::~ExtraInfoListBox() = default;
 
@@ -19,23 +20,27 @@ void ExtraInfoListBox::vInitializeHandlers(std::shared_ptr<ExtraInfoListBoxOwner
     return;
   }
   // The box adds no context-menu entries and ignores activation; only the selection matters.
-  m_connections.emplace_back(m_listBox->contextMenu.append([](auto& /*event*/, qor::ui::PopupMenu& /*menu*/) {}));
+  m_connections.emplace_back(
+      m_listBox->contextMenu.append([](auto& /*event*/, qor::ui::PopupMenu& /*menu*/) {}));
   m_connections.emplace_back(m_listBox->itemActivated.append([](auto& /*event*/, int /*index*/) {}));
   m_connections.emplace_back(m_listBox->selectionChanged.append(
       [this](auto& event, std::size_t index) { onListBoxSelectionChanged(event, index); }));
 }
 
-bool ExtraInfoListBox::boIsItemSelected() const { return m_listBox && m_listBox->getSelectedItemCount() != 0; }
+bool ExtraInfoListBox::boIsItemSelected() const {
+  return m_listBox && m_listBox->getSelectedItemCount() != 0;
+}
 
-std::vector<std::unique_ptr<ReportItemInterface>> ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem()
-    const {
+std::vector<std::unique_ptr<ReportItemInterface>>
+ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem() const {
   std::vector<std::unique_ptr<ReportItemInterface>> items;
-  processIssuesAssociatedWithSelectedItem([&items](std::vector<std::shared_ptr<IssueInstance>> const& issues) {
-    items.reserve(issues.size());
-    for (auto const& issue : issues) {
-      items.push_back(std::make_unique<IssueReportItem>(issue));
-    }
-  });
+  processIssuesAssociatedWithSelectedItem(
+      [&items](std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+        items.reserve(issues.size());
+        for (auto const& issue : issues) {
+          items.push_back(std::make_unique<IssueReportItem>(issue));
+        }
+      });
   return items;
 }
 

@@ -24,7 +24,7 @@ namespace qor::log::issue::ui {
 // The handlers on the list box are disconnected when the box is destroyed, so a list box that
 // outlives it delivers no events to it.
 class ExtraInfoListBox : public ExtraInfoListBoxInterface {
-public:
+ public:
   // `listBox` may be null: then nothing is shown and vDisplayUpdate reports.
   explicit ExtraInfoListBox(std::shared_ptr<qor::ui::ListBox> listBox);
   ~ExtraInfoListBox() override;
@@ -35,15 +35,15 @@ public:
   void vInitializeHandlers(std::shared_ptr<ExtraInfoListBoxOwnerInterface> const& owner) override;
   [[nodiscard]] std::shared_ptr<qor::ui::ListBox> const& getListBox() const override { return m_listBox; }
   [[nodiscard]] bool boIsItemSelected() const override;
-  [[nodiscard]] std::vector<std::unique_ptr<ReportItemInterface>> getReportItemsAssociatedWithCurrentlySelectedItem()
-      const override;
+  [[nodiscard]] std::vector<std::unique_ptr<ReportItemInterface>>
+  getReportItemsAssociatedWithCurrentlySelectedItem() const override;
   // An instance added twice before a reset counts twice.
   void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) override;
   // Reports "Not attached to a list box." without a list box.
   void vDisplayUpdate() override;
   void vReset() override;
 
-private:
+ private:
   void onListBoxSelectionChanged(qor::Event<qor::ui::Window, void, std::size_t>& event, std::size_t index);
   // Calls `function` with the issues of the selected line, if there is a valid one.
   void processIssuesAssociatedWithSelectedItem(

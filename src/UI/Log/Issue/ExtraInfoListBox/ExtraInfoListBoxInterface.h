@@ -19,7 +19,7 @@ class ExtraInfoListBoxOwnerInterface;
 // vEntriesAdd() once per selected row (once per row shown when none is selected), then
 // vDisplayUpdate().
 class ExtraInfoListBoxInterface {
-public:
+ public:
   virtual ~ExtraInfoListBoxInterface() = default;
 
   // Remembers `owner` weakly (replacing an earlier one) and listens to the list box's events.

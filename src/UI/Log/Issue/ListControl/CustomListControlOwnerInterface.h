@@ -10,7 +10,7 @@ namespace qor::log::issue::ui {
 
 // What the list controls of custom trees ask of the panel besides the common operations.
 class CustomListControlOwnerInterface : public ListControlBaseOwnerInterface {
-public:
+ public:
   // The toolkit list control reserved for the custom tree of `actionGuid`.
   virtual std::shared_ptr<qor::ui::ListControl> getListControlForActionTreeNodes(Guid const& actionGuid) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Log/Issue/IssueActionsInterface.h"
 #include "Application/Log/Issue/IssueInstance.h"
 #include "Application/Log/Issue/MessageTextProviderInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
@@ -7,18 +8,13 @@
 #include <memory>
 #include <vector>
 
-namespace qor::log::issue {
-// The host's object that carries out actions on issue instances (told which were resolved).
-class IssueActionsInterface;
-}  // namespace qor::log::issue
-
 namespace qor::log::issue::ui {
 
 class MessageTypeImages;
 
 // What the issue list asks of the panel besides the common operations.
 class IssueListControlOwnerInterface : public ListControlBaseOwnerInterface {
-public:
+ public:
   // The host's message descriptions; may be null.
   virtual std::shared_ptr<MessageTextProviderInterface> messageTexts() = 0;
   // The type icons; may be null.

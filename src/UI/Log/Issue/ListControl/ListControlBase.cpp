@@ -15,13 +15,13 @@ namespace {
 // Sets a flag for a scope and gives it its earlier value back, also when the scope ends in an
 // exception.
 class FlagScope {
-public:
+ public:
   FlagScope(bool& flag, bool value) : m_flag(flag), m_previous(std::exchange(flag, value)) {}
   ~FlagScope() { m_flag = m_previous; }
   FlagScope(FlagScope const&) = delete;
   FlagScope& operator=(FlagScope const&) = delete;
 
-private:
+ private:
   bool& m_flag;
   bool m_previous;
 };
@@ -35,13 +35,16 @@ ListControlBase::ListControlBase(std::shared_ptr<qor::ui::ListControl> listContr
                                  ListControlBaseOwnerInterface& owner,
                                  std::unique_ptr<ListControlContentInterface> content)
     : m_listControl(std::move(listControl)),
-      m_content(content ? std::move(content) : std::make_unique<ListControlContent>(std::make_unique<SearchFilter>())),
+      m_content(content ? std::move(content)
+                        : std::make_unique<ListControlContent>(std::make_unique<SearchFilter>())),
       m_owner(owner) {}
 
 // The members' order releases the content before the toolkit control.
 ListControlBase::~ListControlBase() = default;
 
-ExtraInfoListBoxInterface* ListControlBase::pExtraInfoListBox() { return m_owner.pExtraInfoListBox(); }
+ExtraInfoListBoxInterface* ListControlBase::pExtraInfoListBox() {
+  return m_owner.pExtraInfoListBox();
+}
 
 void ListControlBase::vReset() {
   if (m_listControl && m_listControl->exists()) {
@@ -50,7 +53,9 @@ void ListControlBase::vReset() {
   m_content->vReset();
 }
 
-std::string ListControlBase::getTextFromId(int /*id*/) { return {}; }
+std::string ListControlBase::getTextFromId(int /*id*/) {
+  return {};
+}
 
 void ListControlBase::vOnContextMenu(qor::ui::ItemInfo const& /*item*/, qor::ui::PopupMenu& /*menu*/) {}
 
@@ -77,7 +82,9 @@ void ListControlBase::vUpdatePositionMarkers() {
 }
 
 void ListControlBase::vOnColumnHeaderStringGet(std::size_t column, std::string& text) {
-  text = m_owner.getObjectAttributeGetter().attributeNameGet(iAttributeFromColumnIndex(column)).value_or(std::string());
+  text = m_owner.getObjectAttributeGetter()
+             .attributeNameGet(iAttributeFromColumnIndex(column))
+             .value_or(std::string());
 }
 
 void ListControlBase::vOnItemStringGet(qor::ui::ItemInfo const& item, std::string& text) {
@@ -89,7 +96,9 @@ bool ListControlBase::isColumnNameToBeDisplayedInHeader(std::size_t column) cons
   return attribute != IssueObjectAttribute::TypeIcon && attribute != IssueObjectAttribute::ReadState;
 }
 
-void ListControlBase::vOnColumnTextGet(std::size_t /*column*/, std::string& text) { text.clear(); }
+void ListControlBase::vOnColumnTextGet(std::size_t /*column*/, std::string& text) {
+  text.clear();
+}
 
 void ListControlBase::vUpdateExtraInfoListBoxAccordingToCurrentSelection() {
   ExtraInfoListBoxInterface* const box = pExtraInfoListBox();
@@ -120,8 +129,10 @@ void ListControlBase::vOnItemStyleGet(qor::ui::ItemInfo const& item, qor::ui::It
 
 void ListControlBase::vOnOwnerDraw(qor::ui::OwnerDrawData const& /*data*/) {}
 
-void ListControlBase::forEachItem(std::function<void(ListControlItemInterface const&)> const& function) const {
-  m_content->forEachItem([&function](ListControlItemInterface& item, std::size_t /*index*/) { function(item); });
+void ListControlBase::forEachItem(
+    std::function<void(ListControlItemInterface const&)> const& function) const {
+  m_content->forEachItem(
+      [&function](ListControlItemInterface& item, std::size_t /*index*/) { function(item); });
 }
 
 std::vector<std::size_t> ListControlBase::selectedItemsGet() const {
@@ -161,7 +172,9 @@ void ListControlBase::vOnSelectionChanged() {
   }
 }
 
-std::size_t ListControlBase::iItemCountGet() const { return m_content->iItemCountGet(); }
+std::size_t ListControlBase::iItemCountGet() const {
+  return m_content->iItemCountGet();
+}
 
 std::optional<std::pair<std::size_t, std::size_t>> ListControlBase::readStateColumnIndexAndSizeGet() const {
   if (auto const column = iColumnIndexFromAttribute(IssueObjectAttribute::ReadState)) {
@@ -194,10 +207,11 @@ void ListControlBase::vRebuildCache() {
         description = getDescriptionForItemWithoutObject(item);
       }
       // The indent differs by read state so that sorting by description groups unread rows.
-      return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
+      return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') +
+             description;
     };
-    ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item), item.objectIdentifier(),
-                                              std::move(descriptionOverride));
+    ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item),
+                                              item.objectIdentifier(), std::move(descriptionOverride));
     item.rebuildCache(getter, host);
   });
 }
@@ -267,7 +281,9 @@ void ListControlBase::selectItemFromObjectIdentifiers(std::vector<ObjectIdentifi
   m_listControl->ensureThatItemIsVisible(indices.front());
 }
 
-bool ListControlBase::boIsItemIndexValid(std::size_t index) { return m_content->boIsItemIndexValid(index); }
+bool ListControlBase::boIsItemIndexValid(std::size_t index) {
+  return m_content->boIsItemIndexValid(index);
+}
 
 void ListControlBase::updateReadStateOfItems(std::vector<std::size_t> const& /*indices*/, bool /*toggle*/) {}
 

@@ -20,7 +20,7 @@ namespace qor::log::issue::ui {
 // acts on the copy. Operations that select rows themselves set the flags around the toolkit call,
 // which raises the selection event re-entrantly, so the change they cause is recognised later.
 class ListControlBase : public ListControlInterface {
-public:
+ public:
   // `listControl` may be null (nothing is shown). The owner outlives the list control. A null
   // `content` is replaced by an empty ListControlContent with a SearchFilter.
   ListControlBase(std::shared_ptr<qor::ui::ListControl> listControl, ListControlBaseOwnerInterface& owner,
@@ -58,7 +58,8 @@ public:
   void vOnSelectionChanged() override;
   [[nodiscard]] std::size_t iItemCountGet() const override;
   // The first column of the read-state attribute, 18 pixels wide.
-  [[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> readStateColumnIndexAndSizeGet() const override;
+  [[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> readStateColumnIndexAndSizeGet()
+      const override;
   [[nodiscard]] std::set<std::size_t> itemRelatedItemsGet(std::size_t index) const override;
   // Column texts of every stored row (matching the search or not); the only place the host is
   // asked for them. The description column of a row without object falls back to
@@ -67,7 +68,8 @@ public:
   void vRebuildCache() override;
   // Narrows the rows shown and refreshes the toolkit's row count and the extra info list box.
   void vSetSearchFilter(std::string const& text) override;
-  [[nodiscard]] std::optional<std::size_t> iNextPreviousUnreadItemSelect(UnreadItemToSelect which) const override;
+  [[nodiscard]] std::optional<std::size_t> iNextPreviousUnreadItemSelect(
+      UnreadItemToSelect which) const override;
   void selectItemsFromObjectIdentifiersWithoutUpdatingListBox(
       std::vector<ObjectIdentifier> const& objects) const override;
   void selectItemFromObjectIdentifiers(std::vector<ObjectIdentifier> const& objects) const override;
@@ -76,7 +78,7 @@ public:
 
   static constexpr std::size_t kReadStateColumnWidth = 18;  // pixels
 
-protected:
+ protected:
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
 
   // The first column showing `attribute`.
@@ -88,7 +90,7 @@ protected:
   [[nodiscard]] ListControlContentInterface& content() const { return *m_content; }
   [[nodiscard]] ListControlBaseOwnerInterface& owner() const { return m_owner; }
 
-private:
+ private:
   std::shared_ptr<qor::ui::ListControl> m_listControl;
   std::unique_ptr<ListControlContentInterface> m_content;
   // Selection changes mark the selected rows read and update the position markers.

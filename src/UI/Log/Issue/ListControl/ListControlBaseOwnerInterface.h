@@ -11,7 +11,7 @@ class ExtraInfoListBoxInterface;
 
 // What every list control asks of the panel. The panel outlives its list controls.
 class ListControlBaseOwnerInterface : public virtual TreeAndListControlsOwnerInterface {
-public:
+ public:
   // The extra info list box, or null when the panel has none.
   virtual ExtraInfoListBoxInterface* pExtraInfoListBox() = 0;
   // The host's object operations (selection, position markers, icons).

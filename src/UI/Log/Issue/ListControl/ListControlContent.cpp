@@ -14,15 +14,17 @@ namespace {
 // What itemFromIndex answers for an index without row when there is no first row either: no
 // object, no instances, no cached texts.
 class EmptyListControlItem final : public ListControlItemBase {
-public:
+ public:
   [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_objectIdentifier; }
   [[nodiscard]] Guid getModel() const override { return {}; }
   void append(ListControlItemInterface const& /*other*/) override {}
   [[nodiscard]] bool isRead() const override { return true; }
   [[nodiscard]] std::uint64_t numberOfUnread() const override { return 0; }
-  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override { return m_relatedObjects; }
+  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override {
+    return m_relatedObjects;
+  }
 
-private:
+ private:
   ObjectIdentifier m_objectIdentifier;
   std::set<ObjectIdentifier> m_relatedObjects;
 };
@@ -44,7 +46,8 @@ std::size_t ListControlContent::iItemCountGet() const {
   return m_items.size();
 }
 
-std::pair<ObjectIdentifier, Guid> ListControlContent::objectAndModelIdentifierFromIndex(std::size_t index) const {
+std::pair<ObjectIdentifier, Guid> ListControlContent::objectAndModelIdentifierFromIndex(
+    std::size_t index) const {
   std::size_t const storageIndex = m_searchFilter->getUnfilteredIndex(index);
   if (storageIndex >= m_items.size()) {
     throw std::out_of_range("List control index out of range.");
@@ -62,7 +65,8 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   if (!item) {
     return;
   }
-  auto const [it, inserted] = m_objectGuidToIndexInList.try_emplace(item->objectIdentifier().objectGuid, m_items.size());
+  auto const [it, inserted] =
+      m_objectGuidToIndexInList.try_emplace(item->objectIdentifier().objectGuid, m_items.size());
   if (!inserted) {
     vInstanceAddToExistingItem(it->second, *item);
     return;
@@ -70,7 +74,8 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   m_items.push_back(std::move(item));
 }
 
-void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex, ListControlItemInterface const& item) {
+void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex,
+                                                    ListControlItemInterface const& item) {
   if (storageIndex >= m_items.size()) {
     QOR_ASSERT_REPORT("Index out of range.");
     return;
@@ -78,7 +83,8 @@ void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex, Li
   m_items[storageIndex]->append(item);
 }
 
-void ListControlContent::forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) {
+void ListControlContent::forEachItem(
+    std::function<void(ListControlItemInterface&, std::size_t)> const& function) {
   for (std::size_t index = 0; index < m_items.size(); ++index) {
     function(*m_items[index], index);
   }
@@ -120,7 +126,8 @@ std::set<std::size_t> ListControlContent::itemRelatedItemsGet(std::size_t index)
   return result;
 }
 
-std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(ObjectIdentifier const& object) const {
+std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(
+    ObjectIdentifier const& object) const {
   auto const it = m_objectGuidToIndexInList.find(object.objectGuid);
   if (it == m_objectGuidToIndexInList.end()) {
     return std::nullopt;
@@ -128,23 +135,27 @@ std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(
   return displayIndexFromStorageIndex(it->second);
 }
 
-bool ListControlContent::isItemUnread(std::size_t index) const { return !itemFromIndex(index).isRead(); }
+bool ListControlContent::isItemUnread(std::size_t index) const {
+  return !itemFromIndex(index).isRead();
+}
 
 std::uint64_t ListControlContent::numberOfUnreadOnItem(std::size_t index) const {
   return itemFromIndex(index).numberOfUnread();
 }
 
-std::optional<std::size_t> ListControlContent::iIndexOfNextUnreadItem(std::size_t start,
-                                                                      UnreadItemIndexStartFromState state) const {
+std::optional<std::size_t> ListControlContent::iIndexOfNextUnreadItem(
+    std::size_t start, UnreadItemIndexStartFromState state) const {
   return getFilteredIndexOfNextOrPreviousUnreadItem(start, state, true);
 }
 
-std::optional<std::size_t> ListControlContent::iIndexOfPreviousUnreadItem(std::size_t start,
-                                                                          UnreadItemIndexStartFromState state) const {
+std::optional<std::size_t> ListControlContent::iIndexOfPreviousUnreadItem(
+    std::size_t start, UnreadItemIndexStartFromState state) const {
   return getFilteredIndexOfNextOrPreviousUnreadItem(start, state, false);
 }
 
-void ListControlContent::setSearchFilter(std::string const& text) { m_searchFilter->setSearchFilter(text, m_items); }
+void ListControlContent::setSearchFilter(std::string const& text) {
+  m_searchFilter->setSearchFilter(text, m_items);
+}
 
 std::optional<std::size_t> ListControlContent::getFilteredIndexOfNextOrPreviousUnreadItem(
     std::size_t start, UnreadItemIndexStartFromState state, bool forward) const {

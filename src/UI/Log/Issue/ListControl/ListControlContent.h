@@ -15,12 +15,13 @@ namespace qor::log::issue::ui {
 // value is the row's storage index; rows are only appended, never reordered or removed one by
 // one. All rows without object share the null Guid's entry and so one row.
 class ListControlContent : public ListControlContentInterface {
-public:
+ public:
   // Owns `searchFilter`; a null one is replaced by a SearchFilter.
   explicit ListControlContent(std::unique_ptr<SearchFilterInterface> searchFilter);
 
   [[nodiscard]] std::size_t iItemCountGet() const override;
-  [[nodiscard]] std::pair<ObjectIdentifier, Guid> objectAndModelIdentifierFromIndex(std::size_t index) const override;
+  [[nodiscard]] std::pair<ObjectIdentifier, Guid> objectAndModelIdentifierFromIndex(
+      std::size_t index) const override;
   void vReset() override;
   void vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) override;
   void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) override;
@@ -36,13 +37,13 @@ public:
       ObjectIdentifier const& object) const override;
   [[nodiscard]] bool isItemUnread(std::size_t index) const override;
   [[nodiscard]] std::uint64_t numberOfUnreadOnItem(std::size_t index) const override;
-  [[nodiscard]] std::optional<std::size_t> iIndexOfNextUnreadItem(std::size_t start,
-                                                                  UnreadItemIndexStartFromState state) const override;
+  [[nodiscard]] std::optional<std::size_t> iIndexOfNextUnreadItem(
+      std::size_t start, UnreadItemIndexStartFromState state) const override;
   [[nodiscard]] std::optional<std::size_t> iIndexOfPreviousUnreadItem(
       std::size_t start, UnreadItemIndexStartFromState state) const override;
   void setSearchFilter(std::string const& text) override;
 
-private:
+ private:
   // Merges `item` into the stored row at `storageIndex` ("Index out of range." when there is none).
   void vInstanceAddToExistingItem(std::size_t storageIndex, ListControlItemInterface const& item);
   [[nodiscard]] std::optional<std::size_t> getFilteredIndexOfNextOrPreviousUnreadItem(

@@ -22,7 +22,7 @@ namespace qor::log::issue::ui {
 // display index (a position among the rows shown). Without an active search it equals the
 // storage index (the position in the row vector).
 class ListControlContentInterface {
-public:
+ public:
   enum class UnreadItemIndexStartFromState {
     IncludeStartIndex = 0,  // the start index itself is examined first
     ExcludeStartIndex = 1,  // the search begins next to the start index

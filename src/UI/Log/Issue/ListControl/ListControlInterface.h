@@ -33,7 +33,7 @@ class ListControlItemInterface;
 // and its relatives, iNextPreviousUnreadItemSelect) raise the toolkit's selection events
 // re-entrantly.
 class ListControlInterface {
-public:
+ public:
   enum class UnreadItemToSelect { Previous = 0, Next = 1 };
 
   virtual ~ListControlInterface() = default;
@@ -70,7 +70,8 @@ public:
   // The number of rows shown.
   [[nodiscard]] virtual std::size_t iItemCountGet() const = 0;
   // The read-state column and its width in pixels; empty when there is none.
-  [[nodiscard]] virtual std::optional<std::pair<std::size_t, std::size_t>> readStateColumnIndexAndSizeGet() const = 0;
+  [[nodiscard]] virtual std::optional<std::pair<std::size_t, std::size_t>> readStateColumnIndexAndSizeGet()
+      const = 0;
   // The rows related to the row at `index` (rows of the other objects of its issues).
   [[nodiscard]] virtual std::set<std::size_t> itemRelatedItemsGet(std::size_t index) const = 0;
   // Recomputes every row's cached texts; the panel calls it after filling the list.
@@ -78,7 +79,8 @@ public:
   virtual void vSetSearchFilter(std::string const& text) = 0;
   // Selects the next or previous unread row without marking it read; answers its number of
   // unread instances, or empty when there is none.
-  [[nodiscard]] virtual std::optional<std::size_t> iNextPreviousUnreadItemSelect(UnreadItemToSelect which) const = 0;
+  [[nodiscard]] virtual std::optional<std::size_t> iNextPreviousUnreadItemSelect(
+      UnreadItemToSelect which) const = 0;
   // As selectItemFromObjectIdentifiers, but the selection change that follows leaves the extra
   // info list box as it is.
   virtual void selectItemsFromObjectIdentifiersWithoutUpdatingListBox(
@@ -86,26 +88,29 @@ public:
   // Selects the rows of those objects that have one and scrolls to the first.
   virtual void selectItemFromObjectIdentifiers(std::vector<ObjectIdentifier> const& objects) const = 0;
   // The report items of the row at `index`.
-  [[nodiscard]] virtual std::vector<std::unique_ptr<ReportItemInterface>> getReportItemsForItem(std::size_t index) = 0;
+  [[nodiscard]] virtual std::vector<std::unique_ptr<ReportItemInterface>> getReportItemsForItem(
+      std::size_t index) = 0;
   [[nodiscard]] virtual IssueObjectAttribute iAttributeFromColumnIndex(std::size_t column) const = 0;
 
-protected:
+ protected:
   // The description of a row without object, shown when the host has no text for it.
-  [[nodiscard]] virtual std::string getDescriptionForItemWithoutObject(ListControlItemInterface const& item) const = 0;
+  [[nodiscard]] virtual std::string getDescriptionForItemWithoutObject(
+      ListControlItemInterface const& item) const = 0;
 
-public:
+ public:
   [[nodiscard]] virtual bool boIsItemIndexValid(std::size_t index) = 0;
   // Sets the read state of the rows at `indices`: read when `toggle` is false; otherwise
   // toggled as a whole (unread when all were read, read otherwise).
   virtual void updateReadStateOfItems(std::vector<std::size_t> const& indices, bool toggle) = 0;
 
-protected:
+ protected:
   // Hands the issues of the row at `index` to the extra info list box.
   virtual void addItemEntriesToExtraInfoListBox(std::size_t index) = 0;
 
-public:
+ public:
   // The report object handed to the attribute getter for the column texts of `item`.
-  [[nodiscard]] virtual std::unique_ptr<ReportItemInterface> createReportItem(ListControlItemInterface const& item) = 0;
+  [[nodiscard]] virtual std::unique_ptr<ReportItemInterface> createReportItem(
+      ListControlItemInterface const& item) = 0;
 };
 
 }  // namespace qor::log::issue::ui

@@ -6,7 +6,8 @@
 
 namespace qor::log::issue::ui {
 
-ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance, ObjectIdentifier const& object,
+ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
+                                 ObjectIdentifier const& object,
                                  std::set<ObjectIdentifier> const& relatedObjects)
     : m_objectIdentifier(object), m_relatedObjects(relatedObjects) {
   if (instance) {

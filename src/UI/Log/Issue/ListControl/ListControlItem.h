@@ -12,7 +12,7 @@ namespace qor::log::issue::ui {
 // A row of the issue list: every issue instance of the selected tree node that refers to one
 // model object, sharing those instances with the store.
 class ListControlItem : public ListControlItemBase {
-public:
+ public:
   using IssueInstances = std::set<std::shared_ptr<IssueInstance>>;
 
   // A row holding just `instance`, standing for `object`, with the model of the instance's
@@ -28,7 +28,9 @@ public:
   void append(ListControlItemInterface const& other) override;
   [[nodiscard]] bool isRead() const override;
   [[nodiscard]] std::uint64_t numberOfUnread() const override;
-  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override { return m_relatedObjects; }
+  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override {
+    return m_relatedObjects;
+  }
   // The base step, then one search text per instance (appended: a second rebuild without
   // resetCache adds them again) and the category type of the first instance. A row without
   // instances is reported ("Item doesn't contain any issues.") and left as it is.
@@ -39,7 +41,7 @@ public:
   [[nodiscard]] IssueInstances const& issueInstances() const { return m_issueInstances; }
   void forEachIssueInstance(std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const;
 
-private:
+ private:
   ObjectIdentifier m_objectIdentifier;
   Guid m_model;
   IssueInstances m_issueInstances;

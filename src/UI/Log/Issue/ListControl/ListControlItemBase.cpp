@@ -11,7 +11,9 @@ namespace qor::log::issue::ui {
 namespace {
 
 // Both sides of the search go through this one mapping.
-std::string normalised(std::string const& text) { return str::details::stringUpdate(text.data(), text.size(), 0); }
+std::string normalised(std::string const& text) {
+  return str::details::stringUpdate(text.data(), text.size(), 0);
+}
 
 bool anyContains(std::vector<std::string> const& texts, std::string const& normalisedNeedle) {
   return std::any_of(texts.begin(), texts.end(), [&](std::string const& text) {
@@ -50,14 +52,18 @@ std::string const& ListControlItemBase::getColumnText(std::size_t column) const 
   return m_columnTexts[column];
 }
 
-std::optional<Guid> ListControlItemBase::getObjectIconId() const { return m_objectIconId; }
+std::optional<Guid> ListControlItemBase::getObjectIconId() const {
+  return m_objectIconId;
+}
 
 bool ListControlItemBase::containsGivenText(std::string const& text) const {
   std::string const needle = normalised(text);
   return anyContains(m_normalisedColumnTexts, needle) || anyContains(m_normalisedSearchTexts, needle);
 }
 
-std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const { return m_issueCategoryType; }
+std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
+  return m_issueCategoryType;
+}
 
 void ListControlItemBase::searchTextAppend(std::string const& text) {
   m_searchTexts.push_back(text);

@@ -15,7 +15,7 @@ namespace qor::log::issue::ui {
 // is made when the text enters the cache, so a search per keystroke only normalises the typed
 // text. When you add a cached text, add its normalised copy in the same place.
 class ListControlItemBase : public ListControlItemInterface {
-public:
+ public:
   void resetCache() override;
   // The base step: column texts from the getter, the icon from the host when it has one (an
   // earlier icon stays when the host answers the null Guid).
@@ -29,11 +29,11 @@ public:
   // The search texts in the order they were added (one per instance and rebuild).
   [[nodiscard]] std::vector<std::string> const& searchTexts() const { return m_searchTexts; }
 
-protected:
+ protected:
   void searchTextAppend(std::string const& text);
   void issueCategoryTypeSet(Category::Type type) { m_issueCategoryType = type; }
 
-private:
+ private:
   std::vector<std::string> m_columnTexts;  // one per column, in column order
   std::vector<std::string> m_searchTexts;
   std::optional<Guid> m_objectIconId;

@@ -4,13 +4,15 @@
 
 namespace qor::log::issue::ui {
 
-ListControlItemColumnsGetter::ListControlItemColumnsGetter(std::vector<IssueObjectAttribute> columns,
-                                                           IssueReportAttributeGetterInterface const& attributeGetter,
-                                                           std::unique_ptr<ReportItemInterface> reportItem,
-                                                           ObjectIdentifier objectIdentifier,
-                                                           ColumnTextOverride columnTextOverride)
-    : m_columns(std::move(columns)), m_attributeGetter(attributeGetter), m_reportItem(std::move(reportItem)),
-      m_objectIdentifier(std::move(objectIdentifier)), m_columnTextOverride(std::move(columnTextOverride)) {}
+ListControlItemColumnsGetter::ListControlItemColumnsGetter(
+    std::vector<IssueObjectAttribute> columns, IssueReportAttributeGetterInterface const& attributeGetter,
+    std::unique_ptr<ReportItemInterface> reportItem, ObjectIdentifier objectIdentifier,
+    ColumnTextOverride columnTextOverride)
+    : m_columns(std::move(columns)),
+      m_attributeGetter(attributeGetter),
+      m_reportItem(std::move(reportItem)),
+      m_objectIdentifier(std::move(objectIdentifier)),
+      m_columnTextOverride(std::move(columnTextOverride)) {}
 
 std::vector<std::string> ListControlItemColumnsGetter::getColumnTexts() const {
   std::vector<std::string> texts;

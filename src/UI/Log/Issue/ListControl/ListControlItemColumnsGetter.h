@@ -16,24 +16,25 @@ namespace qor::log::issue::ui {
 // Produces the column texts of one row during a cache rebuild: one attribute value per column,
 // asked of the host's attribute getter, optionally replaced by the list control's override.
 class ListControlItemColumnsGetter {
-public:
+ public:
   // Given a column's attribute and the host's text for it (empty when the host has none); a text
   // answered replaces the host's.
-  using ColumnTextOverride = std::function<std::optional<std::string>(IssueObjectAttribute, std::string const&)>;
+  using ColumnTextOverride =
+      std::function<std::optional<std::string>(IssueObjectAttribute, std::string const&)>;
 
   // `attributeGetter` must outlive the getter. `reportItem` is the row's report object, handed on
   // to the attribute getter only. `columnTextOverride` may be empty.
   ListControlItemColumnsGetter(std::vector<IssueObjectAttribute> columns,
                                IssueReportAttributeGetterInterface const& attributeGetter,
-                               std::unique_ptr<ReportItemInterface> reportItem, ObjectIdentifier objectIdentifier,
-                               ColumnTextOverride columnTextOverride);
+                               std::unique_ptr<ReportItemInterface> reportItem,
+                               ObjectIdentifier objectIdentifier, ColumnTextOverride columnTextOverride);
 
   // One text per column, in column order; an empty text where neither the host nor the override
   // has one. Without a report object (a list control may have none) the host is not asked and
   // only the override answers.
   [[nodiscard]] std::vector<std::string> getColumnTexts() const;
 
-private:
+ private:
   std::vector<IssueObjectAttribute> m_columns;
   IssueReportAttributeGetterInterface const& m_attributeGetter;
   std::unique_ptr<ReportItemInterface> m_reportItem;

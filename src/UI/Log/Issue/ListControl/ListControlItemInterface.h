@@ -21,7 +21,7 @@ class ListControlItemColumnsGetter;
 // paint or a search reads (column texts, icon, category type, search texts) is a cache that only
 // rebuildCache fills, so painting and searching never call the host.
 class ListControlItemInterface {
-public:
+ public:
   virtual ~ListControlItemInterface() = default;
 
   // The object the row stands for; a null object Guid means no object.

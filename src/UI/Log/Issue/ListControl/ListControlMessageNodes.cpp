@@ -17,8 +17,8 @@ namespace {
 
 // The attribute of each column, in column order.
 constexpr std::array<IssueObjectAttribute, ListControlMessageNodes::kColumnCount> kColumnAttributes{
-    IssueObjectAttribute::TypeIcon,    IssueObjectAttribute::ReadState,  IssueObjectAttribute::ObjectName,
-    IssueObjectAttribute::Description, IssueObjectAttribute::Profession, IssueObjectAttribute::Model,
+    IssueObjectAttribute::TypeIcon,    IssueObjectAttribute::ReadState,      IssueObjectAttribute::ObjectName,
+    IssueObjectAttribute::Description, IssueObjectAttribute::Profession,     IssueObjectAttribute::Model,
     IssueObjectAttribute::SystemType,  IssueObjectAttribute::SystemInstance, IssueObjectAttribute::TimeStamp,
 };
 
@@ -40,9 +40,13 @@ ListControlMessageNodes::ListControlMessageNodes(std::shared_ptr<qor::ui::ListCo
 
 ListControlMessageNodes::~ListControlMessageNodes() = default;
 
-void ListControlMessageNodes::vOnOwnerDraw(qor::ui::OwnerDrawData const& data) { vOnOwnerDraw_DrawMessageTypeIcon(data); }
+void ListControlMessageNodes::vOnOwnerDraw(qor::ui::OwnerDrawData const& data) {
+  vOnOwnerDraw_DrawMessageTypeIcon(data);
+}
 
-std::size_t ListControlMessageNodes::iColumnCountGet() const { return kColumnCount; }
+std::size_t ListControlMessageNodes::iColumnCountGet() const {
+  return kColumnCount;
+}
 
 IssueObjectAttribute ListControlMessageNodes::iAttributeFromColumnIndex(std::size_t column) const {
   if (column >= kColumnAttributes.size()) {
@@ -94,7 +98,8 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
   }
 }
 
-std::string ListControlMessageNodes::getDescriptionForItemWithoutObject(ListControlItemInterface const& item) const {
+std::string ListControlMessageNodes::getDescriptionForItemWithoutObject(
+    ListControlItemInterface const& item) const {
   auto const* const row = dynamic_cast<ListControlItem const*>(&item);
   if (row == nullptr || row->issueInstances().empty()) {
     return {};

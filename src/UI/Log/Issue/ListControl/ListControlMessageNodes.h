@@ -16,10 +16,11 @@ namespace qor::log::issue::ui {
 // The host derives from it to supply the report items (createReportItem, getReportItemsForItem)
 // and the display texts of getTextFromId.
 class ListControlMessageNodes : public ListControlBase, public IssueListControlInterface {
-public:
+ public:
   // Looks for the BCF plug-in once, here: the first plug-in of the current administrator that is
   // a BcfPluginInterface.
-  ListControlMessageNodes(std::shared_ptr<qor::ui::ListControl>& listControl, IssueListControlOwnerInterface& owner,
+  ListControlMessageNodes(std::shared_ptr<qor::ui::ListControl>& listControl,
+                          IssueListControlOwnerInterface& owner,
                           std::unique_ptr<ListControlContentInterface> content);
   ~ListControlMessageNodes() override;
 
@@ -38,10 +39,11 @@ public:
 
   static constexpr std::size_t kColumnCount = 9;
 
-protected:
+ protected:
   // The text of its one instance, or the message text of the first instance's category for
   // several.
-  [[nodiscard]] std::string getDescriptionForItemWithoutObject(ListControlItemInterface const& item) const override;
+  [[nodiscard]] std::string getDescriptionForItemWithoutObject(
+      ListControlItemInterface const& item) const override;
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
 
   [[nodiscard]] IssueListControlOwnerInterface& issueListOwner() const { return m_owner; }
@@ -50,7 +52,7 @@ protected:
     return m_bcfPlugin;
   }
 
-private:
+ private:
   virtual void vOnOwnerDraw_DrawMessageTypeIcon(qor::ui::OwnerDrawData const& data) const;  // NOLINT
 
   IssueListControlOwnerInterface& m_owner;  // the base's owner, with the issue list's operations

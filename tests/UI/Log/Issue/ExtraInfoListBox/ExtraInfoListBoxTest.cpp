@@ -18,8 +18,9 @@ using ::testing::IsEmpty;
 
 // Records each notification as the texts of the issues behind the report items: "[b#1,b#2]".
 class RecordingOwner final : public ExtraInfoListBoxOwnerInterface {
-public:
-  void onIssueSelectionChanged(std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) override {
+ public:
+  void onIssueSelectionChanged(
+      std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) override {
     std::string text;
     for (auto const& item : reportItems) {
       auto const& issue = dynamic_cast<IssueReportItem const&>(*item).issue();
@@ -31,7 +32,7 @@ public:
 };
 
 class ExtraInfoListBoxTest : public ::testing::Test {
-protected:
+ protected:
   ExtraInfoListBoxTest() { box.vInitializeHandlers(owner); }
 
   // An issue with that text, told apart by its number.

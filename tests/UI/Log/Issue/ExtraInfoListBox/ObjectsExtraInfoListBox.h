@@ -8,7 +8,7 @@ namespace qor::test {
 
 // The extra info list box as a host supplies it, counting in "objects".
 class ObjectsExtraInfoListBox final : public log::issue::ui::ExtraInfoListBox {
-public:
+ public:
   using ExtraInfoListBox::ExtraInfoListBox;
   [[nodiscard]] std::string getInstanceCountLabel() const override { return "objects"; }
 };

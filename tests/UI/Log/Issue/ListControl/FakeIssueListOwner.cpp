@@ -4,18 +4,19 @@
 
 namespace qor::test {
 
-log::issue::ui::CustomTreeInterface& FakeIssueListOwner::getCustomTreeHandlerForAction(Guid const& /*actionGuid*/) {
+log::issue::ui::CustomTreeInterface& FakeIssueListOwner::getCustomTreeHandlerForAction(
+    Guid const& /*actionGuid*/) {
   throw std::logic_error("The issue list asks for no custom tree handler.");
 }
 
-void FakeIssueListOwner::updateReadState(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& issues,
-                                         bool read) {
-  std::string texts;
+void FakeIssueListOwner::updateReadState(
+    std::vector<std::shared_ptr<log::issue::IssueInstance>> const& issues, bool read) {
+  std::string written;
   for (auto const& issue : issues) {
-    texts += (texts.empty() ? "" : ",") + issue->text;
+    written += (written.empty() ? "" : ",") + issue->text;
     issue->read = read;
   }
-  log.add("updateReadState(" + texts + ":" + (read ? "read" : "unread") + ")");
+  log.add("updateReadState(" + written + ":" + (read ? "read" : "unread") + ")");
 }
 
 }  // namespace qor::test

@@ -1,6 +1,8 @@
 #include "Log/Issue/ListControl/IssueListFixture.h"
 
 #include "Application/Log/Issue/IssueReportItem.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "Resource/Image/Image.h"
 #include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
@@ -12,8 +14,15 @@ using log::issue::IssueObjectAttribute;
 using qor::ui::ItemInfo;
 
 IssueListFixture::IssueListFixture() {
+  for (auto const type : {log::issue::Category::Type::Message, log::issue::Category::Type::Error,
+                          log::issue::Category::Type::Warning}) {
+    images.vAddImage(type, std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x00FF00FFU})),
+                     guidOf(1000 + static_cast<std::uint32_t>(type)));
+  }
+  owner.images = &images;
   owner.extraInfoListBox = &extraInfo;
-  owner.attributes.valueFunction = [](log::issue::ReportItemInterface const& item, IssueObjectAttribute attribute,
+  owner.attributes.valueFunction = [](log::issue::ReportItemInterface const& item,
+                                      IssueObjectAttribute attribute,
                                       Guid const& object) -> std::optional<std::string> {
     if (attribute == IssueObjectAttribute::ObjectName) {
       return "o" + std::to_string(object.data1);
@@ -28,16 +37,20 @@ IssueListFixture::IssueListFixture() {
       std::make_unique<log::issue::ui::ListControlContent>(std::make_unique<log::issue::ui::SearchFilter>()));
 
   auto& control = *listControl.control;
-  m_connections.emplace_back(control.contextMenu.append(
-      [this](auto& /*event*/, ItemInfo const& item, qor::ui::PopupMenu& menu) { list->vOnContextMenu(item, menu); }));
+  m_connections.emplace_back(
+      control.contextMenu.append([this](auto& /*event*/, ItemInfo const& item, qor::ui::PopupMenu& menu) {
+        list->vOnContextMenu(item, menu);
+      }));
   m_connections.emplace_back(control.contextMenuItemSelected.append(
       [this](auto& /*event*/, ItemInfo const& item, int id) { list->vOnContextMenuItemSelected(item, id); }));
   m_connections.emplace_back(
       control.itemSelected.append([this](auto& /*event*/, ItemInfo const& /*item*/) { onSelectionEvent(); }));
+  m_connections.emplace_back(control.itemDeselected.append(
+      [this](auto& /*event*/, ItemInfo const& /*item*/) { onSelectionEvent(); }));
   m_connections.emplace_back(
-      control.itemDeselected.append([this](auto& /*event*/, ItemInfo const& /*item*/) { onSelectionEvent(); }));
-  m_connections.emplace_back(control.editOnSelect.append(
-      [this](auto& /*event*/, ItemInfo const& item, bool flag) { return list->boOnEditOnSelectEvent(item, flag); }));
+      control.editOnSelect.append([this](auto& /*event*/, ItemInfo const& item, bool flag) {
+        return list->boOnEditOnSelectEvent(item, flag);
+      }));
   m_connections.emplace_back(control.columnHeaderText.append([this](auto& /*event*/, std::size_t column) {
     std::string text;
     list->vOnColumnHeaderStringGet(column, text);
@@ -55,10 +68,11 @@ IssueListFixture::IssueListFixture() {
   }));
   m_connections.emplace_back(control.ownerDraw.append(
       [this](auto& /*event*/, qor::ui::OwnerDrawData const& data) { list->vOnOwnerDraw(data); }));
-  m_connections.emplace_back(
-      control.rowRelated.append([this](auto& /*event*/, std::size_t row) { return relatedRows.contains(row); }));
-  m_connections.emplace_back(control.columnNameShown.append(
-      [this](auto& /*event*/, std::size_t column) { return list->isColumnNameToBeDisplayedInHeader(column); }));
+  m_connections.emplace_back(control.rowRelated.append(
+      [this](auto& /*event*/, std::size_t row) { return relatedRows.contains(row); }));
+  m_connections.emplace_back(control.columnNameShown.append([this](auto& /*event*/, std::size_t column) {
+    return list->isColumnNameToBeDisplayedInHeader(column);
+  }));
 }
 
 IssueListFixture::~IssueListFixture() = default;

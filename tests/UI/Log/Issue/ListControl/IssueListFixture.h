@@ -6,6 +6,7 @@
 #include "Log/Issue/ListControl/FakeIssueListOwner.h"
 #include "Log/Issue/ListControl/TestIssueListControl.h"
 #include "Qor/Event/Event.h"
+#include "UI/Log/Issue/MessageTypeImages.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,10 +20,10 @@ namespace qor::test {
 // are forwarded as the panel forwards them, selection events start a change that idle() finishes,
 // and the extra info list box sits on a headless list box.
 //
-// The host's attribute values: "o<n>" for the object name of object n, the first instance's text
-// for the description of a row with object, nothing otherwise.
+// The owner has a 16x16 image for each issue type. The host's attribute values: "o<n>" for the object name of
+// object n, the first instance's text for the description of a row with object, nothing otherwise.
 class IssueListFixture {
-public:
+ public:
   IssueListFixture();
   ~IssueListFixture();
   IssueListFixture(IssueListFixture const&) = delete;
@@ -38,10 +39,11 @@ public:
   [[nodiscard]] std::vector<std::string> shownRows();
   [[nodiscard]] std::vector<std::string> const& extraInfoLines() const { return listBox.native->lines(); }
 
-  qor::ui::headless::HeadlessControl<qor::ui::ListControl, qor::ui::headless::HeadlessListControl> listControl =
-      qor::ui::headless::makeHeadlessListControl();
+  qor::ui::headless::HeadlessControl<qor::ui::ListControl, qor::ui::headless::HeadlessListControl>
+      listControl = qor::ui::headless::makeHeadlessListControl();
   qor::ui::headless::HeadlessControl<qor::ui::ListBox, qor::ui::headless::HeadlessListBox> listBox =
       qor::ui::headless::makeHeadlessListBox();
+  log::issue::ui::MessageTypeImages images;
   FakeIssueListOwner owner;
   ObjectsExtraInfoListBox extraInfo{listBox.control};
   std::unique_ptr<TestIssueListControl> list;
@@ -50,7 +52,7 @@ public:
   bool selectionPending = false;
   std::set<std::size_t> relatedRows;
 
-private:
+ private:
   void onSelectionEvent();
 
   std::vector<qor::ScopedEventConnection> m_connections;  // last: disconnected first

@@ -23,7 +23,7 @@ using StartFrom = ListControlContentInterface::UnreadItemIndexStartFromState;
 auto const kCategory = test::categoryOf(Category::Type::Error, 1, 2, 3, 4, /*model*/ 9);
 
 class ListControlContentTest : public ::testing::Test {
-protected:
+ protected:
   // Adds a row for `object` with a new issue of that text and rebuilds every row's caches.
   void add(std::uint32_t object, std::string const& text, bool read = false,
            std::initializer_list<std::uint32_t> related = {}) {
@@ -85,12 +85,12 @@ TEST_F(ListControlContentTest, NextAndPreviousUnreadDoNotWrapAround) {
     add(index + 10, "row", /*read*/ index != 2);
   }
   UnreadCase const cases[] = {
-      {true, 0, StartFrom::IncludeStartIndex, 2},     {true, 2, StartFrom::IncludeStartIndex, 2},
-      {true, 2, StartFrom::ExcludeStartIndex, {}},    {true, 3, StartFrom::IncludeStartIndex, {}},
-      {true, 4, StartFrom::ExcludeStartIndex, {}},    {false, 4, StartFrom::ExcludeStartIndex, 2},
-      {false, 2, StartFrom::IncludeStartIndex, 2},    {false, 2, StartFrom::ExcludeStartIndex, {}},
-      {false, 0, StartFrom::ExcludeStartIndex, {}},   {false, 1, StartFrom::IncludeStartIndex, {}},
-      {true, 7, StartFrom::IncludeStartIndex, {}},    {false, 7, StartFrom::ExcludeStartIndex, {}},
+      {true, 0, StartFrom::IncludeStartIndex, 2},   {true, 2, StartFrom::IncludeStartIndex, 2},
+      {true, 2, StartFrom::ExcludeStartIndex, {}},  {true, 3, StartFrom::IncludeStartIndex, {}},
+      {true, 4, StartFrom::ExcludeStartIndex, {}},  {false, 4, StartFrom::ExcludeStartIndex, 2},
+      {false, 2, StartFrom::IncludeStartIndex, 2},  {false, 2, StartFrom::ExcludeStartIndex, {}},
+      {false, 0, StartFrom::ExcludeStartIndex, {}}, {false, 1, StartFrom::IncludeStartIndex, {}},
+      {true, 7, StartFrom::IncludeStartIndex, {}},  {false, 7, StartFrom::ExcludeStartIndex, {}},
   };
   for (auto const& [forward, start, state, expected] : cases) {
     auto const found = forward ? content.iIndexOfNextUnreadItem(start, state)

@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class ListControlItemColumnsGetterTest : public ::testing::Test {
-protected:
+ protected:
   ListControlItemColumnsGetterTest() {
     // Object name and model have a value; the description has none.
     attributes.valueFunction = [this](ReportItemInterface const& /*item*/, IssueObjectAttribute attribute,
@@ -32,7 +32,8 @@ protected:
     ListControlItemColumnsGetter const getter(
         {IssueObjectAttribute::Model, IssueObjectAttribute::Description, IssueObjectAttribute::ObjectName},
         attributes,
-        withReportItem ? std::make_unique<IssueReportItem>(test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {4}))
+        withReportItem ? std::make_unique<IssueReportItem>(
+                             test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {4}))
                        : nullptr,
         test::objectOf(4), std::move(override));
     return getter.getColumnTexts();
@@ -49,7 +50,8 @@ TEST_F(ListControlItemColumnsGetterTest, AsksEachColumnInOrderAndFillsAbsentValu
 
 TEST_F(ListControlItemColumnsGetterTest, OverrideSeesTheHostTextAndReplacesItWhenItAnswers) {
   std::vector<std::string> seen;
-  auto const override = [&seen](IssueObjectAttribute attribute, std::string const& text) -> std::optional<std::string> {
+  auto const override = [&seen](IssueObjectAttribute attribute,
+                                std::string const& text) -> std::optional<std::string> {
     seen.push_back(text);
     if (attribute == IssueObjectAttribute::ObjectName) {
       return std::nullopt;
@@ -61,7 +63,8 @@ TEST_F(ListControlItemColumnsGetterTest, OverrideSeesTheHostTextAndReplacesItWhe
 }
 
 TEST_F(ListControlItemColumnsGetterTest, WithoutReportObjectOnlyTheOverrideAnswers) {
-  auto const override = [](IssueObjectAttribute attribute, std::string const& text) -> std::optional<std::string> {
+  auto const override = [](IssueObjectAttribute attribute,
+                           std::string const& text) -> std::optional<std::string> {
     if (attribute == IssueObjectAttribute::Description) {
       return "d" + text;
     }

@@ -174,7 +174,7 @@ TEST(ListControlItemTest, ContainsGivenTextLooksAtColumnsThenInstanceTextsCaseFo
   test::rebuildWithNameAndText(*row);
 
   SearchCase const cases[] = {
-      {"name 5", true},      {"AME", true},   {"pipe TOO", true}, {"ärger", true},  {"üBERGANG", true},
+      {"name 5", true},      {"AME", true},     {"pipe TOO", true}, {"ärger", true},  {"üBERGANG", true},
       {"long Ärger", false}, {"name 6", false}, {"", true},         {"pipes", false},
   };
   for (auto const& [search, found] : cases) {
@@ -189,10 +189,10 @@ TEST(ListControlItemTest, ARowWithoutCachesMatchesNothing) {
 }
 
 TEST(ListControlItemTest, SearchOnCachedNormalisedTextsMatchesNormalisingOnTheFly) {
-  std::vector<std::string> const texts = {"ÄÖÜ straße",     "İstanbul", "ſoft",   "MIXED case Ø",
+  std::vector<std::string> const texts = {"ÄÖÜ straße",     "İstanbul", "ſoft",  "MIXED case Ø",
                                           "bad \xC3 utf-8", "\xFF\xFE", "plain", ""};
-  std::vector<std::string> const searches = {"äöü", "i̇", "istanbul", "soft", "ø", "\xC3", "\xFF", "mixed CASE",
-                                             "STRASSE", "Straße", "x", ""};
+  std::vector<std::string> const searches = {"äöü",  "i̇",          "istanbul", "soft",   "ø", "\xC3",
+                                             "\xFF", "mixed CASE", "STRASSE",  "Straße", "x", ""};
   auto const normalised = [](std::string const& text) {
     return str::details::stringUpdate(text.data(), text.size(), 0);
   };

@@ -12,11 +12,13 @@ namespace qor::test {
 
 using log::issue::IssueObjectAttribute;
 
-log::issue::ObjectIdentifier objectOf(std::uint32_t number) { return {guidOf(number), std::nullopt}; }
+log::issue::ObjectIdentifier objectOf(std::uint32_t number) {
+  return {guidOf(number), std::nullopt};
+}
 
-std::unique_ptr<log::issue::ui::ListControlItem> rowOf(std::shared_ptr<log::issue::IssueInstance> const& issue,
-                                                       std::uint32_t object,
-                                                       std::initializer_list<std::uint32_t> related) {
+std::unique_ptr<log::issue::ui::ListControlItem> rowOf(
+    std::shared_ptr<log::issue::IssueInstance> const& issue, std::uint32_t object,
+    std::initializer_list<std::uint32_t> related) {
   std::set<log::issue::ObjectIdentifier> relatedObjects;
   for (std::uint32_t const number : related) {
     relatedObjects.insert(objectOf(number));

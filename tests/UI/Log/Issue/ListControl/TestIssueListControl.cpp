@@ -8,7 +8,8 @@ namespace qor::test {
 std::vector<std::unique_ptr<log::issue::ReportItemInterface>> TestIssueListControl::getReportItemsForItem(
     std::size_t index) {
   std::vector<std::unique_ptr<log::issue::ReportItemInterface>> items;
-  if (auto const* const row = dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
+  if (auto const* const row =
+          dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
     for (auto const& issue : row->issueInstances()) {
       items.push_back(std::make_unique<log::issue::IssueReportItem>(issue));
     }

@@ -9,9 +9,9 @@ namespace qor::test {
 
 // The issue list as a host derives it: report items over the rows' issue instances.
 class TestIssueListControl final : public log::issue::ui::ListControlMessageNodes {
-public:
-  using ListControlMessageNodes::ListControlMessageNodes;
+ public:
   using ListControlMessageNodes::bcfPlugin;
+  using ListControlMessageNodes::ListControlMessageNodes;
 
   // One item per instance of the row.
   [[nodiscard]] std::vector<std::unique_ptr<log::issue::ReportItemInterface>> getReportItemsForItem(

@@ -10,7 +10,7 @@ namespace qor::log::issue::ui {
 // The search filter of a list content: the storage indices of the rows whose cached texts
 // contain the search text. The text itself is not kept.
 class SearchFilter : public SearchFilterInterface {
-public:
+ public:
   // Reported ("Should only be called when search is active.") and 0 while the search is off.
   [[nodiscard]] std::size_t getItemCountContainingSearchFilter() const override;
   void setSearchFilter(std::string const& text,
@@ -21,7 +21,7 @@ public:
   [[nodiscard]] std::size_t getFilteredIndex(std::size_t storageIndex) const override;
   [[nodiscard]] bool isSearchActive() const override { return m_boSearchActive; }
 
-private:
+ private:
   std::vector<std::size_t> m_matchingIndices;  // storage indices, strictly ascending
   bool m_boSearchActive = false;
 };

@@ -13,7 +13,7 @@ class ListControlItemInterface;
 // indices (positions among the rows shown) and storage indices (positions in the content).
 // Without an active search both are the same.
 class SearchFilterInterface {
-public:
+ public:
   virtual ~SearchFilterInterface() = default;
 
   // The number of matching rows; only meaningful while the search is active.

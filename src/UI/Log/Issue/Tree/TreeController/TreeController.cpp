@@ -213,8 +213,22 @@ bool TreeController::selectNodeInFilterTree(Guid const& nodeGuid) {
 void TreeController::selectFirstTreeControlNode() {
   std::vector<node::NodeInterface*> const children = filters().filterTree()->childNodesGet();
   if (!children.empty()) {
-    m_params.treeControl->selectNode(*children.front());
+    selectTreeControlNode(*children.front());
   }
+}
+
+bool TreeController::selectTreeControlNode(node::NodeInterface& node) {
+  qor::ui::TreeControl& tree = *m_params.treeControl;
+  // Selecting the selected node again raises nothing with any toolkit; the owner has it already.
+  bool const changes = tree.selectedNode() != &node;
+  m_wasOnNodeSelectedEventFired = false;
+  if (!tree.selectNode(node)) {
+    return false;
+  }
+  if (changes && !m_wasOnNodeSelectedEventFired) {
+    tree.raiseNodeSelected(node);
+  }
+  return true;
 }
 
 void TreeController::resetCurrentTreeControlSelection() {
@@ -343,7 +357,7 @@ bool TreeController::selectNextOrPreviousNodeContainingUnreadItems(bool next) {
   if (target == nullptr) {
     return false;
   }
-  return tree.selectNode(*target);
+  return selectTreeControlNode(*target);
 }
 
 node::NodeInterface* TreeController::getNextOrPreviousNodeContainingUnreadItems(node::NodeParentInterface& parent,

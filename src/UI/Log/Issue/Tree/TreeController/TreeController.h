@@ -17,7 +17,8 @@ namespace qor::log::issue::ui {
 // into calls on the owner, and keeps the selection consistent while nodes are deleted.
 //
 // Selection protocol: every selection made through selectNodeInFilterTree reaches the owner
-// exactly once, also with toolkits that do not raise the event inside selectNode. Between
+// exactly once, also with toolkits that do not raise the event inside selectNode; so does every
+// selection change made by selectFirstTreeControlNode and the unread navigation. Between
 // onDeleteNodesFromFilterTreeBefore and ...After, the transient selections the toolkit makes while
 // items disappear are swallowed; the after-call delivers the surviving selection once.
 //
@@ -78,6 +79,9 @@ private:
   void onTreeControlContextMenu(node::NodeInterface const& node, qor::ui::PopupMenu& menu);
   void onTreeControlContextMenuItemSelected(node::NodeInterface& node, int item);
   void deleteTreeControlNode(node::NodeLeafInterface& filterNode);
+  // Selects `node` in the tree control; a changed selection reaches the owner exactly once, also
+  // from toolkits that do not raise node-selected inside selectNode.
+  bool selectTreeControlNode(node::NodeInterface& node);
   [[nodiscard]] IssueCollectCriteria criteriaOfNode(BaseNode const& node) const;
   [[nodiscard]] node::NodeInterface* getNextOrPreviousNodeContainingUnreadItems(node::NodeParentInterface& parent,
                                                                                node::NodeLeafInterface& current,

@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 // Five rows; the texts of storage rows 1 and 3 contain "hit".
 class SearchFilterTest : public ::testing::Test {
-protected:
+ protected:
   SearchFilterTest() {
     for (std::uint32_t index = 0; index < 5; ++index) {
       std::string const text = (index == 1 || index == 3 ? "hit " : "miss ") + std::to_string(index);
@@ -23,9 +23,10 @@ protected:
     }
   }
 
-  static std::shared_ptr<ListControlItemInterface> rowWithText(std::uint32_t object, std::string const& text) {
-    auto row = test::rowOf(test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, text),
-                           object);
+  static std::shared_ptr<ListControlItemInterface> rowWithText(std::uint32_t object,
+                                                               std::string const& text) {
+    auto row = test::rowOf(
+        test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, text), object);
     test::rebuildWithNameAndText(*row);
     return row;
   }

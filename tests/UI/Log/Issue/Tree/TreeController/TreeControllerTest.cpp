@@ -55,7 +55,9 @@ std::vector<std::string> coloursOf(TreeFixture& f, std::vector<std::string> cons
   return colours;
 }
 
-Guid guidOfNode(TreeFixture const& f, std::string const& text) { return f.baseNodeByText(text)->m_guid; }
+Guid guidOfNode(TreeFixture const& f, std::string const& text) {
+  return f.baseNodeByText(text)->m_guid;
+}
 
 // Two error messages side by side: root[Issues[si1[action2[msg3 msg4]]]].
 struct TwoMessages : TreeFixture {
@@ -81,12 +83,16 @@ TEST(TreeControllerTest, NodeTextAndBoldShowTheUnreadIssuesOfTheActiveTypes) {
     std::vector<std::string> lines;
   };
   std::vector<Case> const cases = {
-      {"nothing unread: bare text, not bold", [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3, {1}, true); },
+      {"nothing unread: bare text, not bold",
+       [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3, {1}, true); },
        {"  Issues", "    si1", "      action2", "        msg3"}},
-      {"one unread issue", [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3); },
+      {"one unread issue",
+       [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3); },
        {"  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"}},
       {"an issue counts once, however many objects it names",
-       [](TreeFixture& f) { f.add(Type::Error, 1, 2, 3, {1, 2, 3}); },
+       [](TreeFixture& f) {
+         f.add(Type::Error, 1, 2, 3, {1, 2, 3});
+       },
        {"  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"}},
       {"ancestors add up their messages",
        [](TreeFixture& f) {
@@ -136,7 +142,8 @@ TEST(TreeControllerTest, ForeignNodeIsReportedShownBoldAndWithoutTextOrImage) {
   EXPECT_THAT(f.asserts.messages(), IsEmpty());
   EXPECT_TRUE(f.owner.tree->nodeBoldGet(*foreign));
   EXPECT_THAT(f.asserts.messages(), ElementsAre("All nodes must derive from BaseNode."));
-  EXPECT_EQ(f.asserts.reports().front().function, "qor::log::issue::ui::TreeController::onTreeControlNodeBold");
+  EXPECT_EQ(f.asserts.reports().front().function,
+            "qor::log::issue::ui::TreeController::onTreeControlNodeBold");
   EXPECT_EQ(f.asserts.reports().front().source, "UI/Log/Issue/Tree/TreeController/TreeController");
   EXPECT_EQ(f.owner.tree->nodeImageGet(*foreign), Guid{});
   EXPECT_EQ(f.owner.tree->nodeImageGet(*f.nodeByText("msg3")), guidOf(201));
@@ -192,7 +199,11 @@ TEST(TreeControllerTest, SelectNodeInFilterTreeReachesTheOwnerExactlyOnce) {
       {"another node", true, "msg3", "msg4", {"deselected(msg3)", "selected(msg4)"}},
       {"the selected node again", true, "msg3", "msg3", {"deselected(msg3)", "selected(msg3)"}},
       {"another node, silent toolkit", false, "msg3", "msg4", {"deselected(msg3)", "selected(msg4)"}},
-      {"the selected node again, silent toolkit", false, "msg3", "msg3", {"deselected(msg3)", "selected(msg3)"}},
+      {"the selected node again, silent toolkit",
+       false,
+       "msg3",
+       "msg3",
+       {"deselected(msg3)", "selected(msg3)"}},
       {"nothing selected before, silent toolkit", false, "", "si1", {"selected(si1)"}},
   };
   for (Case const& c : cases) {
@@ -252,8 +263,8 @@ TEST(TreeControllerTest, DeletionBracketSwallowsTransientSelectionsAndDeliversTh
        "msg3",
        true,
        true,
-       {"bracketBefore()", "deleteNodeBefore()", "deselected(msg3)", "deselected(msg4)", "deselected(action2)",
-        "deselected(si1)", "deselected(Issues)", "bracketAfter()"},
+       {"bracketBefore()", "deleteNodeBefore()", "deselected(msg3)", "deselected(msg4)",
+        "deselected(action2)", "deselected(si1)", "deselected(Issues)", "bracketAfter()"},
        "(none)"},
   };
   for (Case const& c : cases) {

@@ -1,0 +1,200 @@
+#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+
+#include "Log/Issue/ListControl/IssueListFixture.h"
+#include "Log/Issue/ListControl/RowFactory.h"
+#include "Qor/Plugin/AbstractPluginAdministrator.h"
+#include "Qor/TestSupport/CapturingAssertSink.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "Resource/Image/Image.h"
+#include "UI/Log/Issue/ListControl/ListControlContent.h"
+#include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "UI/Log/Issue/MessageTypeImages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <exception>
+
+namespace qor::log::issue::ui {
+namespace {
+
+using test::guidOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+auto const kError = test::categoryOf(Category::Type::Error, 1, 2, /*message*/ 3, 4, /*model*/ 9);
+auto const kWarning = test::categoryOf(Category::Type::Warning, 1, 2, 3, 4, 9);
+
+class ListControlMessageNodesTest : public ::testing::Test {
+ protected:
+  // "5[i1,i2]{6}": each row's object, instance texts and related objects, in storage order.
+  std::string rows() const {
+    std::string text;
+    f.list->forEachItem([&text](ListControlItemInterface const& row) {
+      text += (text.empty() ? "" : " ") + std::to_string(row.objectIdentifier().objectGuid.data1) + "[" +
+              test::instanceTexts(row) + "]{" + test::objectsText(row.relatedObjectsGet()) + "}";
+    });
+    return text;
+  }
+
+  test::CapturingAssertSink sink;
+  test::IssueListFixture f;
+};
+
+struct IssueSpec {
+  std::string text;
+  std::vector<std::uint32_t> objects;
+};
+
+struct FillCase {
+  std::vector<IssueSpec> issues;
+  std::string rows;
+};
+
+TEST_F(ListControlMessageNodesTest, OneRowPerObjectWithTheOtherObjectsOfItsIssuesAsRelated) {
+  FillCase const cases[] = {
+      {{{"i1", {5, 6}}}, "5[i1]{6} 6[i1]{5}"},
+      {{{"i1", {5, 6}}, {"i2", {5}}}, "5[i1,i2]{6} 6[i1]{5}"},
+      {{{"i1", {5, 6}}, {"i2", {5, 7}}}, "5[i1,i2]{6,7} 6[i1]{5} 7[i2]{5}"},
+      {{{"i1", {}}}, ""},
+      {{{"i1", {0}}, {"i2", {0}}}, "0[i1,i2]{}"},
+      {{{"i1", {5, 5, 6}}}, "5[i1]{6} 6[i1]{5}"},
+      {{{"i1", {7}}, {"i2", {5}}, {"i3", {7}}}, "7[i1,i3]{} 5[i2]{}"},
+  };
+  for (auto const& [specs, expected] : cases) {
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (auto const& spec : specs) {
+      auto issue = test::issueOf(kError, {}, false, spec.text);
+      for (std::uint32_t const object : spec.objects) {
+        issue->objects.push_back(test::objectOf(object));
+      }
+      issues.push_back(issue);
+    }
+    f.list->vReset();
+    f.list->setIssuesToDisplay(issues);
+    EXPECT_EQ(rows(), expected) << "first issue " << specs.front().text << " of " << specs.size();
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+TEST_F(ListControlMessageNodesTest, FillingAddsToWhatTheListHolds) {
+  std::vector<std::shared_ptr<IssueInstance>> first = {test::issueOf(kError, {5}, false, "a")};
+  std::vector<std::shared_ptr<IssueInstance>> second = {test::issueOf(kError, {6}, false, "b"),
+                                                        test::issueOf(kError, {5}, false, "c")};
+  f.list->setIssuesToDisplay(first);
+  f.list->setIssuesToDisplay(second);
+  EXPECT_EQ(rows(), "5[a,c]{} 6[b]{}");
+}
+
+TEST_F(ListControlMessageNodesTest, RowsWithoutObjectDescribeThemselves) {
+  f.owner.texts->texts[guidOf(3)] = "Pipe sizes";
+  f.fill({test::issueOf(kError, {0}, true, "lonely")});
+  EXPECT_THAT(f.shownRows(), ElementsAre("    o0|       lonely"));
+
+  f.list->vReset();
+  f.fill({test::issueOf(kError, {0}, false, "x"), test::issueOf(kError, {0}, false, "y")});
+  EXPECT_THAT(f.shownRows(), ElementsAre(" *  o0|     Pipe sizes"));
+
+  f.owner.texts = nullptr;
+  f.list->vRebuildCache();
+  EXPECT_THAT(f.shownRows(), ElementsAre(" *  o0|     "));
+}
+
+TEST_F(ListControlMessageNodesTest, SelectionMarksReadAndTheToggleFlipsOnlyWhenEverythingIsRead) {
+  auto const shared = test::issueOf(kError, {5, 6}, true, "s");
+  auto const unread = test::issueOf(kError, {7}, false, "u");
+  f.fill({shared, unread});  // rows 5 and 6 hold the shared issue, row 7 the unread one
+
+  f.list->updateReadStateOfItems({0}, false);
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("updateReadState(s:read)"));  // already read: still written
+
+  f.list->updateReadStateOfItems({0, 1}, true);  // an instance in two rows is listed twice
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("updateReadState(s,s:unread)"));
+
+  f.list->updateReadStateOfItems({1, 2}, true);
+  EXPECT_THAT(f.owner.log.take(), ElementsAre("updateReadState(s,u:read)"));
+
+  f.list->updateReadStateOfItems({}, true);
+  f.list->updateReadStateOfItems({}, false);
+  EXPECT_THAT(f.owner.log.calls(), IsEmpty());
+}
+
+TEST_F(ListControlMessageNodesTest, TheTypeIconIsPaintedWithTheTransparentColourOfTheImages) {
+  MessageTypeImages images;
+  images.vAddImage(Category::Type::Error,
+                   std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xFF0000FFU})), guidOf(100));
+  images.vAddImage(Category::Type::Warning, nullptr, guidOf(101));  // a type without image
+  f.owner.images = &images;
+  f.fill({test::issueOf(kError, {5}, false, "e"), test::issueOf(kWarning, {6}, false, "w")});
+
+  std::string const painted = f.listControl.native->render();
+  EXPECT_THAT(f.listControl.native->surface().calls(),
+              ElementsAre("drawImage(16x16,at 0,0 100x20,transparent #C0C0C0FF..#C0C0C0FF)"));
+  EXPECT_NE(painted.find(" *  [img 16x16] | "), std::string::npos) << painted;
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+TEST_F(ListControlMessageNodesTest, WithoutTypeImagesEveryPaintedRowIsReported) {
+  f.owner.images = nullptr;
+  f.fill({test::issueOf(kError, {5}), test::issueOf(kWarning, {6})});
+  (void)f.listControl.native->render();
+  EXPECT_THAT(sink.messages(), ElementsAre("Failed to load container for message images.",
+                                           "Failed to load container for message images."));
+  EXPECT_EQ(sink.reports().front().source, "UI/Log/Issue/ListControl/ListControlMessageNodes");
+  EXPECT_THAT(f.listControl.native->surface().calls(), IsEmpty());
+}
+
+TEST_F(ListControlMessageNodesTest, NineColumnsByTheFixedTable) {
+  std::vector<int> attributes;
+  for (std::size_t column = 0; column < f.list->iColumnCountGet(); ++column) {
+    attributes.push_back(static_cast<int>(f.list->iAttributeFromColumnIndex(column)));
+  }
+  EXPECT_THAT(attributes, ElementsAre(0, 3, 1, 2, 4, 5, 6, 7, 8));
+  try {
+    (void)f.list->iAttributeFromColumnIndex(9);
+    FAIL() << "no exception";
+  } catch (std::exception const& error) {
+    EXPECT_STREQ(error.what(), "Unknown column index.");
+  }
+}
+
+class NamedPlugin : public virtual qor::plugin::BaseInterface {
+ public:
+  explicit NamedPlugin(std::string name) : m_name(std::move(name)) {}
+  [[nodiscard]] std::string pluginName() const override { return m_name; }
+
+ private:
+  std::string m_name;
+};
+
+class FakeBcfPlugin final : public NamedPlugin, public format::external::bcf::ui::BcfPluginInterface {
+ public:
+  using NamedPlugin::NamedPlugin;
+  [[nodiscard]] std::string pluginName() const override { return NamedPlugin::pluginName(); }
+  [[nodiscard]] bool canCreateTopic() const override { return true; }
+  void createTopic(std::string const& /*title*/, std::string const& /*description*/) override {}
+};
+
+TEST_F(ListControlMessageNodesTest, TheFirstBcfPluginOfTheAdministrationIsFoundAtConstruction) {
+  auto const administrator = std::make_shared<qor::plugin::PluginAdministrator>();
+  administrator->pluginRegister(std::make_shared<NamedPlugin>("other"));
+  administrator->pluginRegister(std::make_shared<FakeBcfPlugin>("first bcf"));
+  administrator->pluginRegister(std::make_shared<FakeBcfPlugin>("second bcf"));
+  auto const previous = qor::plugin::AbstractPluginAdministrator::currentSet(administrator);
+
+  auto control = qor::ui::headless::makeHeadlessListControl().control;
+  test::TestIssueListControl const withPlugin(
+      control, f.owner, std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+  qor::plugin::AbstractPluginAdministrator::currentSet(nullptr);
+  test::TestIssueListControl const withoutPlugin(control, f.owner, nullptr);
+  qor::plugin::AbstractPluginAdministrator::currentSet(previous);
+
+  ASSERT_NE(withPlugin.bcfPlugin(), nullptr);
+  EXPECT_EQ(withPlugin.bcfPlugin()->pluginName(), "first bcf");
+  EXPECT_EQ(withoutPlugin.bcfPlugin(), nullptr);
+  EXPECT_EQ(withoutPlugin.iItemCountGet(), 0U);  // a missing content is an empty one
+}
+
+}  // namespace
+}  // namespace qor::log::issue::ui

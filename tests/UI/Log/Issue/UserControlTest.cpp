@@ -1,0 +1,294 @@
+#include "Qor/TestSupport/CapturingAssertSink.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "Qor/TestSupport/Panel/PanelHarness.h"
+#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "UI/Log/Issue/UserControl.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qor::log::issue::ui {
+namespace {
+
+using qor::test::PanelHarness;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Type = Category::Type;
+
+// Search texts used, as the host's listeners hear them.
+class SearchTextListener : public UserActionListenerInterface {
+public:
+  void vIssueListActionPerformed(int) override {}
+  void vNamedActionPerformed(std::string const&) override {}
+  void vUnreadNavigationPerformed(int) override {}
+  void vSearchTextUsed(std::string const& text) override { texts.push_back(text); }
+  void vFilterChanged(int, bool, FilterStates const&) override {}
+  void vOtherActionPerformed(std::any const&) override {}
+  std::vector<std::string> texts;
+};
+
+std::vector<std::string> lines(std::string const& text) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t const end = text.find('\n', start);
+    result.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+TEST(UserControlTest, MissingTreeControllerFactoryIsReportedAndThePanelIsCurrentAnyway) {
+  test::CapturingAssertSink asserts;
+  UserControlParams params;
+  params.objectFunctions = std::make_unique<test::FakeObjectFunctions>();
+  auto const panel = std::make_shared<UserControl>(params);
+  EXPECT_THAT(asserts.messages(), ElementsAre("Function for creating tree controller not provided."));
+  EXPECT_EQ(panel->treeController(), nullptr);
+  EXPECT_EQ(UserControl::iGetNumberOfIssues(), 0U);
+  EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 0U);
+}
+
+TEST(UserControlTest, ExistingIssuesAreFedInAndCountedOnceEach) {
+  PanelHarness::Options options;
+  options.register_ = false;
+  PanelHarness harness(options);
+  harness.add(Type::Error, 1, 2, 3, {1});
+  harness.add(Type::Error, 1, 2, 3, {2});
+  harness.add(Type::Warning, 1, 2, 4, {1});
+  harness.panel->registerAsStorageListener(harness.store->broadcaster(), harness.store);
+  harness.notification.log.clear();
+  harness.panel->addExistingIssuesInStorage();
+
+  EXPECT_THAT(harness.notification.log.calls(),
+              ElementsAre("count(1)", "added", "count(2)", "added", "count(3)", "added", "count(3)"));
+  EXPECT_EQ(harness.unreadCount.control->getText(), "3 unread");
+  EXPECT_TRUE(harness.nextButton.native->isEnabled());
+  EXPECT_EQ(harness.filterButtons[0].control->getText(), "2/2 Errors");
+  EXPECT_EQ(harness.filterButtons[1].control->getText(), "1/1 Warnings");
+  EXPECT_EQ(harness.filterButtons[2].control->getText(), "0 Messages");
+  EXPECT_EQ(UserControl::iGetNumberOfIssues(), 3U);
+  EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 3U);
+  harness.panel->unregisterAsStorageListener(harness.store->broadcaster());
+}
+
+TEST(UserControlTest, TreeShowsUnreadCountsAndFollowsTheStore) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {1});
+  auto const read = harness.add(Type::Error, 1, 2, 4, {1}, true);
+  EXPECT_THAT(lines(harness.treeText()),
+              ElementsAre("  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*", "        msg4"));
+  harness.store->issuesRemove({read});
+  EXPECT_THAT(lines(harness.treeText()),
+              ElementsAre("  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"));
+  harness.store->removeAll();
+  EXPECT_EQ(harness.treeText(), "");
+  EXPECT_EQ(harness.filterButtons[0].control->getText(), "0 Errors");
+  EXPECT_EQ(harness.unreadCount.control->getText(), "No unread issues");
+  EXPECT_FALSE(harness.previousButton.native->isEnabled());
+}
+
+TEST(UserControlTest, IssueAddedWithTheStoreFlagEntersTheTreeButNotTheCounts) {
+  PanelHarness harness;
+  harness.notification.log.clear();
+  harness.store->issueAdd(PanelHarness::makeIssue(Type::Error, 1, 2, 3, {1}, false, "flagged"), true);
+  EXPECT_NE(harness.nodeByText("msg3"), nullptr);
+  EXPECT_EQ(harness.filterButtons[0].control->getText(), "0 Errors");
+  EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 0U);
+  EXPECT_THAT(harness.notification.log.calls(), ElementsAre("added"));
+}
+
+TEST(UserControlTest, SelectingANodeFillsTheListWithItsIssues) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7, 8}, false, "Pipe too long");
+  harness.add(Type::Error, 1, 2, 4, {9}, false, "Other message");
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  EXPECT_TRUE(harness.panel->isIssueListControlCurrent());
+  EXPECT_EQ(harness.list.control->getItemCount(), 2U);
+  EXPECT_EQ(harness.list.control->getColumnCount(), 9U);
+  EXPECT_EQ(harness.list.native->columnWidth(1), 18);
+  EXPECT_THAT(harness.listText(), HasSubstr("1:7"));
+  EXPECT_THAT(harness.listText(), HasSubstr("1:8"));
+  EXPECT_THAT(harness.listText(), ::testing::Not(HasSubstr("1:9")));
+
+  ASSERT_TRUE(harness.clickNode("Issues"));
+  EXPECT_EQ(harness.list.control->getItemCount(), 3U);
+}
+
+TEST(UserControlTest, SearchTextTypedBeforeTheSelectionFiltersTheNewList) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7}, false, "Pipe too long");
+  harness.add(Type::Error, 1, 2, 3, {8}, false, "Duct too short");
+  harness.searchBox.native->type("pipe");
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  harness.searchBox.control->setText("");
+  EXPECT_EQ(harness.list.control->getItemCount(), 2U);
+}
+
+TEST(UserControlTest, RowSelectionIsProcessedOnceAtIdleAndMarksTheRowsRead) {
+  PanelHarness harness;
+  auto const first = harness.add(Type::Error, 1, 2, 3, {7});
+  auto const second = harness.add(Type::Error, 1, 2, 3, {8});
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  harness.objectLog->clear();
+  harness.list.native->click(0);
+  harness.list.native->ctrlClick(1);
+  EXPECT_THAT(harness.objectLog->calls(), ElementsAre()) << "nothing happens before idle";
+  EXPECT_FALSE(first->read);
+  harness.idle();
+  EXPECT_THAT(harness.objectLog->calls(),
+              ElementsAre("objectsSelectionClear()", "objectsSelect(7@0,8@0)", "positionMarkersSet(7@0,8@0)"));
+  EXPECT_TRUE(first->read);
+  EXPECT_TRUE(second->read);
+  EXPECT_EQ(harness.unreadCount.control->getText(), "No unread issues");
+  EXPECT_EQ(harness.filterButtons[0].control->getText(), "2 Errors");
+  harness.objectLog->clear();
+  harness.idle();
+  EXPECT_THAT(harness.objectLog->calls(), ElementsAre()) << "processed once";
+}
+
+TEST(UserControlTest, RelatedRowsOfTheSelectionAreHighlightedAfterIdle) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7, 8});
+  harness.add(Type::Error, 1, 2, 3, {9});
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  harness.list.native->click(0);
+  harness.idle();
+  EXPECT_EQ(harness.panel->relatedItems(), (std::set<std::size_t>{1}));
+  EXPECT_TRUE(harness.list.control->isRowRelated(1));
+  EXPECT_FALSE(harness.list.control->isRowRelated(2));
+}
+
+TEST(UserControlTest, DeletingTheSelectedNodesIssueResetsTheListAndReselectsAtIdle) {
+  PanelHarness harness;
+  auto const doomed = harness.add(Type::Error, 1, 2, 3, {7});
+  harness.add(Type::Error, 1, 2, 4, {8});
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  harness.store->issuesRemove({doomed});
+  EXPECT_EQ(harness.panel->getCurrentListControl(), nullptr);
+  EXPECT_EQ(harness.list.control->getItemCount(), 0U);
+  harness.idle();
+  EXPECT_TRUE(harness.panel->isIssueListControlCurrent());
+  EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  EXPECT_THAT(harness.listText(), HasSubstr("1:8"));
+}
+
+TEST(UserControlTest, FocusChangesMoveMarkersEmptyNewIssuesAndBroadcastUsedSearchTexts) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7});
+  auto listener = std::make_shared<SearchTextListener>();
+  UserActionBroadcaster::getInstance().registerListener(listener);
+  harness.notification.log.clear();
+  harness.objectLog->clear();
+
+  harness.tree.native->focus(true);  // no node selected yet
+  EXPECT_THAT(harness.objectLog->take(), ElementsAre("positionMarkersRemove()"));
+  EXPECT_THAT(harness.notification.log.take(), ElementsAre("count(0)"));
+  EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 0U);
+
+  harness.searchBox.native->focus(true);
+  harness.searchBox.native->type("pipe");
+  harness.searchBox.native->focus(false);
+  harness.searchBox.control->setText("");
+  harness.searchBox.native->focus(true);
+  harness.searchBox.native->focus(false);
+  EXPECT_THAT(listener->texts, ElementsAre("pipe"));
+  UserActionBroadcaster::getInstance().unregisterListener(listener);
+}
+
+TEST(UserControlTest, SelectFirstNewIssueSelectsTheEarliestNotifyingIssue) {
+  PanelHarness harness;
+  auto late = PanelHarness::makeIssue(Type::Warning, 1, 2, 3, {7}, false, "late");
+  late->notificationKind = 2;
+  late->timeStamp = datetime::DateTime(20.0);
+  auto early = PanelHarness::makeIssue(Type::Error, 1, 2, 4, {8}, false, "early");
+  early->notificationKind = 2;
+  early->timeStamp = datetime::DateTime(10.0);
+  harness.store->issueAdd(late);
+  harness.store->issueAdd(early);
+  EXPECT_TRUE(harness.panel->boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed());
+  harness.notification.log.clear();
+  harness.panel->selectFirstNewIssue();
+  EXPECT_EQ(harness.tree.control->selectedNode(), harness.nodeByText("msg4"));
+  EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{0}));
+  EXPECT_THAT(harness.notification.log.calls(), ElementsAre("count(0)"));
+  EXPECT_FALSE(harness.panel->boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed());
+
+  harness.notification.log.clear();
+  harness.panel->selectFirstNewIssue();  // nothing new: still reports the empty set
+  EXPECT_THAT(harness.notification.log.calls(), ElementsAre("count(0)"));
+}
+
+TEST(UserControlTest, SelectingAnIssueOfASwitchedOffTypeSwitchesItBackOn) {
+  PanelHarness harness;
+  auto const warning = harness.add(Type::Warning, 1, 2, 3, {7});
+  harness.filterButtons[1].native->click();
+  harness.idle();  // the end of the deletion the switch caused
+  EXPECT_EQ(harness.nodeByText("msg3"), nullptr);
+  vSelectMessageInstance(*warning);
+  EXPECT_NE(harness.nodeByText("msg3"), nullptr);
+  EXPECT_EQ(harness.tree.control->selectedNode(), harness.nodeByText("msg3"));
+  EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{0})) << harness.listText();
+}
+
+TEST(UserControlTest, UnreadNavigationStepsThroughRowsAndOnToTheNextNode) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7});
+  harness.add(Type::Error, 1, 2, 3, {8});
+  harness.add(Type::Error, 1, 2, 4, {9});
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  harness.nextButton.native->click();
+  EXPECT_EQ(harness.unreadCount.control->getText(), "1 of 3");
+  EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{0}));
+  harness.idle();
+  harness.nextButton.native->click();
+  EXPECT_EQ(harness.unreadCount.control->getText(), "2 of 3");
+  harness.idle();
+  harness.nextButton.native->click();  // no further row: on to msg4
+  EXPECT_EQ(harness.tree.control->selectedNode(), harness.nodeByText("msg4"));
+  EXPECT_EQ(harness.unreadCount.control->getText(), "3 of 3");
+  harness.idle();
+  EXPECT_EQ(harness.unreadCount.control->getText(), "3 of 3") << "navigation does not mark rows read";
+}
+
+TEST(UserControlTest, DestroyingAPanelClearsTheCurrentOneWhicheverItIs) {
+  auto first = std::make_unique<PanelHarness>();
+  first->add(Type::Error, 1, 2, 3);
+  {
+    PanelHarness second;
+    second.add(Type::Error, 1, 2, 3);
+    second.add(Type::Error, 1, 2, 4);
+    EXPECT_EQ(UserControl::iGetNumberOfIssues(), 2U);
+    first.reset();
+    EXPECT_EQ(UserControl::iGetNumberOfIssues(), 0U);
+  }
+}
+
+TEST(UserControlTest, ControlsOutlivingThePanelCallNothing) {
+  std::shared_ptr<qor::ui::ListControl> list;
+  std::shared_ptr<qor::ui::EditBox> search;
+  qor::ui::headless::HeadlessListControl* listNative = nullptr;
+  qor::ui::headless::HeadlessEditBox* searchNative = nullptr;
+  {
+    PanelHarness harness;
+    harness.add(Type::Error, 1, 2, 3, {7});
+    ASSERT_TRUE(harness.clickNode("msg3"));
+    list = harness.list.control;
+    search = harness.searchBox.control;
+    listNative = harness.list.native;
+    searchNative = harness.searchBox.native;
+  }
+  listNative->click(0);
+  listNative->focus(true);
+  searchNative->type("x");
+  EXPECT_EQ(list->itemTextGet({0, 2}), "");
+}
+
+}  // namespace
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,194 @@
+#include "Qor/TestSupport/Panel/PanelHarness.h"
+
+#include "Core/Node/NodeParentInterface.h"
+#include "Host/HostExtraInfoListBox.h"
+#include "Host/HostIssueListControl.h"
+#include "Qor/TestSupport/FakeTextProvider.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "UI/Log/Issue/BaseNode.h"
+#include "UI/Log/Issue/Filters.h"
+#include "UI/Log/Issue/MessageTypeImages.h"
+#include "UI/Log/Issue/SearchFilterEditBox.h"
+#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+
+namespace qor::test {
+
+using namespace log::issue;
+using namespace log::issue::ui;
+
+namespace {
+
+class NumberedMessageTexts : public MessageTextProviderInterface {
+public:
+  [[nodiscard]] std::string messageText(Guid const& messageGuid) const override {
+    return "msg" + std::to_string(messageGuid.data1);
+  }
+};
+
+std::string textOf(node::NodeInterface const& node) {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  return base != nullptr ? base->m_text : std::string("?");
+}
+
+node::NodeInterface* findByText(node::NodeParentInterface const& parent, std::string const& text) {
+  for (std::size_t i = 0; i < parent.iChildCountGet(); ++i) {
+    node::NodeInterface* const child = parent.pChildNodeFromInd(i);
+    if (textOf(*child) == text) {
+      return child;
+    }
+    if (auto const* const childParent = dynamic_cast<node::NodeParentInterface const*>(child)) {
+      if (node::NodeInterface* const found = findByText(*childParent, text)) {
+        return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+constexpr std::uint32_t kNamedNumbers = 64;
+
+}  // namespace
+
+bool RecordingNotification::boOnIssueAdded(IssueInstance const& /*issue*/) {
+  log.add("added");
+  return true;
+}
+
+void RecordingNotification::vOnIssuesRemoved() { log.add("removed"); }
+
+void RecordingNotification::vOnNewIssueCountChanged(std::size_t count) {
+  log.add("count(" + std::to_string(count) + ")");
+}
+
+void RecordingIssueActions::issuesResolved(std::vector<IssueInstance> const& issues) {
+  std::string text = "resolved(";
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    text += (i > 0 ? "," : "") + issues[i].text;
+  }
+  log.add(text + ")");
+}
+
+PanelHarness::PanelHarness() : PanelHarness(Options{}) {}
+
+PanelHarness::PanelHarness(Options options)
+    : tree(qor::ui::headless::makeHeadlessTreeControl()), list(qor::ui::headless::makeHeadlessListControl()),
+      extraInfo(qor::ui::headless::makeHeadlessListBox()), searchBox(qor::ui::headless::makeHeadlessEditBox()),
+      nextButton(qor::ui::headless::makeHeadlessButton()), previousButton(qor::ui::headless::makeHeadlessButton()),
+      unreadCount(qor::ui::headless::makeHeadlessWindow()), m_options(options) {
+  tree.native->contractCheckSet(options.contractCheck);
+  tree.native->namingFunctionSet([](node::NodeInterface const& node) { return textOf(node); });
+  for (auto& button : filterButtons) {
+    button = qor::ui::headless::makeHeadlessButton(true);
+  }
+  for (std::size_t i = 0; i < options.spareListControls; ++i) {
+    spareLists.push_back(qor::ui::headless::makeHeadlessListControl());
+    spareLists.back().control->hide();
+  }
+
+  UserControlParams params;
+  params.dialogControls.treeControl = tree.control;
+  params.dialogControls.issueListUiControl = list.control;
+  for (auto const& spare : spareLists) {
+    params.dialogControls.availableListControls.push_back(spare.control);
+  }
+  if (options.extraInfoBox) {
+    params.dialogControls.extraInfoListBox = std::make_unique<host::HostExtraInfoListBox>(extraInfo.control, "objects");
+  }
+  if (options.searchBox) {
+    params.dialogControls.searchFilterEditBox = std::make_unique<SearchFilterEditBox>(searchBox.control);
+  }
+  params.dialogControls.buttonsForNavigatingUnreadItems = {nextButton.control, previousButton.control,
+                                                           unreadCount.control, "No unread issues", " unread",
+                                                           "%1 of %2"};
+  auto objectFunctions = std::make_unique<FakeObjectFunctions>();
+  for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
+    objectFunctions->names[guidOf(n)] = "si" + std::to_string(n);
+  }
+  objects = objectFunctions.get();
+  objectLog = objectFunctions->log;
+  params.objectFunctions = std::move(objectFunctions);
+  auto attributeGetter = std::make_unique<FakeAttributeGetter>();
+  attributes = attributeGetter.get();
+  params.objectAttributeGetter = std::move(attributeGetter);
+  params.messageTexts = std::make_shared<NumberedMessageTexts>();
+  params.newIssuesNotification = &notification;
+  params.issueActions = &issueActions;
+  params.treeControllerFactory = [this](TreeControllerOwnerInterface& owner) -> std::unique_ptr<TreeControllerInterface> {
+    auto textProvider = std::make_unique<FakeTextProvider>();
+    textProvider->texts[5] = "Delete";
+    TreeControllerParams treeParams{owner, owner.treeControl(), std::move(textProvider), {}};
+    treeParams.filtersFactory = [this](FiltersFactoryArguments const& arguments) {
+      auto images = std::make_unique<MessageTypeImages>();
+      images->vAddImage(Category::Type::Message, std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x3060C0FFU})),
+                        guidOf(200));
+      images->vAddImage(Category::Type::Error, std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xD02020FFU})),
+                        guidOf(201));
+      images->vAddImage(Category::Type::Warning,
+                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xE0A000FFU})), guidOf(202));
+      std::map<Guid, std::string> actionNames;
+      for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
+        actionNames[guidOf(n)] = "action" + std::to_string(n);
+      }
+      FilterButtonArray buttons;
+      char const* const labels[] = {"Errors", "Warnings", "Messages"};
+      for (std::size_t i = 0; i < filterButtons.size(); ++i) {
+        buttons[i] = FilterButton{filterButtons[i].control, labels[i]};
+      }
+      return std::make_unique<Filters>(FiltersParams{arguments.owner, arguments.treeController, std::move(buttons),
+                                                     std::move(actionNames), std::move(images),
+                                                     std::make_shared<NumberedMessageTexts>(), *this});
+    };
+    return std::make_unique<TreeController>(std::move(treeParams));
+  };
+  panel = std::make_shared<UserControl>(params);
+  panel->vInitialize(host::HostIssueListControl::create(list.control, *panel,
+                                                        {{1, "Mark as read"}, {2, "Mark as unread"}}));
+  if (options.register_) {
+    panel->registerAsStorageListener(store->broadcaster(), store);
+    panel->addExistingIssuesInStorage();
+  }
+}
+
+PanelHarness::~PanelHarness() {
+  if (m_options.register_ && panel) {
+    panel->unregisterAsStorageListener(store->broadcaster());
+  }
+  panel.reset();
+}
+
+Guid PanelHarness::issuesGroupImageId() const { return guidOf(100); }
+
+std::shared_ptr<IssueInstance> PanelHarness::makeIssue(Category::Type type, std::uint32_t systemInstance,
+                                                       std::uint32_t action, std::uint32_t message,
+                                                       std::vector<std::uint32_t> const& objectNumbers, bool read,
+                                                       std::string const& text) {
+  auto issue = issueOf(categoryOf(type, systemInstance, action, message, 50), {}, read, text);
+  for (std::uint32_t object : objectNumbers) {
+    issue->objects.push_back({guidOf(object), std::nullopt});
+  }
+  return issue;
+}
+
+std::shared_ptr<IssueInstance> PanelHarness::add(Category::Type type, std::uint32_t systemInstance, std::uint32_t action,
+                                                 std::uint32_t message, std::initializer_list<std::uint32_t> objectNumbers,
+                                                 bool read, std::string const& text) {
+  auto issue = makeIssue(type, systemInstance, action, message, objectNumbers, read, text);
+  store->issueAdd(issue);
+  return issue;
+}
+
+node::NodeInterface* PanelHarness::nodeByText(std::string const& text) const {
+  TreeControllerInterface* const controller = panel->treeController();
+  return controller == nullptr ? nullptr : findByText(*controller->filters().filterTree(), text);
+}
+
+bool PanelHarness::clickNode(std::string const& text) {
+  node::NodeInterface* const node = nodeByText(text);
+  return node != nullptr && tree.native->click(*node);
+}
+
+std::string PanelHarness::listText() const { return list.native->render(); }
+
+std::string PanelHarness::treeText() const { return tree.native->render(); }
+
+}  // namespace qor::test

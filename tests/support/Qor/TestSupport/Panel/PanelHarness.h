@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueActionsInterface.h"
+#include "Application/Log/Issue/IssueStorage.h"
+#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "Headless/HeadlessControl.h"
+#include "Qor/TestSupport/CallLog.h"
+#include "Qor/TestSupport/FakeAttributeGetter.h"
+#include "Qor/TestSupport/FakeObjectFunctions.h"
+#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "UI/Log/Issue/UserControl.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qor::test {
+
+// The host's new-issue hook, recorded: "added", "removed", "count(3)".
+class RecordingNotification : public log::issue::ui::NewIssuesNotificationInterface {
+public:
+  bool boOnIssueAdded(log::issue::IssueInstance const& issue) override;
+  void vOnIssuesRemoved() override;
+  void vOnNewIssueCountChanged(std::size_t count) override;
+  CallLog log;
+};
+
+// The host's issue actions, recorded: the resolved issues' texts.
+class RecordingIssueActions : public log::issue::IssueActionsInterface {
+public:
+  void issuesResolved(std::vector<log::issue::IssueInstance> const& issues) override;
+  CallLog log;
+};
+
+// The whole panel as a host builds it, on the headless toolkit over the real store: tree
+// controller and filters from their factories, the issue list, the extra info box ("objects"),
+// the search box, the three filter buttons ("Errors", "Warnings", "Messages"), the navigator
+// ("%1 of %2", " unread", "No unread issues") and spare list controls for custom trees.
+// Names: system instance n is "si<n>", action n "action<n>", message n "msg<n>"; the issues group
+// is "Issues". Usable from tests, benchmarks and fuzzers (it asserts nothing itself).
+class PanelHarness : public log::issue::IssuesGroupProviderInterface {
+public:
+  struct Options {
+    bool searchBox = true;
+    bool extraInfoBox = true;
+    std::size_t spareListControls = 2;
+    bool contractCheck = true;  // the headless tree's check around every operation
+    bool register_ = true;      // register with the store and feed its issues
+  };
+
+  PanelHarness();
+  explicit PanelHarness(Options options);
+  ~PanelHarness() override;
+  PanelHarness(PanelHarness const&) = delete;
+  PanelHarness& operator=(PanelHarness const&) = delete;
+
+  [[nodiscard]] std::string issuesGroupText() const override { return "Issues"; }
+  [[nodiscard]] Guid issuesGroupImageId() const override;
+
+  // An issue of (type, system instance, action, message) on `objects`, added to the store.
+  std::shared_ptr<log::issue::IssueInstance> add(log::issue::Category::Type type, std::uint32_t systemInstance,
+                                                 std::uint32_t action, std::uint32_t message,
+                                                 std::initializer_list<std::uint32_t> objects = {1}, bool read = false,
+                                                 std::string const& text = "issue");
+  // Issues are built but not added: for benchmarks that time the intake.
+  [[nodiscard]] static std::shared_ptr<log::issue::IssueInstance> makeIssue(
+      log::issue::Category::Type type, std::uint32_t systemInstance, std::uint32_t action, std::uint32_t message,
+      std::vector<std::uint32_t> const& objects, bool read, std::string const& text);
+
+  // The filter-tree node whose text is `text` (depth first), or null.
+  [[nodiscard]] node::NodeInterface* nodeByText(std::string const& text) const;
+  // Clicks the node's item as a user would; false when there is no such node or item.
+  bool clickNode(std::string const& text);
+  void idle() { panel->vOnIdleProcessing(); }
+  // The issue list's header and rows as the toolkit paints them.
+  [[nodiscard]] std::string listText() const;
+  [[nodiscard]] std::string treeText() const;
+
+  std::shared_ptr<log::issue::IssueStorage> store = std::make_shared<log::issue::IssueStorage>();
+  ui::headless::HeadlessControl<ui::TreeControl, ui::headless::HeadlessTreeControl> tree;
+  ui::headless::HeadlessControl<ui::ListControl, ui::headless::HeadlessListControl> list;
+  std::vector<ui::headless::HeadlessControl<ui::ListControl, ui::headless::HeadlessListControl>> spareLists;
+  ui::headless::HeadlessControl<ui::ListBox, ui::headless::HeadlessListBox> extraInfo;
+  ui::headless::HeadlessControl<ui::EditBox, ui::headless::HeadlessEditBox> searchBox;
+  std::array<ui::headless::HeadlessControl<ui::Button, ui::headless::HeadlessButton>, 3> filterButtons;
+  ui::headless::HeadlessControl<ui::Button, ui::headless::HeadlessButton> nextButton;
+  ui::headless::HeadlessControl<ui::Button, ui::headless::HeadlessButton> previousButton;
+  ui::headless::HeadlessControl<ui::Window, ui::headless::HeadlessWindow> unreadCount;
+
+  FakeObjectFunctions* objects = nullptr;       // owned by the panel
+  FakeAttributeGetter* attributes = nullptr;    // owned by the panel
+  std::shared_ptr<CallLog> objectLog;           // the host object calls, outliving the panel
+  RecordingNotification notification;
+  RecordingIssueActions issueActions;
+  std::shared_ptr<log::issue::ui::UserControl> panel;
+
+private:
+  Options m_options;
+};
+
+}  // namespace qor::test
