@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 
 # Debian packages the build needs; only the missing ones are installed.
-DEB_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev \
+  qt6-base-dev nlohmann-json3-dev libcli11-dev libzip-dev libpugixml-dev libxml2-utils gnuplot-nox \
+  libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -8,6 +8,7 @@
 #include "Qor/Ui/TreeControl.h"
 #include "UI/Log/Issue/Tree/CustomTreeAddResult.h"
 
+#include <functional>
 #include <memory>
 
 namespace qor::log::issue::ui {
@@ -21,7 +22,14 @@ class TreeControllerInterface;
 // the custom tree; the filter tree shows a copy. The panel keeps one handler per action.
 class CustomTreeInterface {
 public:
+  using ListControlFactory = std::function<std::unique_ptr<ListControlInterface>(
+      CustomListControlOwnerInterface&, std::unique_ptr<ListControlContentInterface>)>;
+
   virtual ~CustomTreeInterface() = default;
+
+  // The module-wide list-control factories by action; answers the factory it replaced.
+  static ListControlFactory listControlFactoryRegister(Guid const& action, ListControlFactory factory);
+  static void listControlFactoryUnregister(Guid const& action);
 
   // Called once, right after the handler is created.
   virtual void vAttach(CustomListControlOwnerInterface& owner, std::shared_ptr<qor::ui::TreeControl> const& treeControl) = 0;
@@ -45,6 +53,10 @@ public:
   [[nodiscard]] virtual Guid groupNodeImageIdGet() = 0;
 
 protected:
+  // Builds the handler's list control: with the action's registered factory when there is one,
+  // otherwise createDefaultListControl; both get a fresh content with an empty search filter.
+  [[nodiscard]] std::unique_ptr<ListControlInterface> createListControl(Guid const& action,
+                                                                        CustomListControlOwnerInterface& owner);
   // Used when no list-control factory is registered for the action.
   virtual std::unique_ptr<ListControlInterface> createDefaultListControl(
       CustomListControlOwnerInterface& owner, std::unique_ptr<ListControlContentInterface> content) = 0;

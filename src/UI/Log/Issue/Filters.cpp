@@ -2,6 +2,7 @@
 
 #include "Qor/Assert/AssertReport.h"
 #include "UI/Log/Issue/CustomGroupNode.h"
+#include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/CustomTreeInterface.h"
 #include "UI/Log/Issue/FilterButtons.h"
 #include "UI/Log/Issue/InternalNode.h"
@@ -247,14 +248,268 @@ std::unique_ptr<TreeBuilderInterface> Filters::getTreeBuilder(node::NodeRoot<nod
                                        m_pIssuesGroupProvider->issuesGroupImageId(), m_pMessageTexts);
 }
 
-// Mirroring custom trees into the filter tree arrives with the custom action trees; until then a
-// custom tree is not copied.
-void Filters::vOnCustomTreeAddedAtRootLevel(node::NodeLeafInterface const& /*node*/) {}
+// --- custom tree mirroring ----------------------------------------------------------------------
 
-void Filters::vOnCustomTreeNodeAdded(node::NodeRoot<node::NodeLeafInterface> const& /*parent*/,
-                                     node::NodeLeafInterface const& /*node*/) {}
+namespace {
 
-void Filters::vFilterSubTree(node::NodeLeafInterface const& /*node*/) {}
+bool hasChildren(node::NodeInterface const& node) {
+  auto const* const parent = dynamic_cast<node::NodeParentInterface const*>(&node);
+  return parent != nullptr && parent->iChildCountGet() > 0;
+}
+
+}  // namespace
+
+bool Filters::boCustomNodeActionTypePassesActiveFilters(Guid const& action) const {
+  if (s_guidActionCollisionDetection.isNull()) {
+    throw std::logic_error("s_guidActionCollisionDetection has not been set.");
+  }
+  return action != s_guidActionCollisionDetection || boIsActive(FilterType::CollisionDetection);
+}
+
+bool Filters::doesCustomNodePassActiveFilters(node::NodeInterface const& node) const {
+  auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node);
+  if (custom == nullptr) {
+    QOR_ASSERT_REPORT("Should only be called for custom nodes.");
+    return false;
+  }
+  return doesActionPassActiveFilters(custom->m_actionGuid);
+}
+
+bool Filters::boDoesNodePassActiveFilters(node::NodeInterface const& node) const {
+  auto const* const message = dynamic_cast<MessageNode const*>(&node);
+  if (message == nullptr) {
+    return true;
+  }
+  if (boIsActive(FilterType::Error) && boIsActive(FilterType::Warning) && boIsActive(FilterType::Message)) {
+    return true;
+  }
+  if (!message->m_pCategory) {
+    QOR_ASSERT_REPORT("Message node doesn't contain a message object.");
+    return true;
+  }
+  switch (message->m_pCategory->type) {
+    case Category::Type::Message:
+      return boIsActive(FilterType::Message);
+    case Category::Type::Error:
+      return boIsActive(FilterType::Error);
+    case Category::Type::Warning:
+      return boIsActive(FilterType::Warning);
+  }
+  QOR_ASSERT_REPORT("Unhandled message type.");
+  return true;
+}
+
+void Filters::vOnCustomTreeAddedAtRootLevel(node::NodeLeafInterface const& node) {
+  auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node);
+  if (custom == nullptr) {
+    QOR_ASSERT_REPORT("Custom nodes must inherit from CustomBaseNode.");
+    return;
+  }
+  if (!boCustomNodeActionTypePassesActiveFilters(custom->m_actionGuid)) {
+    return;
+  }
+  vOnCustomTreeNodeAdded(*m_pFilterTree, node);
+}
+
+void Filters::vOnCustomTreeNodeAdded(node::NodeRoot<node::NodeLeafInterface> const& parent,
+                                     node::NodeLeafInterface const& node) {
+  // Both checks may throw; they run before anything changes.
+  if (!doesCustomNodePassActiveFilters(node)) {
+    return;
+  }
+  m_customTreeBeingAdded = true;
+  bool const belowRoot = &parent != m_pFilterTree.get();
+  if (belowRoot) {
+    vEnsureThatGroupNodeExistsInMapForBranchBeingProcessed(parent);
+    m_nodesBeingProcessed.push_back(&parent);
+  }
+  if (!hasChildren(node)) {
+    vAddLeafNodeToFilterTree(node);
+  } else {
+    vFilterSubTree(node);
+  }
+  if (belowRoot) {
+    m_nodesBeingProcessed.clear();
+  }
+  vShowCopiesInTreeControl(node);
+  m_filterNodeFromCustomNode.clear();
+  m_customTreeBeingAdded = false;
+}
+
+void Filters::vShowCopiesInTreeControl(node::NodeLeafInterface const& node) {
+  node::NodeParentInterface const* const parent = node.pParentGet();
+  if (parent == nullptr) {
+    QOR_ASSERT_REPORT("Node must have a parent.");
+    return;
+  }
+  node::NodeRoot<node::NodeLeafInterface>* copyParent = m_pFilterTree.get();
+  auto const* const parentLeaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
+  if (parentLeaf != nullptr && parentLeaf->pParentGet() != nullptr) {
+    auto const* const parentBase = dynamic_cast<BaseNode const*>(parent);
+    copyParent = parentBase == nullptr ? nullptr
+                                       : TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
+                                             *m_pFilterTree, parentBase->m_guid, true);
+    if (copyParent == nullptr) {
+      QOR_ASSERT_REPORT("Parent node should already have been added to filter tree.");
+      return;
+    }
+  }
+  auto const* const nodeBase = dynamic_cast<BaseNode const*>(&node);
+  node::NodeLeafInterface* const copy =
+      nodeBase == nullptr ? nullptr : TreeHelperFunctions::pChildNodeFindFromGuid(*copyParent, nodeBase->m_guid, true);
+  auto const* const copyBase = dynamic_cast<BaseNode const*>(copy);
+  if (copyBase == nullptr) {
+    QOR_ASSERT_REPORT("Node should already have been added to filter tree.");
+    return;
+  }
+  std::shared_ptr<qor::ui::TreeControl> const treeControl = m_owner.treeControl();
+  for (node::NodeInterface* const child : copyParent->childNodesGet()) {
+    auto const* const childBase = dynamic_cast<BaseNode const*>(child);
+    if (childBase == nullptr || childBase->m_guid != copyBase->m_guid) {
+      continue;
+    }
+    if (treeControl) {
+      treeControl->addNode(*copyParent, *child);
+      if (dynamic_cast<node::NodeParentInterface const*>(child) != nullptr) {
+        treeControl->rebuildBranch(*child, true);
+      }
+      treeControl->invalidate(false, true);
+    }
+    return;
+  }
+}
+
+void Filters::vEnsureThatGroupNodeExistsInMapForBranchBeingProcessed(
+    node::NodeRoot<node::NodeLeafInterface> const& parent) {
+  if (m_filterNodeFromCustomNode.contains(&parent)) {
+    return;
+  }
+  auto const* const base = dynamic_cast<BaseNode const*>(&parent);
+  if (base == nullptr) {
+    QOR_ASSERT_REPORT("Group node should be castable to BaseNode type.");
+    return;
+  }
+  auto* const copy = TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
+      *m_pFilterTree, base->m_guid, false);
+  if (copy == nullptr) {
+    QOR_ASSERT_REPORT("Group node should have been added to filter tree.");
+    return;
+  }
+  m_filterNodeFromCustomNode[&parent] = copy;
+}
+
+void Filters::vFilterSubTree(node::NodeLeafInterface const& node) {
+  auto const* const branch = dynamic_cast<node::NodeRoot<node::NodeLeafInterface> const*>(&node);
+  if (branch == nullptr) {
+    return;
+  }
+  m_nodesBeingProcessed.push_back(branch);
+  std::size_t const count = branch->iChildCountGet();
+  for (std::size_t i = 0; i < count; ++i) {
+    node::NodeInterface* const child = branch->pChildNodeFromInd(i);
+    bool descend = true;
+    if (m_customTreeBeingAdded) {
+      if (auto const* const custom = dynamic_cast<CustomBaseNode const*>(child)) {
+        descend = custom->boFilterChildNodes();
+      }
+    }
+    auto const* const childLeaf = dynamic_cast<node::NodeLeafInterface const*>(child);
+    if (descend && childLeaf != nullptr && hasChildren(*child)) {
+      vFilterSubTree(*childLeaf);
+      continue;
+    }
+    if (!boDoesNodePassActiveFilters(*child)) {
+      continue;
+    }
+    auto const* const childBranch = dynamic_cast<node::NodeRoot<node::NodeLeafInterface> const*>(child);
+    if (childBranch == nullptr) {
+      continue;
+    }
+    m_nodesBeingProcessed.push_back(childBranch);
+    pBranchBeingProcessedAddToFilterTree();
+    m_nodesBeingProcessed.pop_back();
+  }
+  m_nodesBeingProcessed.pop_back();
+}
+
+node::NodeRoot<node::NodeLeafInterface>* Filters::pBranchBeingProcessedAddToFilterTree() {
+  node::NodeRoot<node::NodeLeafInterface>* current = m_pFilterTree.get();
+  for (node::NodeRoot<node::NodeLeafInterface> const* const node : m_nodesBeingProcessed) {
+    auto const found = m_filterNodeFromCustomNode.find(node);
+    current = found != m_filterNodeFromCustomNode.end() ? found->second : pAddInternalNodeToFilterTree(*current, *node);
+    if (current == nullptr) {
+      return nullptr;
+    }
+  }
+  return current;
+}
+
+node::NodeRoot<node::NodeLeafInterface>* Filters::pAddInternalNodeToFilterTree(
+    node::NodeRoot<node::NodeLeafInterface>& copyParent, node::NodeRoot<node::NodeLeafInterface> const& node) {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  if (base == nullptr) {
+    QOR_ASSERT_REPORT("All nodes must inherit from BaseNode.");
+    return nullptr;
+  }
+  std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> copy = base->clone();
+  node::NodeRoot<node::NodeLeafInterface>* const added = copy.get();
+  if (!vNodeAdd(copyParent, std::move(copy))) {
+    return nullptr;
+  }
+  m_filterNodeFromCustomNode[&node] = added;
+  return added;
+}
+
+void Filters::vAddLeafNodeToFilterTree(node::NodeLeafInterface const& node) {
+  if (m_nodesBeingProcessed.empty()) {
+    QOR_ASSERT_REPORT("m_nodesBeingProcessed must not be empty here.");
+    return;
+  }
+  node::NodeRoot<node::NodeLeafInterface>* const copyParent = pBranchBeingProcessedAddToFilterTree();
+  if (copyParent == nullptr || pFilterTreeNodeFromOriginalNodeGet(*m_nodesBeingProcessed.back()) == nullptr) {
+    return;
+  }
+  if (auto const* const base = dynamic_cast<BaseNode const*>(&node)) {
+    vNodeAdd(*copyParent, base->clone());
+  }
+}
+
+node::NodeRoot<node::NodeLeafInterface>* Filters::pFilterTreeNodeFromOriginalNodeGet(
+    node::NodeRoot<node::NodeLeafInterface> const& node) const {
+  auto const found = m_filterNodeFromCustomNode.find(&node);
+  if (found == m_filterNodeFromCustomNode.end()) {
+    QOR_ASSERT_REPORT("Corresponding filter tree node hasn't been created.");
+    return nullptr;
+  }
+  return found->second;
+}
+
+bool Filters::vNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
+                       std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> copy) {
+  if (dynamic_cast<node::NodeLeafInterface*>(copy.get()) == nullptr) {
+    QOR_ASSERT_REPORT("Node to be added is not a leaf node.");
+    return false;
+  }
+  auto* const added = parent.addChild<node::NodeLeafInterface>(std::move(copy));
+  if (added == nullptr) {
+    return false;
+  }
+  // Issue-tree classes inside custom trees are found by the tree builder's and the deleter's
+  // keyed look-ups, so they are registered in the filter tree's key index like the builder's own.
+  if (auto const* const indexed = dynamic_cast<IssueTreeRoot const*>(m_pFilterTree.get())) {
+    if (auto* const internal = dynamic_cast<InternalNode*>(added)) {
+      indexed->keyIndex().add(*internal, *added, NodeKeyKind::Internal, internal->m_key);
+    } else if (auto* const message = dynamic_cast<MessageNode*>(added); message != nullptr && message->m_pCategory) {
+      indexed->keyIndex().add(*message, *added, NodeKeyKind::Message, message->m_pCategory->messageGuid);
+    }
+  }
+  if (!m_customTreeBeingAdded) {
+    if (std::shared_ptr<qor::ui::TreeControl> const treeControl = m_owner.treeControl()) {
+      treeControl->addNode(parent, *added);
+    }
+  }
+  return true;
+}
 
 void Filters::addCustomTreeNodesToTreeControl() {
   Guid const action = getActionFromFilterType(FilterType::CollisionDetection);

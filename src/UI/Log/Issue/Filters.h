@@ -60,6 +60,21 @@ private:
   void addCustomTreeNodesToTreeControl();
   void removeCustomTreeNodesFromTreeControl();
 
+  // Mirroring of custom trees into the filter tree.
+  [[nodiscard]] bool doesCustomNodePassActiveFilters(node::NodeInterface const& node) const;
+  [[nodiscard]] bool boCustomNodeActionTypePassesActiveFilters(Guid const& action) const;
+  [[nodiscard]] bool boDoesNodePassActiveFilters(node::NodeInterface const& node) const;
+  void vEnsureThatGroupNodeExistsInMapForBranchBeingProcessed(node::NodeRoot<node::NodeLeafInterface> const& parent);
+  node::NodeRoot<node::NodeLeafInterface>* pBranchBeingProcessedAddToFilterTree();
+  node::NodeRoot<node::NodeLeafInterface>* pAddInternalNodeToFilterTree(
+      node::NodeRoot<node::NodeLeafInterface>& copyParent, node::NodeRoot<node::NodeLeafInterface> const& node);
+  void vAddLeafNodeToFilterTree(node::NodeLeafInterface const& node);
+  bool vNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
+                std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> copy);
+  [[nodiscard]] node::NodeRoot<node::NodeLeafInterface>* pFilterTreeNodeFromOriginalNodeGet(
+      node::NodeRoot<node::NodeLeafInterface> const& node) const;
+  void vShowCopiesInTreeControl(node::NodeLeafInterface const& node);
+
   FilterStates m_filterStates{true, true, true, true};
   std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> m_pFilterTree;
   TreeControllerOwnerInterface& m_owner;

@@ -23,8 +23,11 @@ bool NewIssuesCounter::areEqual(IssueInstance const& a, IssueInstance const& b) 
   return a.text == b.text && a.guid == b.guid && a.notificationKind == b.notificationKind;
 }
 
+// Text and notification kind stay out of the hash: they are the message properties a host may
+// rewrite on a shared instance while it is new, and an issue filed under its old hash would no
+// longer be found by an equal arrival. areEqual still compares them.
 std::size_t NewIssuesCounter::valueHash(IssueInstance const& issue) {
-  std::size_t hash = std::hash<std::string>{}(issue.text);
+  std::size_t hash = 0;
   auto const mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6U) + (hash >> 2U); };
   std::hash<Guid> const guidHash;
   if (issue.category) {
@@ -37,7 +40,6 @@ std::size_t NewIssuesCounter::valueHash(IssueInstance const& issue) {
     mix(guidHash(object.objectGuid));
   }
   mix(guidHash(issue.guid));
-  mix(static_cast<std::size_t>(issue.notificationKind));
   return hash;
 }
 

@@ -32,6 +32,8 @@ public:
   // Value equality: categories (five Guids), objects, text, own Guid, notification kind.
   [[nodiscard]] static bool areEqual(IssueInstance const& a, IssueInstance const& b);
 
+  // Over the fields that identify an issue (category Guids, object Guids, own Guid); equal issues
+  // hash alike.
   [[nodiscard]] static std::size_t valueHash(IssueInstance const& issue);
 
 private:

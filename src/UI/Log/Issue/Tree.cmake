@@ -5,6 +5,7 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/MessageNode.cpp
   Log/Issue/CustomBaseNode.cpp
   Log/Issue/CustomGroupNode.cpp
+  Log/Issue/CustomTreeInterface.cpp
   Log/Issue/MessageTypeImages.cpp
   Log/Issue/FilterButtons.cpp
   Log/Issue/Filters.cpp

@@ -206,7 +206,7 @@ void ListControlBase::vRebuildCache() {
       if (!item.objectIdentifier().hasObject() && description.empty()) {
         description = getDescriptionForItemWithoutObject(item);
       }
-      // The indent differs by read state so that sorting by description groups unread rows.
+      // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
       return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') +
              description;
     };

@@ -42,13 +42,13 @@ class ListControlMessageNodesTest : public ::testing::Test {
   test::IssueListFixture f;
 };
 
-struct IssueSpec {
+struct NewIssue {
   std::string text;
   std::vector<std::uint32_t> objects;
 };
 
 struct FillCase {
-  std::vector<IssueSpec> issues;
+  std::vector<NewIssue> issues;
   std::string rows;
 };
 
@@ -62,18 +62,18 @@ TEST_F(ListControlMessageNodesTest, OneRowPerObjectWithTheOtherObjectsOfItsIssue
       {{{"i1", {5, 5, 6}}}, "5[i1]{6} 6[i1]{5}"},
       {{{"i1", {7}}, {"i2", {5}}, {"i3", {7}}}, "7[i1,i3]{} 5[i2]{}"},
   };
-  for (auto const& [specs, expected] : cases) {
+  for (auto const& [newIssues, expected] : cases) {
     std::vector<std::shared_ptr<IssueInstance>> issues;
-    for (auto const& spec : specs) {
-      auto issue = test::issueOf(kError, {}, false, spec.text);
-      for (std::uint32_t const object : spec.objects) {
+    for (auto const& wanted : newIssues) {
+      auto issue = test::issueOf(kError, {}, false, wanted.text);
+      for (std::uint32_t const object : wanted.objects) {
         issue->objects.push_back(test::objectOf(object));
       }
       issues.push_back(issue);
     }
     f.list->vReset();
     f.list->setIssuesToDisplay(issues);
-    EXPECT_EQ(rows(), expected) << "first issue " << specs.front().text << " of " << specs.size();
+    EXPECT_EQ(rows(), expected) << "first issue " << newIssues.front().text << " of " << newIssues.size();
   }
   EXPECT_THAT(sink.messages(), IsEmpty());
 }

@@ -2,7 +2,11 @@
 
 #include "Qor/Assert/AssertReport.h"
 #include "UI/Log/Issue/CustomBaseNode.h"
+#include "Application/Log/Issue/RemoveIssues.h"
+#include "UI/Log/Issue/CustomGroupNode.h"
 #include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/InternalNode.h"
+#include "UI/Log/Issue/UserActionBroadcaster.h"
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/NodeDeleterIssue.h"
@@ -402,21 +406,233 @@ node::NodeInterface* TreeController::getNextOrPreviousNodeContainingUnreadItems(
   }
 }
 
-// --- custom trees and the context menu --------------------------------------------------------
-// These arrive with the custom action trees and the tree's context menu; until then custom trees
-// are not shown and the tree offers no menu entries.
+// --- custom trees ----------------------------------------------------------------------------
 
-void TreeController::addCustomTree(std::unique_ptr<node::NodeLeafInterface>& /*tree*/) {}
+void TreeController::addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) {
+  auto const* const root = dynamic_cast<CustomBaseNode const*>(tree.get());
+  if (root == nullptr) {
+    throw std::invalid_argument("Node must be a CustomBaseNode.");
+  }
+  CustomTreeInterface& handler = m_params.owner.getCustomTreeHandlerForAction(root->m_actionGuid);
+  CustomTreeAddResult const result = handler.addTree(std::move(tree), *this);
+  if (result.addedAtRootLevel) {
+    auto const* const group = dynamic_cast<node::NodeLeafInterface const*>(result.parentNode);
+    if (group == nullptr) {
+      QOR_ASSERT_REPORT("Group node not set.");
+      return;
+    }
+    filters().vOnCustomTreeAddedAtRootLevel(*group);
+    return;
+  }
+  if (result.addedNode == nullptr || result.parentNode == nullptr) {
+    QOR_ASSERT_REPORT("Tree node just added must be set.");
+    return;
+  }
+  filters().vOnCustomTreeNodeAdded(*result.parentNode, *result.addedNode);
+}
 
-void TreeController::deleteAllCustomNodeRepresentations(Guid const& /*actionGuid*/, Guid const& /*nodeGuid*/,
-                                                        bool /*deleteParentIfOnlyChild*/) {}
+void TreeController::deleteAllCustomNodeRepresentations(Guid const& actionGuid, Guid const& nodeGuid,
+                                                        bool deleteParentIfOnlyChild) {
+  CustomTreeInterface& handler = m_params.owner.getCustomTreeHandlerForAction(actionGuid);
+  node::NodeRoot<node::NodeLeafInterface>* const root = handler.getTree();
+  if (root == nullptr) {
+    return;
+  }
+  node::NodeLeafInterface* const found = TreeHelperFunctions::pChildNodeFindFromGuid(*root, nodeGuid, true);
+  if (found == nullptr) {
+    return;  // not in the handler's tree: nothing to delete anywhere
+  }
+  Guid removed = nodeGuid;
+  node::NodeParentInterface* const parent = found->pParentGet();
+  auto const* const parentLeaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
+  if (parentLeaf != nullptr && deleteParentIfOnlyChild && parent->iChildCountGet() == 1) {
+    if (auto const* const parentBase = dynamic_cast<BaseNode const*>(parent)) {
+      removed = parentBase->m_guid;
+    } else {
+      QOR_ASSERT_REPORT("Parent node must be a BaseNode.");
+    }
+  }
+  // Read before the handler destroys the node.
+  handler.deleteNode(removed);
+  if (!filters().doesActionPassActiveFilters(actionGuid) || removed.isNull()) {
+    return;
+  }
+  if (node::NodeLeafInterface* const copy = findChildNodeFromGuidInFilterTree(removed, true)) {
+    deleteTreeControlNode(*copy);
+  }
+}
 
-void TreeController::deleteAllCustomNodeRepresentations() {}
+void TreeController::deleteAllCustomNodeRepresentations() {
+  std::vector<std::pair<Guid, Guid>> groups;
+  for (node::NodeInterface* const child : filters().filterTree()->childNodesGet()) {
+    if (auto const* const group = dynamic_cast<CustomGroupNode const*>(child)) {
+      groups.emplace_back(group->m_actionGuid, group->m_guid);
+    }
+  }
+  for (auto const& [action, guid] : groups) {
+    deleteAllCustomNodeRepresentations(action, guid, false);
+  }
+}
 
-void TreeController::onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& /*nodes*/, bool /*read*/) {}
+void TreeController::onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) {
+  for (node::NodeLeafInterface* const node : nodes) {
+    auto* const base = dynamic_cast<BaseNode*>(node);
+    if (base == nullptr) {
+      continue;
+    }
+    base->readStateSet(read);
+    if (dynamic_cast<CustomBaseNode const*>(node) != nullptr) {
+      onCustomNodeReadStateChanged(*node, read);
+    } else {
+      QOR_ASSERT_REPORT("Not implemented for issue nodes.");
+    }
+  }
+}
 
-void TreeController::onTreeControlContextMenu(node::NodeInterface const& /*node*/, qor::ui::PopupMenu& /*menu*/) {}
+void TreeController::onCustomNodeReadStateChanged(node::NodeLeafInterface& node, bool read) {
+  auto const& custom = dynamic_cast<CustomBaseNode const&>(node);
+  auto const* const nodeInterface = dynamic_cast<node::NodeInterface const*>(&node);
+  if (nodeInterface == nullptr) {
+    QOR_ASSERT_REPORT("Must be a node::NodeInterface.");
+    return;
+  }
+  CustomTreeInterface& handler = m_params.owner.getCustomTreeHandlerForAction(custom.m_actionGuid);
+  node::NodeRoot<node::NodeLeafInterface>* const original = handler.findNodeInCustomTree(*nodeInterface);
+  if (auto* const originalBase = dynamic_cast<BaseNode*>(original); originalBase != nullptr && originalBase != &custom) {
+    originalBase->readStateSet(read);
+  }
+}
 
-void TreeController::onTreeControlContextMenuItemSelected(node::NodeInterface& /*node*/, int /*item*/) {}
+// --- the tree's context menu ----------------------------------------------------------------
+
+void TreeController::onTreeControlContextMenu(node::NodeInterface const& node, qor::ui::PopupMenu& menu) {
+  auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node);
+  if (custom != nullptr && dynamic_cast<CustomGroupNode const*>(&node) == nullptr) {
+    m_params.owner.getCustomTreeHandlerForAction(custom->m_actionGuid).onContextMenu(node, menu);
+    return;
+  }
+  std::string const text = m_params.textProvider ? m_params.textProvider->textGet(5) : std::string();
+  menu.iMenuElemAdd(qor::ui::MenuEntry(0, text));
+}
+
+void TreeController::onTreeControlContextMenuItemSelected(node::NodeInterface& node, int item) {
+  auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node);
+  if (custom == nullptr) {
+    onTreeControlContextMenuItemSelected_IssueNode(node, item);
+  } else if (dynamic_cast<CustomGroupNode const*>(&node) != nullptr) {
+    onTreeControlContextMenuItemSelected_CustomGroupNode(node, item);
+  } else {
+    m_params.owner.getCustomTreeHandlerForAction(custom->m_actionGuid).onContextMenuItemSelected(node, item);
+  }
+}
+
+void TreeController::onTreeControlContextMenuItemSelected_IssueNode(node::NodeInterface& node, int item) {
+  if (item != 0) {
+    return;
+  }
+  UserActionBroadcaster::getInstance().vNamedActionPerformed("Delete");
+  if (dynamic_cast<InternalNode const*>(&node) != nullptr) {
+    systemInstanceOrActionNodeDeleteFromContextMenu(node);
+  } else if (dynamic_cast<MessageNode const*>(&node) != nullptr) {
+    nessageNodeDeleteFromContextMenu(node);
+  } else {
+    QOR_ASSERT_REPORT("Expected a message node.");
+  }
+}
+
+bool TreeController::systemInstanceOrActionNodeDeleteFromContextMenu(node::NodeInterface& node) {
+  auto const* const internal = dynamic_cast<InternalNode const*>(&node);
+  if (internal == nullptr) {
+    QOR_ASSERT_REPORT("Node must be an InternalNode.");
+    return false;
+  }
+  Guid systemInstance;
+  Guid action;
+  switch (internal->m_type) {
+    case InternalNodeType::Group:
+      log::issue::removeAllIssues();
+      return true;
+    case InternalNodeType::SystemInstance:
+      if (dynamic_cast<node::NodeLeafInterface const*>(&node) == nullptr) {
+        QOR_ASSERT_REPORT("Node must implement NodeLeafInterface.");
+      }
+      systemInstance = internal->m_key;
+      break;
+    case InternalNodeType::Action: {
+      auto const* const leaf = dynamic_cast<node::NodeLeafInterface const*>(&node);
+      if (leaf == nullptr) {
+        QOR_ASSERT_REPORT("Node must implement NodeLeafInterface.");
+        return false;
+      }
+      action = internal->m_key;
+      auto const* const systemInstanceNode = dynamic_cast<InternalNode const*>(leaf->pParentGet());
+      if (systemInstanceNode == nullptr) {
+        QOR_ASSERT_REPORT("Unable to fetch system instance from action node.");
+        return false;
+      }
+      systemInstance = systemInstanceNode->m_key;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (action.isNull()) {
+    log::issue::removeIssuesFromSystemInstance(systemInstance);
+  } else {
+    log::issue::removeIssuesFromActionAndSystem(action, systemInstance);
+  }
+  return true;
+}
+
+void TreeController::nessageNodeDeleteFromContextMenu(node::NodeInterface& node) {
+  auto const* const message = dynamic_cast<MessageNode const*>(&node);
+  auto const* const leaf = dynamic_cast<node::NodeLeafInterface const*>(&node);
+  if (message == nullptr || leaf == nullptr || !message->m_pCategory) {
+    return;
+  }
+  node::NodeParentInterface const* ancestor = leaf->pParentGet();
+  while (ancestor != nullptr) {
+    auto const* const internal = dynamic_cast<InternalNode const*>(ancestor);
+    if (internal == nullptr) {
+      return;  // reached the root (or a foreign node): no system instance above
+    }
+    auto const* const ancestorLeaf = dynamic_cast<node::NodeLeafInterface const*>(ancestor);
+    if (internal->m_type == InternalNodeType::SystemInstance) {
+      if (ancestorLeaf != nullptr) {
+        log::issue::removeIssuesFromCategory(*message->m_pCategory);
+      }
+      return;
+    }
+    ancestor = ancestorLeaf != nullptr ? ancestorLeaf->pParentGet() : nullptr;
+  }
+}
+
+void TreeController::onTreeControlContextMenuItemSelected_CustomGroupNode(node::NodeInterface& node, int item) {
+  if (item == 0) {
+    deleteCustomGroupNode(node);
+  } else {
+    QOR_ASSERT_REPORT("Not implemented.");
+  }
+}
+
+void TreeController::deleteCustomGroupNode(node::NodeInterface& node) {
+  auto const* const group = dynamic_cast<CustomGroupNode const*>(&node);
+  if (group == nullptr) {
+    QOR_ASSERT_REPORT("Node must be a CustomGroupNode.");
+    return;
+  }
+  CustomTreeInterface& handler = m_params.owner.getCustomTreeHandlerForAction(group->m_actionGuid);
+  node::NodeRoot<node::NodeLeafInterface>* const original = handler.findNodeInCustomTree(node);
+  auto* const originalLeaf = dynamic_cast<node::NodeLeafInterface*>(original);
+  auto* const filterLeaf = dynamic_cast<node::NodeLeafInterface*>(&node);
+  if (originalLeaf == nullptr || filterLeaf == nullptr) {
+    QOR_ASSERT_REPORT("Assertion failed: Could not find node in original tree.");
+    return;
+  }
+  deleteTreeControlNode(*filterLeaf);
+  if (node::NodeParentInterface* const originalParent = originalLeaf->pParentGet()) {
+    originalParent->boChildRemove(*originalLeaf);
+  }
+}
 
 }  // namespace qor::log::issue::ui

@@ -78,6 +78,12 @@ private:
   [[nodiscard]] std::optional<qor::attr::Colour> onTreeControlNodeColour(node::NodeInterface const& node) const;
   void onTreeControlContextMenu(node::NodeInterface const& node, qor::ui::PopupMenu& menu);
   void onTreeControlContextMenuItemSelected(node::NodeInterface& node, int item);
+  void onTreeControlContextMenuItemSelected_IssueNode(node::NodeInterface& node, int item);
+  void onTreeControlContextMenuItemSelected_CustomGroupNode(node::NodeInterface& node, int item);
+  bool systemInstanceOrActionNodeDeleteFromContextMenu(node::NodeInterface& node);
+  void nessageNodeDeleteFromContextMenu(node::NodeInterface& node);
+  void deleteCustomGroupNode(node::NodeInterface& node);
+  void onCustomNodeReadStateChanged(node::NodeLeafInterface& node, bool read);
   void deleteTreeControlNode(node::NodeLeafInterface& filterNode);
   // Selects `node` in the tree control; a changed selection reaches the owner exactly once, also
   // from toolkits that do not raise node-selected inside selectNode.

@@ -16,6 +16,7 @@ using ::testing::IsEmpty;
 
 using Type = Category::Type;
 
+// A node of another module's making that is not an issue-tree node.
 struct Foreign {
   bool operator==(Foreign const& /*other*/) const { return true; }
 };
