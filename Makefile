@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchma
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps test run build release clean
+.PHONY: deps test run build release bench fuzz clean
 
 deps:
 	@missing=""; \
@@ -33,7 +33,17 @@ release: deps
 	cmake --build --preset release -j $(JOBS)
 
 run: release
-	@echo "qor-issue-log: the host program is not built yet; the module and its tests are ($(if $(ARGS),ARGS=$(ARGS),no ARGS))."
+	@if [ -f apps/issue-log/run.sh ]; then ARGS='$(ARGS)' bash apps/issue-log/run.sh; \
+	else echo "qor-issue-log: the host program is not built yet."; fi
+
+# Benchmarks under the release preset; writes docs/performance.md.
+bench: release
+	@if [ -f bench/run.sh ]; then bash bench/run.sh; else echo "No benchmarks yet."; fi
+
+# Fuzzers, each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@if [ -f fuzz/run.sh ]; then FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh; else echo "No fuzzers yet."; fi
 
 clean:
 	rm -rf build
