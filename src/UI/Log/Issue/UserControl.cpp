@@ -563,7 +563,7 @@ IssueCounters* UserControl::messageCounters() {
   return m_issueCounters.get();
 }
 
-ObjectFunctionsInterface const& UserControl::hostInterface() { return *m_objectFunctions; }
+ObjectFunctionsInterface& UserControl::hostInterface() { return *m_objectFunctions; }
 
 ExtraInfoListBoxInterface* UserControl::pExtraInfoListBox() { return m_dialogControls.controls.extraInfoListBox.get(); }
 

@@ -95,7 +95,7 @@ public:
   void onDeleteNodesFromFilterTreeAfter() override;
   std::weak_ptr<StorageInterface>& storage() override;
   IssueCounters* messageCounters() override;
-  ObjectFunctionsInterface const& hostInterface() override;
+  ObjectFunctionsInterface& hostInterface() override;
 
   // ListControlBaseOwnerInterface, IssueListControlOwnerInterface, CustomListControlOwnerInterface
   ExtraInfoListBoxInterface* pExtraInfoListBox() override;

@@ -3,7 +3,7 @@
 #include "TreeFixture.h"
 #include "UI/Log/Issue/CustomGroupNode.h"
 #include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "Log/Issue/UserActionsHeard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,48 +16,9 @@ using qor::test::guidOf;
 using qor::test::issueOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using qor::test::UserActionsHeard;
 
 using Type = Category::Type;
-
-std::string flagsText(FilterStates const& states) {
-  std::string text;
-  for (bool const active : states) {
-    text += active ? '1' : '0';
-  }
-  return text;
-}
-
-// Hears what the panel tells the host about the user's actions.
-class RecordingUserActions : public UserActionListenerInterface {
- public:
-  void vIssueListActionPerformed(int actionCode) override {
-    log.add("listAction(" + std::to_string(actionCode) + ")");
-  }
-  void vNamedActionPerformed(std::string const& actionName) override { log.add("named(" + actionName + ")"); }
-  void vUnreadNavigationPerformed(int direction) override {
-    log.add("unread(" + std::to_string(direction) + ")");
-  }
-  void vSearchTextUsed(std::string const& searchText) override { log.add("search(" + searchText + ")"); }
-  // "filterChanged(<type>,<on|off>,<flags of Error Warning Message CollisionDetection>)"
-  void vFilterChanged(int filterType, bool active, FilterStates const& states) override {
-    log.add("filterChanged(" + std::to_string(filterType) + "," + (active ? "on" : "off") + "," +
-            flagsText(states) + ")");
-  }
-  void vOtherActionPerformed(std::any const& /*action*/) override { log.add("other()"); }
-
-  qor::test::CallLog log;
-};
-
-// Registered with the module-wide broadcaster for its own lifetime only, so that no other test
-// hears about it.
-struct UserActionsHeard {
-  UserActionsHeard() { UserActionBroadcaster::getInstance().registerListener(listener); }
-  ~UserActionsHeard() { UserActionBroadcaster::getInstance().unregisterListener(listener); }
-  UserActionsHeard(UserActionsHeard const&) = delete;
-  UserActionsHeard& operator=(UserActionsHeard const&) = delete;
-
-  std::shared_ptr<RecordingUserActions> listener = std::make_shared<RecordingUserActions>();
-};
 
 TEST(FiltersTest, InactiveWarningFilterKeepsWarningsOutAndActivationAddsThemInStoreOrder) {
   TreeFixture f;

@@ -32,6 +32,7 @@ void FakeObjectFunctions::activateModel(log::issue::ObjectIdentifier const& obje
   log->add("activateModel(" + std::to_string(object.objectGuid.data1) + '@' + std::to_string(model.data1) + ")");
 }
 bool FakeObjectFunctions::canModelBeActivated(log::issue::ObjectModelPairs const& /*objects*/) const {
+  ++canModelBeActivatedCalls;
   return modelCanBeActivated;
 }
 bool FakeObjectFunctions::isModelActive(log::issue::ObjectModelPairs const& /*objects*/) const { return modelActive; }

@@ -23,6 +23,9 @@ public:
   bool modelCanBeActivated = true;
   bool modelActive = true;
   bool sameModel = true;
+  // How often canModelBeActivated was asked (queries are not in the log: menus ask them on every
+  // right click).
+  mutable int canModelBeActivatedCalls = 0;
 
   void vFirstObjectsCommand(log::issue::ObjectModelPairs const& objects) override;
   void vSecondObjectsCommand(log::issue::ObjectModelPairs const& objects) override;

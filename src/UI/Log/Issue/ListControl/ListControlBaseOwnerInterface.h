@@ -15,7 +15,7 @@ class ListControlBaseOwnerInterface : public virtual TreeAndListControlsOwnerInt
   // The extra info list box, or null when the panel has none.
   virtual ExtraInfoListBoxInterface* pExtraInfoListBox() = 0;
   // The host's object operations (selection, position markers, icons).
-  [[nodiscard]] virtual ObjectFunctionsInterface const& hostInterface() = 0;
+  [[nodiscard]] virtual ObjectFunctionsInterface& hostInterface() = 0;
   // The handler of the custom tree of `actionGuid` (created on first use); for custom list
   // controls.
   virtual CustomTreeInterface& getCustomTreeHandlerForAction(Guid const& actionGuid) = 0;

@@ -36,8 +36,22 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   // One row per object of each instance, in order; an instance without objects adds no row, and
   // the instances of the same object (also of no object) share one row.
   void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) override;
+  // The menu of the selected rows: read toggle, model activation, the host's two object
+  // commands, the issue solvers and the BCF topic.
+  void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) override;
+  // Announces the chosen entry as a user action, then acts on the selected rows.
+  void vOnContextMenuItemSelected(qor::ui::ItemInfo const& item, int id) override;
 
   static constexpr std::size_t kColumnCount = 9;
+
+  // Ids of the fixed menu entries; solver sub-entries follow them.
+  static constexpr int kMenuIdToggleReadState = 1;
+  static constexpr int kMenuIdActivateModel = 2;
+  static constexpr int kMenuIdFirstObjectsCommand = 3;
+  static constexpr int kMenuIdSecondObjectsCommand = 4;
+  static constexpr int kMenuIdIssueSolver = 5;
+  static constexpr int kMenuIdCreateBcfTopic = 6;
+  static constexpr int kMenuIdFirstSolverSubEntry = 7;
 
  protected:
   // The text of its one instance, or the message text of the first instance's category for
@@ -53,10 +67,26 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   }
 
  private:
+  [[nodiscard]] bool boCanContextMenuBeDisplayedNow(qor::ui::ItemInfo const& item);
+  // The selected rows' objects and models, in selection order; the right-clicked row's alone.
+  [[nodiscard]] ObjectModelPairs selectionPairs() const;
+  [[nodiscard]] ObjectModelPairs rowPairs(std::size_t index) const;
+  void vCreateContextMenuEntryForIssueSolvers(qor::ui::PopupMenu& menu);
+  void vActivateModel();
+  void vResolveIssuesWithSolver(std::size_t solver);
+  // The instances resolved by solver `solver`, in the order of the selected rows.
+  [[nodiscard]] std::vector<std::shared_ptr<IssueInstance>> resolveIssuesForSelectedItems(
+      std::size_t solver) const;
+  void createBcfTopic();
+  [[nodiscard]] static std::string getDescriptionForNewBcfTopic(ListControlItemInterface const& item);
+  [[nodiscard]] std::string getTitleForNewBcfTopic(ListControlItemInterface const& item) const;
+
   virtual void vOnOwnerDraw_DrawMessageTypeIcon(qor::ui::OwnerDrawData const& data) const;  // NOLINT
 
   IssueListControlOwnerInterface& m_owner;  // the base's owner, with the issue list's operations
   std::shared_ptr<format::external::bcf::ui::BcfPluginInterface> m_bcfPlugin;
+  // The solver sub-entries of the last menu that had a solver submenu, in solver order.
+  std::vector<int> m_issueSolverMenuIds;
 };
 
 }  // namespace qor::log::issue::ui

@@ -15,7 +15,7 @@ namespace qor::test {
 class FakeIssueListOwner final : public log::issue::ui::IssueListControlOwnerInterface {
  public:
   log::issue::ui::ExtraInfoListBoxInterface* pExtraInfoListBox() override { return extraInfoListBox; }
-  [[nodiscard]] log::issue::ObjectFunctionsInterface const& hostInterface() override { return host; }
+  [[nodiscard]] log::issue::ObjectFunctionsInterface& hostInterface() override { return host; }
   log::issue::ui::CustomTreeInterface& getCustomTreeHandlerForAction(Guid const& actionGuid) override;
   void vTreeControlInvalidate() override { log.add("vTreeControlInvalidate()"); }
   [[nodiscard]] log::issue::IssueReportAttributeGetterInterface const& getObjectAttributeGetter()
@@ -26,13 +26,14 @@ class FakeIssueListOwner final : public log::issue::ui::IssueListControlOwnerInt
   log::issue::ui::MessageTypeImages const* messageTypeImages() override { return images; }
   void updateReadState(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& issues,
                        bool read) override;
-  log::issue::IssueActionsInterface* issueActions() override { return nullptr; }
+  log::issue::IssueActionsInterface* issueActions() override { return actions; }
 
   FakeObjectFunctions host;
   FakeAttributeGetter attributes;
   std::shared_ptr<FakeMessageTexts> texts = std::make_shared<FakeMessageTexts>();
   log::issue::ui::MessageTypeImages const* images = nullptr;
   log::issue::ui::ExtraInfoListBoxInterface* extraInfoListBox = nullptr;
+  log::issue::IssueActionsInterface* actions = nullptr;
   CallLog log;
 };
 

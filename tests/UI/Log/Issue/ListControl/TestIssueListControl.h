@@ -2,7 +2,9 @@
 
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qor::test {
@@ -20,7 +22,14 @@ class TestIssueListControl final : public log::issue::ui::ListControlMessageNode
   [[nodiscard]] std::unique_ptr<log::issue::ReportItemInterface> createReportItem(
       log::issue::ui::ListControlItemInterface const& item) override;
 
+  // The menu texts the host serves; the base's (empty) for ids not here.
+  [[nodiscard]] std::string getTextFromId(int id) override {
+    auto const text = texts.find(id);
+    return text == texts.end() ? ListControlMessageNodes::getTextFromId(id) : text->second;
+  }
+
   int reportItemsCreated = 0;
+  std::map<int, std::string> texts;
 };
 
 }  // namespace qor::test

@@ -39,7 +39,7 @@ public:
   void onDeleteNodesFromFilterTreeAfter() override;
   std::weak_ptr<StorageInterface>& storage() override { return storageReference; }
   IssueCounters* messageCounters() override { return counters.get(); }
-  ObjectFunctionsInterface const& hostInterface() override { return objects; }
+  ObjectFunctionsInterface& hostInterface() override { return objects; }
   IssueReportAttributeGetterInterface const& getObjectAttributeGetter() const override { return attributes; }
 
   qor::ui::headless::HeadlessTreeControl* headlessTree = nullptr;  // owned by `tree`

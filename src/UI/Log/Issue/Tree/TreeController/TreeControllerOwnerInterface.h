@@ -31,7 +31,7 @@ public:
   // The issue store; may be expired.
   virtual std::weak_ptr<StorageInterface>& storage() = 0;
   virtual IssueCounters* messageCounters() = 0;
-  [[nodiscard]] virtual ObjectFunctionsInterface const& hostInterface() = 0;
+  [[nodiscard]] virtual ObjectFunctionsInterface& hostInterface() = 0;
 };
 
 }  // namespace qor::log::issue::ui
