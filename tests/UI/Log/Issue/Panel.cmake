@@ -2,4 +2,5 @@
 qor_add_test(panel_part_tests
   SOURCES
     Log/Issue/NewIssuesCounterTest.cpp
-  LIBS qor_list_test_fixture qor_issue_ui qor_toolkit_headless qor_test_support_headless)
+    Log/Issue/CustomTreesTest.cpp
+  LIBS qor_test_support_panel qor_list_test_fixture qor_issue_ui qor_toolkit_headless qor_test_support_headless)

@@ -1,8 +1,11 @@
 #include "Qor/TestSupport/Panel/PanelHarness.h"
 
+#include "Application/Log/Issue/RemoveIssues.h"
 #include "Core/Node/NodeParentInterface.h"
+#include "Host/ClashTreeHandler.h"
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
+#include "Qor/Factory/FactoryPlant.h"
 #include "Qor/TestSupport/FakeTextProvider.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "UI/Log/Issue/BaseNode.h"
@@ -19,7 +22,7 @@ using namespace log::issue::ui;
 namespace {
 
 class NumberedMessageTexts : public MessageTextProviderInterface {
-public:
+ public:
   [[nodiscard]] std::string messageText(Guid const& messageGuid) const override {
     return "msg" + std::to_string(messageGuid.data1);
   }
@@ -54,7 +57,9 @@ bool RecordingNotification::boOnIssueAdded(IssueInstance const& /*issue*/) {
   return true;
 }
 
-void RecordingNotification::vOnIssuesRemoved() { log.add("removed"); }
+void RecordingNotification::vOnIssuesRemoved() {
+  log.add("removed");
+}
 
 void RecordingNotification::vOnNewIssueCountChanged(std::size_t count) {
   log.add("count(" + std::to_string(count) + ")");
@@ -71,10 +76,14 @@ void RecordingIssueActions::issuesResolved(std::vector<IssueInstance> const& iss
 PanelHarness::PanelHarness() : PanelHarness(Options{}) {}
 
 PanelHarness::PanelHarness(Options options)
-    : tree(qor::ui::headless::makeHeadlessTreeControl()), list(qor::ui::headless::makeHeadlessListControl()),
-      extraInfo(qor::ui::headless::makeHeadlessListBox()), searchBox(qor::ui::headless::makeHeadlessEditBox()),
-      nextButton(qor::ui::headless::makeHeadlessButton()), previousButton(qor::ui::headless::makeHeadlessButton()),
-      unreadCount(qor::ui::headless::makeHeadlessWindow()), m_options(options) {
+    : tree(qor::ui::headless::makeHeadlessTreeControl()),
+      list(qor::ui::headless::makeHeadlessListControl()),
+      extraInfo(qor::ui::headless::makeHeadlessListBox()),
+      searchBox(qor::ui::headless::makeHeadlessEditBox()),
+      nextButton(qor::ui::headless::makeHeadlessButton()),
+      previousButton(qor::ui::headless::makeHeadlessButton()),
+      unreadCount(qor::ui::headless::makeHeadlessWindow()),
+      m_options(options) {
   tree.native->contractCheckSet(options.contractCheck);
   tree.native->namingFunctionSet([](node::NodeInterface const& node) { return textOf(node); });
   for (auto& button : filterButtons) {
@@ -85,6 +94,25 @@ PanelHarness::PanelHarness(Options options)
     spareLists.back().control->hide();
   }
 
+  // The tree's delete entry removes issues through the store's free functions.
+  m_previousStorage = currentStorageSet(store);
+  vActionGuidCollisionDetectionRegister(clashAction());
+  if (options.clashTree && !UserControl::isActionTreeHandlerFactoryRegistered(clashAction())) {
+    std::weak_ptr<CallLog> const events = clashLog;
+    auto create = [events]() -> std::unique_ptr<CustomTreeInterface> {
+      return std::make_unique<host::ClashTreeHandler>(clashAction(), "Collision detection", clashGroupImage(),
+                                                      [events](std::string const& event) {
+                                                        if (auto const log = events.lock()) {
+                                                          log->add(event);
+                                                        }
+                                                      });
+    };
+    registerActionTreeHandlerFactory(
+        clashAction(),
+        std::make_unique<qor::FunctionFactoryPlant<CustomTreeInterface, decltype(create)>>(create));
+    m_registeredClashFactory = true;
+  }
+
   UserControlParams params;
   params.dialogControls.treeControl = tree.control;
   params.dialogControls.issueListUiControl = list.control;
@@ -92,14 +120,15 @@ PanelHarness::PanelHarness(Options options)
     params.dialogControls.availableListControls.push_back(spare.control);
   }
   if (options.extraInfoBox) {
-    params.dialogControls.extraInfoListBox = std::make_unique<host::HostExtraInfoListBox>(extraInfo.control, "objects");
+    params.dialogControls.extraInfoListBox =
+        std::make_unique<host::HostExtraInfoListBox>(extraInfo.control, "objects");
   }
   if (options.searchBox) {
     params.dialogControls.searchFilterEditBox = std::make_unique<SearchFilterEditBox>(searchBox.control);
   }
-  params.dialogControls.buttonsForNavigatingUnreadItems = {nextButton.control, previousButton.control,
-                                                           unreadCount.control, "No unread issues", " unread",
-                                                           "%1 of %2"};
+  params.dialogControls.buttonsForNavigatingUnreadItems = {nextButton.control,  previousButton.control,
+                                                           unreadCount.control, "No unread issues",
+                                                           " unread",           "%1 of %2"};
   auto objectFunctions = std::make_unique<FakeObjectFunctions>();
   for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
     objectFunctions->names[guidOf(n)] = "si" + std::to_string(n);
@@ -113,16 +142,17 @@ PanelHarness::PanelHarness(Options options)
   params.messageTexts = std::make_shared<NumberedMessageTexts>();
   params.newIssuesNotification = &notification;
   params.issueActions = &issueActions;
-  params.treeControllerFactory = [this](TreeControllerOwnerInterface& owner) -> std::unique_ptr<TreeControllerInterface> {
+  params.treeControllerFactory =
+      [this](TreeControllerOwnerInterface& owner) -> std::unique_ptr<TreeControllerInterface> {
     auto textProvider = std::make_unique<FakeTextProvider>();
     textProvider->texts[5] = "Delete";
     TreeControllerParams treeParams{owner, owner.treeControl(), std::move(textProvider), {}};
     treeParams.filtersFactory = [this](FiltersFactoryArguments const& arguments) {
       auto images = std::make_unique<MessageTypeImages>();
-      images->vAddImage(Category::Type::Message, std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x3060C0FFU})),
-                        guidOf(200));
-      images->vAddImage(Category::Type::Error, std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xD02020FFU})),
-                        guidOf(201));
+      images->vAddImage(Category::Type::Message,
+                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x3060C0FFU})), guidOf(200));
+      images->vAddImage(Category::Type::Error,
+                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xD02020FFU})), guidOf(201));
       images->vAddImage(Category::Type::Warning,
                         std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xE0A000FFU})), guidOf(202));
       std::map<Guid, std::string> actionNames;
@@ -134,15 +164,15 @@ PanelHarness::PanelHarness(Options options)
       for (std::size_t i = 0; i < filterButtons.size(); ++i) {
         buttons[i] = FilterButton{filterButtons[i].control, labels[i]};
       }
-      return std::make_unique<Filters>(FiltersParams{arguments.owner, arguments.treeController, std::move(buttons),
-                                                     std::move(actionNames), std::move(images),
-                                                     std::make_shared<NumberedMessageTexts>(), *this});
+      return std::make_unique<Filters>(
+          FiltersParams{arguments.owner, arguments.treeController, std::move(buttons), std::move(actionNames),
+                        std::move(images), std::make_shared<NumberedMessageTexts>(), *this});
     };
     return std::make_unique<TreeController>(std::move(treeParams));
   };
   panel = std::make_shared<UserControl>(params);
-  panel->vInitialize(host::HostIssueListControl::create(list.control, *panel,
-                                                        {{1, "Mark as read"}, {2, "Mark as unread"}}));
+  panel->vInitialize(
+      host::HostIssueListControl::create(list.control, *panel, {{1, "Mark as read"}, {2, "Mark as unread"}}));
   if (options.register_) {
     panel->registerAsStorageListener(store->broadcaster(), store);
     panel->addExistingIssuesInStorage();
@@ -154,14 +184,46 @@ PanelHarness::~PanelHarness() {
     panel->unregisterAsStorageListener(store->broadcaster());
   }
   panel.reset();
+  if (m_registeredClashFactory) {
+    unregisterActionTreeHandlerFactory(clashAction());
+  }
+  currentStorageSet(m_previousStorage);
 }
 
-Guid PanelHarness::issuesGroupImageId() const { return guidOf(100); }
+Guid PanelHarness::clashAction() {
+  return guidOf(900);
+}
+
+Guid PanelHarness::clashGroupImage() {
+  return guidOf(901);
+}
+
+std::shared_ptr<IssueInstance> PanelHarness::makeClash(std::uint32_t first, std::uint32_t second,
+                                                       std::string text) {
+  if (text.empty()) {
+    text = "clash " + std::to_string(first) + "/" + std::to_string(second);
+  }
+  auto clash = issueOf(categoryOf(Category::Type::Error, 0, 900, 0, 0, 50), {}, false, text);
+  clash->objects = {{guidOf(first), std::nullopt}, {guidOf(second), std::nullopt}};
+  return clash;
+}
+
+bool PanelHarness::addClashSet(std::string const& text,
+                               std::vector<std::shared_ptr<IssueInstance>> const& clashes) {
+  std::unique_ptr<node::NodeLeafInterface> set =
+      host::ClashTreeHandler::makeClashSet(clashAction(), text, clashes);
+  addCustomTree(set);
+  return set == nullptr;
+}
+
+Guid PanelHarness::issuesGroupImageId() const {
+  return guidOf(100);
+}
 
 std::shared_ptr<IssueInstance> PanelHarness::makeIssue(Category::Type type, std::uint32_t systemInstance,
                                                        std::uint32_t action, std::uint32_t message,
-                                                       std::vector<std::uint32_t> const& objectNumbers, bool read,
-                                                       std::string const& text) {
+                                                       std::vector<std::uint32_t> const& objectNumbers,
+                                                       bool read, std::string const& text) {
   auto issue = issueOf(categoryOf(type, systemInstance, action, message, 50), {}, read, text);
   for (std::uint32_t object : objectNumbers) {
     issue->objects.push_back({guidOf(object), std::nullopt});
@@ -169,8 +231,9 @@ std::shared_ptr<IssueInstance> PanelHarness::makeIssue(Category::Type type, std:
   return issue;
 }
 
-std::shared_ptr<IssueInstance> PanelHarness::add(Category::Type type, std::uint32_t systemInstance, std::uint32_t action,
-                                                 std::uint32_t message, std::initializer_list<std::uint32_t> objectNumbers,
+std::shared_ptr<IssueInstance> PanelHarness::add(Category::Type type, std::uint32_t systemInstance,
+                                                 std::uint32_t action, std::uint32_t message,
+                                                 std::initializer_list<std::uint32_t> objectNumbers,
                                                  bool read, std::string const& text) {
   auto issue = makeIssue(type, systemInstance, action, message, objectNumbers, read, text);
   store->issueAdd(issue);
@@ -187,8 +250,12 @@ bool PanelHarness::clickNode(std::string const& text) {
   return node != nullptr && tree.native->click(*node);
 }
 
-std::string PanelHarness::listText() const { return list.native->render(); }
+std::string PanelHarness::listText() const {
+  return list.native->render();
+}
 
-std::string PanelHarness::treeText() const { return tree.native->render(); }
+std::string PanelHarness::treeText() const {
+  return tree.native->render();
+}
 
 }  // namespace qor::test

@@ -21,7 +21,7 @@ namespace qor::test {
 
 // The host's new-issue hook, recorded: "added", "removed", "count(3)".
 class RecordingNotification : public log::issue::ui::NewIssuesNotificationInterface {
-public:
+ public:
   bool boOnIssueAdded(log::issue::IssueInstance const& issue) override;
   void vOnIssuesRemoved() override;
   void vOnNewIssueCountChanged(std::size_t count) override;
@@ -30,7 +30,7 @@ public:
 
 // The host's issue actions, recorded: the resolved issues' texts.
 class RecordingIssueActions : public log::issue::IssueActionsInterface {
-public:
+ public:
   void issuesResolved(std::vector<log::issue::IssueInstance> const& issues) override;
   CallLog log;
 };
@@ -42,13 +42,14 @@ public:
 // Names: system instance n is "si<n>", action n "action<n>", message n "msg<n>"; the issues group
 // is "Issues". Usable from tests, benchmarks and fuzzers (it asserts nothing itself).
 class PanelHarness : public log::issue::IssuesGroupProviderInterface {
-public:
+ public:
   struct Options {
     bool searchBox = true;
     bool extraInfoBox = true;
     std::size_t spareListControls = 2;
     bool contractCheck = true;  // the headless tree's check around every operation
     bool register_ = true;      // register with the store and feed its issues
+    bool clashTree = true;      // the collision-detection tree handler for clashAction()
   };
 
   PanelHarness();
@@ -61,14 +62,28 @@ public:
   [[nodiscard]] Guid issuesGroupImageId() const override;
 
   // An issue of (type, system instance, action, message) on `objects`, added to the store.
-  std::shared_ptr<log::issue::IssueInstance> add(log::issue::Category::Type type, std::uint32_t systemInstance,
-                                                 std::uint32_t action, std::uint32_t message,
-                                                 std::initializer_list<std::uint32_t> objects = {1}, bool read = false,
-                                                 std::string const& text = "issue");
+  std::shared_ptr<log::issue::IssueInstance> add(log::issue::Category::Type type,
+                                                 std::uint32_t systemInstance, std::uint32_t action,
+                                                 std::uint32_t message,
+                                                 std::initializer_list<std::uint32_t> objects = {1},
+                                                 bool read = false, std::string const& text = "issue");
   // Issues are built but not added: for benchmarks that time the intake.
   [[nodiscard]] static std::shared_ptr<log::issue::IssueInstance> makeIssue(
-      log::issue::Category::Type type, std::uint32_t systemInstance, std::uint32_t action, std::uint32_t message,
-      std::vector<std::uint32_t> const& objects, bool read, std::string const& text);
+      log::issue::Category::Type type, std::uint32_t systemInstance, std::uint32_t action,
+      std::uint32_t message, std::vector<std::uint32_t> const& objects, bool read, std::string const& text);
+
+  // The action of the collision-detection custom tree (also the filters' collision-detection
+  // action), and its group image.
+  [[nodiscard]] static Guid clashAction();
+  [[nodiscard]] static Guid clashGroupImage();
+  // A clash of two objects, in the shape the clash tree shows ("clash 5/6" unless named).
+  [[nodiscard]] static std::shared_ptr<log::issue::IssueInstance> makeClash(std::uint32_t first,
+                                                                            std::uint32_t second,
+                                                                            std::string text = {});
+  // Hands a clash set with `clashes` to the panel (addCustomTree); the handler puts it into its
+  // group "Collision detection". False when the panel kept nothing.
+  bool addClashSet(std::string const& text,
+                   std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes);
 
   // The filter-tree node whose text is `text` (depth first), or null.
   [[nodiscard]] node::NodeInterface* nodeByText(std::string const& text) const;
@@ -90,15 +105,18 @@ public:
   ui::headless::HeadlessControl<ui::Button, ui::headless::HeadlessButton> previousButton;
   ui::headless::HeadlessControl<ui::Window, ui::headless::HeadlessWindow> unreadCount;
 
-  FakeObjectFunctions* objects = nullptr;       // owned by the panel
-  FakeAttributeGetter* attributes = nullptr;    // owned by the panel
-  std::shared_ptr<CallLog> objectLog;           // the host object calls, outliving the panel
+  FakeObjectFunctions* objects = nullptr;     // owned by the panel
+  FakeAttributeGetter* attributes = nullptr;  // owned by the panel
+  std::shared_ptr<CallLog> objectLog;         // the host object calls, outliving the panel
+  std::shared_ptr<CallLog> clashLog = std::make_shared<CallLog>();  // what the clash tree handler did
   RecordingNotification notification;
   RecordingIssueActions issueActions;
   std::shared_ptr<log::issue::ui::UserControl> panel;
 
-private:
+ private:
   Options m_options;
+  bool m_registeredClashFactory = false;
+  std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
 };
 
 }  // namespace qor::test

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueInstance.h"
+#include "Core/Node/NodeRoot.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qor::host {
+
+// The custom tree of a collision detection. The handler's tree holds one group node (made by
+// the first addTree, named `groupText`) with everything added below it: clash sets with their
+// clashes, or single clashes. Every node but the group offers one context-menu entry, "Hide"
+// (id 1), which removes it from both trees (a clash set that loses its last clash goes too).
+class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
+ public:
+  // What the handler did, for the host's status line and for tests: "selected(<text>)",
+  // "deselected(<text>)", "menu(<text>)", "hide(<text>)".
+  using Observer = std::function<void(std::string const& event)>;
+
+  ClashTreeHandler(Guid const& action, std::string groupText, Guid const& groupImage, Observer observer);
+
+  // A clash set and its clashes, ready for addCustomTree. Its unread count is that of its
+  // unread clashes.
+  [[nodiscard]] static std::unique_ptr<node::NodeLeafInterface> makeClashSet(
+      Guid const& action, std::string const& text,
+      std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes);
+  [[nodiscard]] static std::unique_ptr<node::NodeLeafInterface> makeClash(
+      Guid const& action, std::shared_ptr<log::issue::IssueInstance> const& clash);
+
+  void vAttach(log::issue::ui::CustomListControlOwnerInterface& owner,
+               std::shared_ptr<qor::ui::TreeControl> const& treeControl) override;
+  log::issue::ui::CustomTreeAddResult addTree(
+      std::unique_ptr<node::NodeLeafInterface>&& tree,
+      log::issue::ui::TreeControllerInterface& treeController) override;
+  [[nodiscard]] node::NodeRoot<node::NodeLeafInterface>* getTree() override { return &m_root; }
+  void deleteNode(Guid const& nodeGuid) override;
+  [[nodiscard]] node::NodeRoot<node::NodeLeafInterface>* findNodeInCustomTree(
+      node::NodeInterface const& filterNode) override;
+  void onContextMenu(node::NodeInterface const& node, qor::ui::PopupMenu& menu) override;
+  void onContextMenuItemSelected(node::NodeInterface& node, int item) override;
+  void onNodeSelected(node::NodeInterface& node) override;
+  void onNodeDeselected(node::NodeInterface& node) override;
+  [[nodiscard]] log::issue::ui::ListControlInterface* pListControl() override { return m_listControl.get(); }
+  [[nodiscard]] Guid groupNodeImageIdGet() override { return m_groupImage; }
+
+  static constexpr int kMenuIdHide = 1;
+
+ protected:
+  std::unique_ptr<log::issue::ui::ListControlInterface> createDefaultListControl(
+      log::issue::ui::CustomListControlOwnerInterface& owner,
+      std::unique_ptr<log::issue::ui::ListControlContentInterface> content) override;
+
+ private:
+  void notify(std::string const& event) const;
+
+  Guid m_action;
+  std::string m_groupText;
+  Guid m_groupImage;
+  Observer m_observer;
+  node::NodeRoot<node::NodeLeafInterface> m_root;
+  std::unique_ptr<log::issue::ui::ListControlInterface> m_listControl;
+};
+
+}  // namespace qor::host
