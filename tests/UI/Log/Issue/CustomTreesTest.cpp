@@ -1,4 +1,5 @@
 #include "Core/Node/Node.h"
+#include "Host/ClashNode.h"
 #include "Host/ClashTreeHandler.h"
 #include "Log/Issue/UserActionsHeard.h"
 #include "Qor/Exception/Exception.h"
@@ -13,6 +14,7 @@
 #include "UI/Log/Issue/InternalNode.h"
 #include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
@@ -285,6 +287,53 @@ TEST_F(CustomTreesTest, ReadStateOfCustomNodesReachesBothTreesAndTheTreeControls
       dynamic_cast<node::NodeLeafInterface*>(harness.nodeByText("msg3"))};
   vOnNodesReadStateChanged(issueNodes, true);
   EXPECT_THAT(sink.messages(), ElementsAre("Not implemented for issue nodes."));
+}
+
+// A clash set that is shown without its clashes: the filters copy it alone.
+class FoldedClashSet : public host::ClashNode {
+ public:
+  using ClashNode::ClashNode;
+  [[nodiscard]] bool boFilterChildNodes() const override { return false; }
+  [[nodiscard]] std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> clone() const override {
+    return std::make_unique<node::Node<FoldedClashSet>>(*this);
+  }
+  bool operator==(FoldedClashSet const& other) const { return BaseNode::operator==(other); }
+};
+
+TEST_F(CustomTreesTest, MirroringFollowsTheTypeFiltersAndTheNodesOwnWishForItsChildren) {
+  harness.add(Type::Error, 1, 2, 3, {1});
+  // A set holding a warning message node (not a clash) next to a clash.
+  auto set = host::ClashTreeHandler::makeClashSet(PanelHarness::clashAction(), "Mixed",
+                                                  {PanelHarness::makeClash(5, 6)});
+  auto* const setNode = dynamic_cast<node::NodeRoot<node::NodeLeafInterface>*>(set.get());
+  ASSERT_NE(setNode, nullptr);
+  setNode->addChild(
+      std::make_unique<node::Node<MessageNode>>(test::categoryOf(Type::Warning, 1, 2, 9), "warned", Guid()));
+  harness.panel->treeController()->filters().vDeactivate(FilterType::Warning);
+  addCustomTree(set);
+  EXPECT_EQ(filterTree(), "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6]]");
+  EXPECT_EQ(handlerTree(), "Collision detection[Mixed[clash 5/6 warned]]");
+
+  // With every type filter on, the message node is copied too.
+  harness.panel->treeController()->filters().vActivate(FilterType::Warning);
+  harness.panel->treeController()->filters().vDeactivate(FilterType::CollisionDetection);
+  harness.panel->treeController()->filters().vActivate(FilterType::CollisionDetection);
+  EXPECT_EQ(filterTree(), "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned]]");
+
+  std::unique_ptr<node::NodeLeafInterface> folded =
+      std::make_unique<node::Node<FoldedClashSet>>("Folded", Guid(), nullptr);
+  dynamic_cast<FoldedClashSet&>(*folded).m_actionGuid = PanelHarness::clashAction();
+  dynamic_cast<node::NodeRoot<node::NodeLeafInterface>&>(*folded).addChild(
+      host::ClashTreeHandler::makeClash(PanelHarness::clashAction(), PanelHarness::makeClash(7, 8)));
+  std::unique_ptr<node::NodeLeafInterface> outer =
+      host::ClashTreeHandler::makeClashSet(PanelHarness::clashAction(), "Outer", {});
+  dynamic_cast<node::NodeRoot<node::NodeLeafInterface>&>(*outer).addChild(std::move(folded));
+  addCustomTree(outer);
+  EXPECT_EQ(handlerTree(), "Collision detection[Mixed[clash 5/6 warned] Outer[Folded[clash 7/8]]]");
+  EXPECT_EQ(filterTree(),
+            "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned] Outer[Folded]]");
+  EXPECT_EQ(harness.tree.native->structure(), "root[" + filterTree() + "]");
+  EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
 TEST_F(CustomTreesTest, ATreeWhoseRootIsNoCustomNodeIsRefusedAndStaysWithTheCaller) {
