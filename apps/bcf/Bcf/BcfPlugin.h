@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Bcf/BcfTopic.h"
+#include "Format/External/Bcf/BcfPluginInterface.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qor::bcf {
+
+// Which BCF release the archives follow.
+enum class BcfVersion { V2_1, V3_0 };
+
+// What the plug-in writes where a text is blank and the archive needs one.
+inline constexpr char const* kDefaultTopicType = "Issue";
+inline constexpr char const* kDefaultTopicStatus = "Open";
+inline constexpr char const* kUnknownAuthor = "unknown";
+inline constexpr char const* kUntitled = "Untitled";
+
+struct BcfPluginOptions {
+  // Where the archives go. The folder must exist or be creatable.
+  std::filesystem::path outputFolder;
+  BcfVersion version = BcfVersion::V2_1;
+  // The topic's creation author (BCF asks for an e-mail address; any text is written as given).
+  std::string author;
+  // User-facing status line: one message per createTopic, naming the archive's path on success or
+  // saying what failed. May be empty.
+  std::function<void(std::string const& message)> status;
+  // The topic's type and status attributes (3.0 archives list them in extensions.xml too).
+  std::string topicType = kDefaultTopicType;
+  std::string topicStatus = kDefaultTopicStatus;
+};
+
+// Writes each topic as one BCF archive "<topic-guid>.bcfzip" in the output folder. The archive is
+// built under a temporary name in the same folder and renamed into place, so a failed write leaves
+// no file behind and a reader never sees a half-written archive.
+class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
+ public:
+  explicit BcfPlugin(BcfPluginOptions options);
+
+  [[nodiscard]] std::string pluginName() const override;
+
+  // False when the output folder cannot be written (it does not exist and cannot be created, or
+  // it refuses a new file).
+  [[nodiscard]] bool canCreateTopic() const override;
+  // Writes one archive with a new topic Guid, created now by the options' author. Texts are written
+  // as given, except that characters XML 1.0 cannot carry are dropped and bytes that are not UTF-8
+  // become U+FFFD (XmlText). A blank author, type or status is written as kUnknownAuthor,
+  // kDefaultTopicType, kDefaultTopicStatus. 3.0 asks for non-blank texts: there a blank title is
+  // written as kUntitled and a blank description is left out. An empty description is always left
+  // out. Success and failure are both reported through `status`; lastArchive() changes only on
+  // success.
+  void createTopic(std::string const& title, std::string const& description) override;
+
+  // Path of the last archive written, if any.
+  [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;
+  [[nodiscard]] BcfPluginOptions const& options() const;
+
+ private:
+  [[nodiscard]] BcfTopic topicFor(std::string const& title, std::string const& description) const;
+  void report(std::string const& message) const;
+
+  BcfPluginOptions m_options;
+  std::optional<std::filesystem::path> m_lastArchive;
+};
+
+}  // namespace qor::bcf
