@@ -28,9 +28,11 @@ struct NodeKey<MessageNode> {
   static constexpr NodeKeyKind kKind = NodeKeyKind::Message;
 };
 
-bool isInternalNodeWithKey(node::NodeInterface const& node, Guid const& key) {
+// The level matters as much as the key: a system instance and an action may carry the same Guid
+// (hosts that number both from one counter), and the search below a group reaches the actions.
+bool isInternalNodeWithKey(node::NodeInterface const& node, Guid const& key, InternalNodeType type) {
   auto const* const internal = dynamic_cast<InternalNode const*>(&node);
-  return internal != nullptr && internal->m_key == key;
+  return internal != nullptr && internal->m_key == key && internal->m_type == type;
 }
 
 }  // namespace
@@ -121,17 +123,17 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::
     QOR_ASSERT_REPORT("No guid for message given.");
   }
 
-  auto const internalWithKey = [](Guid const& key) {
-    return [key](node::NodeInterface const& node) { return isInternalNodeWithKey(node, key); };
+  auto const internalWithKey = [](Guid const& key, InternalNodeType type) {
+    return [key, type](node::NodeInterface const& node) { return isInternalNodeWithKey(node, key, type); };
   };
   node::NodeRoot<node::NodeLeafInterface>* parent = pInternalNodeAdd<InternalNode>(
-      *m_pRoot, Guid{}, internalWithKey(Guid{}), [this] { return pCreateGroupNode(); });
+      *m_pRoot, Guid{}, internalWithKey(Guid{}, InternalNodeType::Group), [this] { return pCreateGroupNode(); });
   parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.systemInstanceGuid,
-                                          internalWithKey(c.systemInstanceGuid),
+                                          internalWithKey(c.systemInstanceGuid, InternalNodeType::SystemInstance),
                                           [this, &issue] { return pCreateSystemInstanceNode(issue); });
   if (!c.actionGuid.isNull()) {
     parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.actionGuid,
-                                            internalWithKey(c.actionGuid),
+                                            internalWithKey(c.actionGuid, InternalNodeType::Action),
                                             [this, &c] { return pCreateActionNode(c.actionGuid); });
   }
   if (issue->objects.empty()) {

@@ -63,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the criteria of its own node.
         Case{"MessageWithAndWithoutAction",
              {{1, 2, 3, {1}}, {1, 0, 3, {1}}, {1, 2, 3, {2}}, {1, 0, 3, {2}}},
-             "root[Issues[si1[action2[msg3] msg3]]]"}),
+             "root[Issues[si1[action2[msg3] msg3]]]"},
+        // A system instance and an action with the same Guid are different levels: the second
+        // system is not filed under the first one's action.
+        Case{"SystemInstanceGuidEqualToAnActionGuid",
+             {{1, 2, 3, {1}}, {2, 4, 5, {1}}},
+             "root[Issues[si1[action2[msg3]] si2[action4[msg5]]]]"},
+        Case{"ActionGuidEqualToItsSystemInstanceGuid", {{1, 1, 3, {1}}, {1, 1, 4, {1}}},
+             "root[Issues[si1[action1[msg3 msg4]]]]"}),
     [](::testing::TestParamInfo<Case> const& p) { return std::string(p.param.name); });
 
 TEST(TreeBuilderTest, FirstIssueAnnouncesEachNewNodeParentFirst) {
