@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Qor/Ui/ListBoxNativeInterface.h"
+#include "Qt/QtPopupMenu.h"
+#include "Qt/QtWindowBase.h"
+
+#include <QListWidget>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace qor::ui {
+class ListBox;
+}  // namespace qor::ui
+
+namespace qor::ui::qt {
+
+// A single-selection list box over a QListWidget. Program changes (deleteAllItems, addItem) raise
+// nothing; the user's selection of a line raises ListBox::selectionChanged with its index, a double
+// click or Enter raises itemActivated, a right click raises contextMenu and shows the menu that its
+// handlers filled (the chosen id is not reported: the list box has no menu-item event).
+class QtListBox final : public QtWindowBase<ListBoxNativeInterface, QListWidget> {
+ public:
+  QtListBox();
+  ~QtListBox() override;
+
+  // ListBoxNativeInterface
+  void attachListBox(ListBox& box) override;
+  void deleteAllItems() override;
+  void addItem(std::string const& text) override;
+  [[nodiscard]] std::size_t getItemCount() const override;
+  [[nodiscard]] std::string getItemText(std::size_t index) const override;
+  [[nodiscard]] std::size_t getSelectedItemCount() const override;
+  [[nodiscard]] std::optional<std::size_t> getSelectedItem() const override;
+
+  // How the context menu is shown (see QtPopupMenu); an empty runner restores QMenu::exec.
+  void menuRunnerSet(QtPopupMenu::Runner runner) { m_menuRunner = std::move(runner); }
+
+ private:
+  void onCurrentRowChanged(int row);
+  void onContextMenu(QPoint const& position);
+
+  ListBox* m_box = nullptr;
+  // Program changes of the lines move Qt's current row too; they are not the user's selection.
+  bool m_programChange = false;
+  QtPopupMenu::Runner m_menuRunner;
+};
+
+}  // namespace qor::ui::qt

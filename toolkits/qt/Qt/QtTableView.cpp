@@ -1,0 +1,59 @@
+#include "Qt/QtTableView.h"
+
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+
+namespace qor::ui::qt {
+
+QtTableView::QtTableView() = default;
+
+bool QtTableView::offerClick(QMouseEvent& event) {
+  if (!m_selectedCellClick || event.button() != Qt::LeftButton || event.modifiers() != Qt::NoModifier) {
+    return false;
+  }
+  QModelIndex const index = indexAt(event.position().toPoint());
+  if (!index.isValid() || selectionModel() == nullptr || !selectionModel()->isRowSelected(index.row(), {})) {
+    return false;
+  }
+  return m_selectedCellClick(index);
+}
+
+void QtTableView::mousePressEvent(QMouseEvent* event) {
+  if (offerClick(*event)) {
+    m_swallowRelease = true;
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void QtTableView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_swallowRelease) {
+    m_swallowRelease = false;
+    event->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(event);
+}
+
+// The second press of a double click is a click of its own, as on the first: the read state
+// toggles twice, as two single clicks would.
+void QtTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (offerClick(*event)) {
+    m_swallowRelease = true;
+    event->accept();
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void QtTableView::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_contextMenu) {
+    m_contextMenu(event->pos(), event->globalPos());
+  }
+  event->accept();
+}
+
+}  // namespace qor::ui::qt

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTableView>
+
+#include <functional>
+
+namespace qor::ui::qt {
+
+// The list control's widget: a QTableView that offers a plain click on a selected row to its
+// handler before Qt's selection handling (the read-state column toggles instead of reselecting),
+// and hands context-menu requests to its handler.
+class QtTableView final : public QTableView {
+ public:
+  using ContextMenuHandler =
+      std::function<void(QPoint const& viewportPosition, QPoint const& globalPosition)>;
+  // Answers true when the click was handled; the press and its release then do nothing else.
+  using SelectedCellClickHandler = std::function<bool(QModelIndex const& index)>;
+
+  QtTableView();
+  void contextMenuHandlerSet(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
+  void selectedCellClickHandlerSet(SelectedCellClickHandler handler) {
+    m_selectedCellClick = std::move(handler);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // True when the press was a plain left click on a selected row that the handler took.
+  bool offerClick(QMouseEvent& event);
+
+  ContextMenuHandler m_contextMenu;
+  SelectedCellClickHandler m_selectedCellClick;
+  bool m_swallowRelease = false;
+};
+
+}  // namespace qor::ui::qt

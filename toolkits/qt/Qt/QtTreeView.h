@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+
+namespace qor::ui::qt {
+
+// The tree control's widget: a QTreeView whose right button opens the context menu without
+// moving the selection (the menu is about the node under the mouse, the list keeps showing the
+// selected one).
+class QtTreeView final : public QTreeView {
+ public:
+  // Called with the position in the viewport and on the screen.
+  using ContextMenuHandler =
+      std::function<void(QPoint const& viewportPosition, QPoint const& globalPosition)>;
+
+  QtTreeView();
+  void contextMenuHandlerSet(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  ContextMenuHandler m_contextMenu;
+};
+
+}  // namespace qor::ui::qt
