@@ -31,13 +31,16 @@ std::map<Guid, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>>>& handler
 // --- construction ----------------------------------------------------------------------------
 
 UserControl::UserControl(UserControlParams& params)
-    : m_dialogControls(std::move(params.dialogControls)), m_objectFunctions(std::move(params.objectFunctions)),
+    : m_dialogControls(std::move(params.dialogControls)),
+      m_objectFunctions(std::move(params.objectFunctions)),
       m_issueCounters(std::make_shared<IssueCounters>()),
       m_newIssuesCounter(std::make_shared<NewIssuesCounter>(params.newIssuesNotification)),
-      m_messageTexts(params.messageTexts), m_notification(params.newIssuesNotification),
-      m_objectAttributeGetter(std::move(params.objectAttributeGetter)), m_issueActions(params.issueActions) {
-  m_unreadItemsNavigator =
-      std::make_unique<UnreadItemsNavigator>(*this, m_dialogControls.controls.buttonsForNavigatingUnreadItems);
+      m_messageTexts(params.messageTexts),
+      m_notification(params.newIssuesNotification),
+      m_objectAttributeGetter(std::move(params.objectAttributeGetter)),
+      m_issueActions(params.issueActions) {
+  m_unreadItemsNavigator = std::make_unique<UnreadItemsNavigator>(
+      *this, m_dialogControls.controls.buttonsForNavigatingUnreadItems);
   if (!params.treeControllerFactory) {
     QOR_ASSERT_REPORT("Function for creating tree controller not provided.");
   } else {
@@ -80,27 +83,49 @@ void UserControl::vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl>
   using qor::ui::ItemInfo;
   qor::ui::ListControl& list = *listControl;
   auto& c = m_connections;
-  c.emplace_back(list.contextMenu.append(
-      [this](auto&, ItemInfo const& item, qor::ui::PopupMenu& menu) { vOnListControlContextMenu(item, menu); }));
+  c.emplace_back(list.contextMenu.append([this](auto&, ItemInfo const& item, qor::ui::PopupMenu& menu) {
+    vOnListControlContextMenu(item, menu);
+  }));
   c.emplace_back(list.contextMenuItemSelected.append(
       [this](auto&, ItemInfo const& item, int id) { vOnListControlContextMenuItemSelected(item, id); }));
-  c.emplace_back(list.itemSelected.append([this](auto&, ItemInfo const& item) { vOnListControlItemSelected(item); }));
   c.emplace_back(
-      list.itemDeselected.append([this](auto&, ItemInfo const& item) { vOnListControlItemDeselected(item); }));
+      list.itemSelected.append([this](auto&, ItemInfo const& item) { vOnListControlItemSelected(item); }));
+  c.emplace_back(list.itemDeselected.append(
+      [this](auto&, ItemInfo const& item) { vOnListControlItemDeselected(item); }));
   c.emplace_back(list.editOnSelect.append(
       [this](auto&, ItemInfo const& item, bool flag) { return boOnListControlEditOnSelect(item, flag); }));
-  c.emplace_back(list.columnHeaderText.append(
-      [this](auto&, std::size_t column) { return onListControlColumnHeaderStringGet(column); }));
-  c.emplace_back(
-      list.itemText.append([this](auto&, ItemInfo const& item) { return onListControlItemStringGet(item); }));
-  c.emplace_back(
-      list.itemStyle.append([this](auto&, ItemInfo const& item) { return onListControlItemStyleGet(item); }));
-  c.emplace_back(
-      list.ownerDraw.append([this](auto&, qor::ui::OwnerDrawData const& data) { vOnListControlOwnerDraw(data); }));
+  // Queries are answered only for the toolkit control of the current list control. A toolkit may
+  // lay out or paint a hidden list control too (one whose list has other columns and rows), and
+  // answering it from the current list would read columns and rows that list does not have.
+  qor::ui::ListControl const* const asking = &list;
+  c.emplace_back(list.columnHeaderText.append([this, asking](auto&, std::size_t column) {
+    return isCurrentListControlsToolkitControl(*asking) ? onListControlColumnHeaderStringGet(column)
+                                                        : std::string();
+  }));
+  c.emplace_back(list.itemText.append([this, asking](auto&, ItemInfo const& item) {
+    return isCurrentListControlsToolkitControl(*asking) ? onListControlItemStringGet(item) : std::string();
+  }));
+  c.emplace_back(list.itemStyle.append([this, asking](auto&, ItemInfo const& item) {
+    return isCurrentListControlsToolkitControl(*asking) ? onListControlItemStyleGet(item)
+                                                        : qor::ui::ItemStyle();
+  }));
+  c.emplace_back(list.ownerDraw.append([this, asking](auto&, qor::ui::OwnerDrawData const& data) {
+    if (isCurrentListControlsToolkitControl(*asking)) {
+      vOnListControlOwnerDraw(data);
+    }
+  }));
   c.emplace_back(list.focusChanged.append([this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
-  c.emplace_back(list.rowRelated.append([this](auto&, std::size_t row) { return m_relatedItems.contains(row); }));
-  c.emplace_back(list.columnNameShown.append(
-      [this](auto&, std::size_t column) { return boOnListControlColumnNameToBeDisplayedInHeader(column); }));
+  c.emplace_back(list.rowRelated.append([this, asking](auto&, std::size_t row) {
+    return isCurrentListControlsToolkitControl(*asking) && m_relatedItems.contains(row);
+  }));
+  c.emplace_back(list.columnNameShown.append([this, asking](auto&, std::size_t column) {
+    return !isCurrentListControlsToolkitControl(*asking) ||
+           boOnListControlColumnNameToBeDisplayedInHeader(column);
+  }));
+}
+
+bool UserControl::isCurrentListControlsToolkitControl(qor::ui::ListControl const& control) const {
+  return m_pCurrentListControl != nullptr && m_pCurrentListControl->getListControl().get() == &control;
 }
 
 void UserControl::vSetFocusChangedHandlers() {
@@ -125,7 +150,8 @@ void UserControl::vSetFocusChangedHandlers() {
   }
   if (auto const& extraInfo = m_dialogControls.controls.extraInfoListBox) {
     if (std::shared_ptr<qor::ui::ListBox> const& listBox = extraInfo->getListBox()) {
-      c.emplace_back(listBox->focusChanged.append([this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
+      c.emplace_back(
+          listBox->focusChanged.append([this](auto&, bool gotFocus) { vOnFocusChanged(gotFocus); }));
     }
   }
 }
@@ -187,7 +213,9 @@ void UserControl::vOnListControlItemSelected(qor::ui::ItemInfo const& /*item*/) 
   }
 }
 
-void UserControl::vOnListControlItemDeselected(qor::ui::ItemInfo const& item) { vOnListControlItemSelected(item); }
+void UserControl::vOnListControlItemDeselected(qor::ui::ItemInfo const& item) {
+  vOnListControlItemSelected(item);
+}
 
 bool UserControl::boOnListControlEditOnSelect(qor::ui::ItemInfo const& item, bool flag) {
   return m_pCurrentListControl != nullptr && m_pCurrentListControl->boOnEditOnSelectEvent(item, flag);
@@ -327,7 +355,9 @@ std::size_t UserControl::iGetNumberOfIssues() {
   return total;
 }
 
-IssueTypeCounter const& UserControl::activeIssueTypeCounterGet() const { return m_issueCounters->issueTypeCounter(); }
+IssueTypeCounter const& UserControl::activeIssueTypeCounterGet() const {
+  return m_issueCounters->issueTypeCounter();
+}
 
 bool UserControl::boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed() const {
   return m_newIssuesCounter->firstNewIssue().has_value();
@@ -343,7 +373,9 @@ void UserControl::onTreeControlNodeSelected(node::NodeInterface& node) {
   }
 }
 
-void UserControl::onTreeControlNodeDeselected(node::NodeInterface& /*node*/) { vResetListControl(); }
+void UserControl::onTreeControlNodeDeselected(node::NodeInterface& /*node*/) {
+  vResetListControl();
+}
 
 void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
   vCurrentListControlFromNodeSet(node);
@@ -381,7 +413,8 @@ void UserControl::vCurrentListControlFromNodeSet(node::NodeInterface const& node
   }
   std::shared_ptr<qor::ui::ListControl> control = candidate->getListControl();
   if (control && control != m_listControlCurrentlyDisplayed) {
-    std::shared_ptr<qor::ui::ListControl> const previous = std::exchange(m_listControlCurrentlyDisplayed, control);
+    std::shared_ptr<qor::ui::ListControl> const previous =
+        std::exchange(m_listControlCurrentlyDisplayed, control);
     m_listControlCurrentlyDisplayed->show();
     if (previous) {
       previous->hide();
@@ -466,7 +499,8 @@ void UserControl::vUpdateTreeRelationsAccordingToListSelection() {
   m_treeController->updateTreeControlRelationsAccordingToReportItems(items);
 }
 
-void UserControl::onIssueSelectionChanged(std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) {
+void UserControl::onIssueSelectionChanged(
+    std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) {
   if (qor::assert::Assert::isEnabled() && !isIssueListControlCurrent()) {
     QOR_ASSERT_REPORT("Issues list control must be current in order for issue to be selected in list box.");
   }
@@ -501,7 +535,8 @@ void UserControl::vSetSearchFilter(std::string const& text) {
 }
 
 void UserControl::selectIssueInstance(IssueInstance const& issue) {
-  IssueInstance const copy = HelperFunctions_OverriddenMessageProperties::getIssueInstanceIncludingOverriddenProperties(issue);
+  IssueInstance const copy =
+      HelperFunctions_OverriddenMessageProperties::getIssueInstanceIncludingOverriddenProperties(issue);
   if (!m_treeController) {
     throw std::logic_error("Tree controller must be set.");
   }
@@ -531,7 +566,9 @@ std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() const
   return m_dialogControls.controls.issueListUiControl;
 }
 
-ListControlInterface* UserControl::getCurrentListControl() const { return m_pCurrentListControl; }
+ListControlInterface* UserControl::getCurrentListControl() const {
+  return m_pCurrentListControl;
+}
 
 // --- deletion bracket ----------------------------------------------------------------------------
 
@@ -548,13 +585,19 @@ void UserControl::onTreeControlDeleteNodeBefore() {
   vResetListControl();
 }
 
-void UserControl::onDeleteNodesFromFilterTreeAfter() { m_boFilterTreeDeletionEndPending = true; }
+void UserControl::onDeleteNodesFromFilterTreeAfter() {
+  m_boFilterTreeDeletionEndPending = true;
+}
 
 // --- owner operations ----------------------------------------------------------------------------
 
-std::shared_ptr<qor::ui::TreeControl> UserControl::treeControl() { return m_dialogControls.controls.treeControl; }
+std::shared_ptr<qor::ui::TreeControl> UserControl::treeControl() {
+  return m_dialogControls.controls.treeControl;
+}
 
-std::weak_ptr<StorageInterface>& UserControl::storage() { return m_storage; }
+std::weak_ptr<StorageInterface>& UserControl::storage() {
+  return m_storage;
+}
 
 IssueCounters* UserControl::messageCounters() {
   if (!m_issueCounters) {
@@ -563,9 +606,13 @@ IssueCounters* UserControl::messageCounters() {
   return m_issueCounters.get();
 }
 
-ObjectFunctionsInterface& UserControl::hostInterface() { return *m_objectFunctions; }
+ObjectFunctionsInterface& UserControl::hostInterface() {
+  return *m_objectFunctions;
+}
 
-ExtraInfoListBoxInterface* UserControl::pExtraInfoListBox() { return m_dialogControls.controls.extraInfoListBox.get(); }
+ExtraInfoListBoxInterface* UserControl::pExtraInfoListBox() {
+  return m_dialogControls.controls.extraInfoListBox.get();
+}
 
 void UserControl::vTreeControlInvalidate() {
   if (m_dialogControls.controls.treeControl) {
@@ -573,13 +620,17 @@ void UserControl::vTreeControlInvalidate() {
   }
 }
 
-std::shared_ptr<MessageTextProviderInterface> UserControl::messageTexts() { return m_messageTexts; }
+std::shared_ptr<MessageTextProviderInterface> UserControl::messageTexts() {
+  return m_messageTexts;
+}
 
 MessageTypeImages const* UserControl::messageTypeImages() {
   return m_treeController ? m_treeController->messageTypeImages() : nullptr;
 }
 
-IssueActionsInterface* UserControl::issueActions() { return m_issueActions; }
+IssueActionsInterface* UserControl::issueActions() {
+  return m_issueActions;
+}
 
 IssueReportAttributeGetterInterface const& UserControl::getObjectAttributeGetter() const {
   if (!m_objectAttributeGetter) {
@@ -616,10 +667,12 @@ CustomTreeInterface& UserControl::createCustomTreeHandlerForAction(Guid const& a
 }
 
 std::shared_ptr<qor::ui::ListControl> UserControl::getListControlForActionTreeNodes(Guid const& actionGuid) {
-  if (std::shared_ptr<qor::ui::ListControl> reserved = m_dialogControls.getListControlForGivenAction(actionGuid)) {
+  if (std::shared_ptr<qor::ui::ListControl> reserved =
+          m_dialogControls.getListControlForGivenAction(actionGuid)) {
     return reserved;
   }
-  std::shared_ptr<qor::ui::ListControl> reserved = m_dialogControls.reserveListControlForGivenAction(actionGuid);
+  std::shared_ptr<qor::ui::ListControl> reserved =
+      m_dialogControls.reserveListControlForGivenAction(actionGuid);
   if (!reserved) {
     QOR_ASSERT_REPORT("Unable to create list control.");
     return nullptr;
@@ -628,8 +681,8 @@ std::shared_ptr<qor::ui::ListControl> UserControl::getListControlForActionTreeNo
   return reserved;
 }
 
-void UserControl::registerActionTreeHandlerFactory(Guid const& action,
-                                                   std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
+void UserControl::registerActionTreeHandlerFactory(
+    Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
   if (qor::assert::Assert::isEnabled() && handlerFactories().contains(action)) {
     QOR_ASSERT_REPORT("Factory already registered.");
   }
@@ -640,7 +693,9 @@ bool UserControl::isActionTreeHandlerFactoryRegistered(Guid const& action) {
   return handlerFactories().contains(action);
 }
 
-void UserControl::unregisterActionTreeHandlerFactory(Guid const& action) { handlerFactories().erase(action); }
+void UserControl::unregisterActionTreeHandlerFactory(Guid const& action) {
+  handlerFactories().erase(action);
+}
 
 void UserControl::addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) {
   UserControl* const current = currentUserControl();
@@ -656,7 +711,8 @@ void UserControl::deleteAllCustomNodes() {
   }
 }
 
-void UserControl::vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild) {
+void UserControl::vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid,
+                                    bool deleteParentIfOnlyChild) {
   if (UserControl* const current = currentUserControl()) {
     current->vCustomNodeDeleteAllRepresentations(actionGuid, nodeGuid, deleteParentIfOnlyChild);
   }
@@ -678,15 +734,22 @@ void UserControl::vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*>
   }
 }
 
-void registerActionTreeHandlerFactory(Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
+void registerActionTreeHandlerFactory(Guid const& action,
+                                      std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory) {
   UserControl::registerActionTreeHandlerFactory(action, std::move(factory));
 }
 
-void unregisterActionTreeHandlerFactory(Guid const& action) { UserControl::unregisterActionTreeHandlerFactory(action); }
+void unregisterActionTreeHandlerFactory(Guid const& action) {
+  UserControl::unregisterActionTreeHandlerFactory(action);
+}
 
-void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) { UserControl::addCustomTree(tree); }
+void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree) {
+  UserControl::addCustomTree(tree);
+}
 
-void deleteAllCustomNodes() { UserControl::deleteAllCustomNodes(); }
+void deleteAllCustomNodes() {
+  UserControl::deleteAllCustomNodes();
+}
 
 void vCustomNodeDelete(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild) {
   UserControl::vCustomNodeDelete(actionGuid, nodeGuid, deleteParentIfOnlyChild);
@@ -696,6 +759,8 @@ void vOnNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes
   UserControl::vOnNodesReadStateChanged(nodes, read);
 }
 
-void vActionGuidCollisionDetectionRegister(Guid const& action) { Filters::actionGuidCollisionDetectionRegister(action); }
+void vActionGuidCollisionDetectionRegister(Guid const& action) {
+  Filters::actionGuidCollisionDetectionRegister(action);
+}
 
 }  // namespace qor::log::issue::ui

@@ -47,7 +47,7 @@ class UserControl : public UserControlAPI,
                     public UnreadItemsNavigatorOwnerInterface,
                     public SearchFilterEditBoxOwnerInterface,
                     public std::enable_shared_from_this<UserControl> {
-public:
+ public:
   // Moves the owning members out of `params`.
   explicit UserControl(UserControlParams& params);
   ~UserControl() override;
@@ -75,8 +75,8 @@ public:
   [[nodiscard]] bool boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBeDisplayed() const;
 
   // Custom tree handler factories by action (module-wide; the first registration wins).
-  static void registerActionTreeHandlerFactory(Guid const& action,
-                                               std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
+  static void registerActionTreeHandlerFactory(
+      Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
   static bool isActionTreeHandlerFactoryRegistered(Guid const& action);
   static void unregisterActionTreeHandlerFactory(Guid const& action);
   // Acting on the current panel's tree controller; nothing without one.
@@ -126,7 +126,7 @@ public:
   [[nodiscard]] std::set<std::size_t> const& relatedItems() const { return m_relatedItems; }
   [[nodiscard]] UnreadItemsNavigator& unreadItemsNavigator() const { return *m_unreadItemsNavigator; }
 
-private:
+ private:
   // StorageListenerInterface: only the store's broadcaster and addExistingIssuesInStorage call these.
   void issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) override;
   void issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) override;
@@ -136,6 +136,8 @@ private:
   void vUpdateCountDisplays();
   void vSetIssueListControl(std::unique_ptr<ListControlInterface> issueListControl);
   void vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl> const& listControl);
+  // True when `control` is the toolkit control of the current list control.
+  [[nodiscard]] bool isCurrentListControlsToolkitControl(qor::ui::ListControl const& control) const;
   void vSetFocusChangedHandlers();
   void vOnFocusChanged(bool gotFocus);
   void resetNewIssuesCounter();
@@ -159,7 +161,8 @@ private:
   bool boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection();
   void vUpdateTreeRelationsAccordingToListSelection();
   CustomTreeInterface& createCustomTreeHandlerForAction(Guid const& action);
-  void vCustomNodeDeleteAllRepresentations(Guid const& actionGuid, Guid const& nodeGuid, bool deleteParentIfOnlyChild);
+  void vCustomNodeDeleteAllRepresentations(Guid const& actionGuid, Guid const& nodeGuid,
+                                           bool deleteParentIfOnlyChild);
 
   DialogControls m_dialogControls;
   std::set<std::size_t> m_relatedItems;
@@ -184,7 +187,8 @@ private:
 };
 
 // The free forms of the custom-tree statics.
-void registerActionTreeHandlerFactory(Guid const& action, std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
+void registerActionTreeHandlerFactory(Guid const& action,
+                                      std::unique_ptr<qor::FactoryPlant<CustomTreeInterface>> factory);
 void unregisterActionTreeHandlerFactory(Guid const& action);
 void addCustomTree(std::unique_ptr<node::NodeLeafInterface>& tree);
 void deleteAllCustomNodes();

@@ -121,6 +121,13 @@ TEST_F(CustomTreesTest, SelectingAClashShowsTheHandlersListInPlaceOfTheIssueList
   EXPECT_EQ(clashList.control->getItemCount(), 2U);
   EXPECT_THAT(harness.clashLog->take(), ElementsAre("selected(clash 5/6)"));
 
+  // The hidden issue list may still be laid out by a toolkit: its questions get neutral answers,
+  // not the clash list's (which has two columns).
+  EXPECT_EQ(harness.list.control->columnHeaderText.raise(5), std::optional<std::string>(""));
+  EXPECT_EQ(harness.list.control->itemText.raise(qor::ui::ItemInfo{0, 7}), std::optional<std::string>(""));
+  EXPECT_EQ(harness.list.control->columnNameShown.raise(8), std::optional<bool>(true));
+  EXPECT_NE(clashList.control->columnHeaderText.raise(1), std::nullopt);
+
   ASSERT_TRUE(harness.clickNode("Clashes"));
   EXPECT_EQ(clashList.control->getItemCount(), 4U);
   EXPECT_THAT(harness.clashLog->take(), ElementsAre("deselected(clash 5/6)", "selected(Clashes)"));
