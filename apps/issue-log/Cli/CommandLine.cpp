@@ -1,0 +1,77 @@
+#include "Cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace qor::issuelog {
+
+std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const* const* argv,
+                                                           std::filesystem::path const& defaultFile,
+                                                           std::ostream& out, std::ostream& err) {
+  Options options;
+  std::string file;
+  std::string selectIssue;
+  std::string search;
+  std::string snapshot;
+  std::string bcfOut;
+  std::string bcfVersion = "2.1";
+  std::string bcfTopic;
+  CLI::App app("The issue log of a building-services project: issues of the checks in a tree and a list.",
+               "qor-issue-log");
+  app.add_option("FILE", file, "Project file (JSON); the sample project when left out")->type_name("");
+  app.add_flag("--text", options.text, "Print the panel as text and exit");
+  app.add_option("--snapshot", snapshot, "Render the window into this PNG file and exit")
+      ->type_name("OUT.png");
+  app.add_option("--select-issue", selectIssue, "Select this issue first")->type_name("GUID");
+  app.add_option("--search", search, "Type this into the search box first")->type_name("TEXT");
+  app.add_option("--arrive", options.arrivalsPerSecond, "New issues per second while the window is open")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--bcf-out", bcfOut, "Folder for BCF archives (default: the project file's folder)")
+      ->type_name("DIR");
+  app.add_option("--bcf-version", bcfVersion, "BCF version of the archives")
+      ->type_name("2.1|3.0")
+      ->check(CLI::IsMember({"2.1", "3.0"}));
+  app.add_option("--bcf-topic", bcfTopic,
+                 "Create a BCF topic for this issue, print the archive's path and exit")
+      ->type_name("ISSUE_GUID");
+  try {
+    app.parse(argc, argv);
+  } catch (CLI::CallForHelp const& help) {
+    return app.exit(help, out, err);
+  } catch (CLI::ParseError const& error) {
+    err << "qor-issue-log: " << error.what() << " (see --help)\n";
+    return kBadInput;
+  }
+  options.file = file.empty() ? defaultFile : std::filesystem::path(file);
+  if (!snapshot.empty()) {
+    options.snapshot = snapshot;
+  }
+  if (app.count("--search") > 0) {
+    options.search = search;
+  }
+  auto guidOption = [&](char const* name, std::string const& text, std::optional<Guid>& target) {
+    if (app.count(name) == 0) {
+      return true;
+    }
+    target = Guid::tryParse(text);
+    if (!target) {
+      err << "qor-issue-log: " << name << ": \"" << text
+          << "\" is not a Guid (expected xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx)\n";
+    }
+    return target.has_value();
+  };
+  if (!guidOption("--select-issue", selectIssue, options.selectIssue) ||
+      !guidOption("--bcf-topic", bcfTopic, options.bcfTopic)) {
+    return kBadInput;
+  }
+  options.bcfOut = bcfOut.empty() ? options.file.parent_path() : std::filesystem::path(bcfOut);
+  if (options.bcfOut.empty()) {
+    options.bcfOut = ".";
+  }
+  options.bcfVersion3 = bcfVersion == "3.0";
+  return options;
+}
+
+}  // namespace qor::issuelog

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Qor/Id/Guid.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace qor::issuelog {
+
+// The command line of qor-issue-log.
+class CommandLine {
+ public:
+  struct Options {
+    std::filesystem::path file;  // the default sample when none is given
+    bool text = false;
+    std::optional<std::filesystem::path> snapshot;
+    std::optional<Guid> selectIssue;
+    std::optional<std::string> search;
+    double arrivalsPerSecond = 0.0;  // 0: none
+    std::filesystem::path bcfOut;    // the project file's folder when not given
+    bool bcfVersion3 = false;        // BCF 3.0 instead of 2.1
+    std::optional<Guid> bcfTopic;
+  };
+
+  // Exit codes: 0 after --help, kBadInput for anything the user must correct.
+  static constexpr int kBadInput = 2;
+
+  // The options, or the exit code when the program should stop here; help goes to `out`, one
+  // line naming the fault to `err`.
+  [[nodiscard]] static std::variant<Options, int> parse(int argc, char const* const* argv,
+                                                        std::filesystem::path const& defaultFile,
+                                                        std::ostream& out, std::ostream& err);
+};
+
+}  // namespace qor::issuelog

@@ -1,0 +1,33 @@
+#include "IssueLog/ArrivalGenerator.h"
+
+#include "Qor/DateTime/DateTime.h"
+
+namespace qor::issuelog {
+
+namespace {
+
+constexpr std::uint32_t kNotificationOneIn = 8;
+
+}  // namespace
+
+ArrivalGenerator::ArrivalGenerator(ProjectIssues& issues, std::uint32_t seed)
+    : m_issues(issues), m_random(seed) {}
+
+std::shared_ptr<log::issue::IssueInstance> ArrivalGenerator::next() {
+  auto const& templates = m_issues.project().file().issues;
+  if (templates.empty()) {
+    return nullptr;
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, templates.size() - 1);
+  ProjectFile::Issue issue = templates[pick(m_random)];
+  issue.guid = Guid::generated();
+  issue.read = false;
+  issue.time = datetime::DateTime::now().value();
+  issue.notificationKind =
+      std::uniform_int_distribution<std::uint32_t>(1, kNotificationOneIn)(m_random) == 1 ? 2 : 0;
+  ++m_produced;
+  issue.text += " (check run " + std::to_string(m_produced) + ")";
+  return m_issues.instanceOf(issue);
+}
+
+}  // namespace qor::issuelog

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Application/Log/Issue/IssueInstance.h"
+#include "IssueLog/ProjectIssues.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+namespace qor::issuelog {
+
+// Issues that arrive while the log is open, as a new run of the checks would report them:
+// each repeats one of the file's issues (same system, action, message and objects) under a new
+// Guid, unread, stamped now; about one in eight asks for a notification. Seeded, so a run can
+// be repeated.
+class ArrivalGenerator {
+ public:
+  ArrivalGenerator(ProjectIssues& issues, std::uint32_t seed);
+
+  // Null when the file has no issue to repeat.
+  [[nodiscard]] std::shared_ptr<log::issue::IssueInstance> next();
+  [[nodiscard]] std::size_t produced() const { return m_produced; }
+
+ private:
+  ProjectIssues& m_issues;
+  std::mt19937 m_random;
+  std::size_t m_produced = 0;
+};
+
+}  // namespace qor::issuelog

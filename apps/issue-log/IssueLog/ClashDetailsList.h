@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Host/ClashListControl.h"
+#include "UI/Log/Issue/CustomTreeInterface.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace qor::issuelog {
+
+// The list of the collision-detection tree in this host: the clash list with the same number of
+// columns as the issue list (object, clash, the object's system and type, profession, model, then
+// the empty time, type and read columns).
+//
+// Why as many: the panel answers every toolkit list's questions from the list of the selected
+// node. A toolkit that lays out a hidden list (Qt does) asks with that list's column indices, and
+// a clash list of two columns would throw for the issue list's third one.
+class ClashDetailsList : public host::ClashListControl {
+ public:
+  using ClashListControl::ClashListControl;
+
+  [[nodiscard]] std::size_t iColumnCountGet() const override;
+  [[nodiscard]] log::issue::IssueObjectAttribute iAttributeFromColumnIndex(std::size_t column) const override;
+
+  // The list-control factory of the collision action, for CustomTreeInterface::listControlFactoryRegister.
+  [[nodiscard]] static log::issue::ui::CustomTreeInterface::ListControlFactory factory(Guid const& action);
+};
+
+}  // namespace qor::issuelog

@@ -1,0 +1,115 @@
+#include "IssueLog/HeadlessIssueLog.h"
+
+#include <sstream>
+#include <utility>
+
+namespace qor::issuelog {
+
+namespace {
+
+// A spare list for each custom tree the host may show (one action here) and one in reserve.
+constexpr std::size_t kSpareLists = 2;
+
+std::string indented(std::string const& text, std::string const& indent) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    out += indent + line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+HeadlessIssueLog::HeadlessIssueLog(ProjectFile file, IssueLogPanel::PluginsFactory plugins)
+    : tree(ui::headless::makeHeadlessTreeControl()),
+      list(ui::headless::makeHeadlessListControl()),
+      extraInfo(ui::headless::makeHeadlessListBox()),
+      searchBox(ui::headless::makeHeadlessEditBox()),
+      previousButton(ui::headless::makeHeadlessButton()),
+      nextButton(ui::headless::makeHeadlessButton()),
+      unreadCount(ui::headless::makeHeadlessWindow()) {
+  // Walking the whole tree around every operation is for tests of the toolkit contract, not for
+  // printing a panel.
+  tree.native->contractCheckSet(false);
+  for (auto& button : filterButtons) {
+    button = ui::headless::makeHeadlessButton(true);
+  }
+  for (std::size_t i = 0; i < kSpareLists; ++i) {
+    spareLists.push_back(ui::headless::makeHeadlessListControl());
+    spareLists.back().control->hide();
+  }
+  m_panel = std::make_unique<IssueLogPanel>(std::move(file), controls(), std::move(plugins));
+}
+
+HeadlessIssueLog::~HeadlessIssueLog() = default;
+
+IssueLogControls HeadlessIssueLog::controls() const {
+  IssueLogControls controls;
+  controls.tree = tree.control;
+  controls.issueList = list.control;
+  for (auto const& spare : spareLists) {
+    controls.spareLists.push_back(spare.control);
+  }
+  controls.extraInfo = extraInfo.control;
+  controls.search = searchBox.control;
+  for (std::size_t i = 0; i < filterButtons.size(); ++i) {
+    controls.filterButtons[i] = filterButtons[i].control;
+  }
+  controls.previousButton = previousButton.control;
+  controls.nextButton = nextButton.control;
+  controls.unreadCount = unreadCount.control;
+  return controls;
+}
+
+std::string HeadlessIssueLog::render() {
+  std::string out = m_panel->title() + " - " + m_panel->project().file().name + "\n";
+  out += "Filters:";
+  for (auto& button : filterButtons) {
+    out += "  " + button.native->render();
+  }
+  out += "\nSearch: \"" + searchBox.native->getText() + "\"\n";
+  out += "\nTree:\n" + indented(tree.native->render(), "  ");
+
+  ui::headless::HeadlessListControl* shown = list.native;
+  for (auto& spare : spareLists) {
+    if (spare.native->isVisible()) {
+      shown = spare.native;
+    }
+  }
+  std::size_t const rows = shown->getItemCount();
+  out += "\nList (" + std::to_string(rows) + (rows == 1 ? " row" : " rows") + "):\n" +
+         indented(shown->render(), "  ");
+  out += "\nExtra info:\n" + indented(extraInfo.native->render(), "  ");
+  out += "\nNavigator: " + previousButton.native->render() + " " + unreadCount.native->render() + " " +
+         nextButton.native->render() + "\n";
+  out += "Status: " + m_panel->status().text() + "\n";
+  return out;
+}
+
+HeadlessIssueLog::MenuOutcome HeadlessIssueLog::chooseListMenuEntryForIssue(Guid const& issue, int id) {
+  if (!m_panel->selectIssue(issue)) {
+    return MenuOutcome::NoRow;
+  }
+  m_panel->idle();
+  std::vector<std::size_t> const selected = list.native->getSelectedItems();
+  if (selected.empty()) {
+    return MenuOutcome::NoRow;
+  }
+  // Each selected row holds the issue (one per object of it); the first will do.
+  std::size_t const row = selected.front();
+  list.native->click(row);
+  m_panel->idle();
+  ui::PopupMenu const* const menu = list.native->rightClick(row);
+  ui::MenuEntry const* const entry = menu != nullptr ? menu->findEntry(id) : nullptr;
+  if (entry == nullptr) {
+    return MenuOutcome::NoEntry;
+  }
+  if (entry->isDisabled() || !list.native->chooseMenuEntry(id)) {
+    return MenuOutcome::Disabled;
+  }
+  m_panel->idle();
+  return MenuOutcome::Chosen;
+}
+
+}  // namespace qor::issuelog

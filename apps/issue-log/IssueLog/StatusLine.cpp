@@ -1,0 +1,52 @@
+#include "IssueLog/StatusLine.h"
+
+#include <utility>
+
+namespace qor::issuelog {
+
+void StatusLine::selectionSet(std::string text) {
+  m_selection = std::move(text);
+  changed();
+}
+
+void StatusLine::markersSet(std::string text) {
+  m_markers = std::move(text);
+  changed();
+}
+
+void StatusLine::modelSet(std::string text) {
+  m_model = std::move(text);
+  changed();
+}
+
+void StatusLine::messageSet(std::string text) {
+  m_message = std::move(text);
+  changed();
+}
+
+std::string StatusLine::text() const {
+  std::string out;
+  for (std::string const* part : {&m_message, &m_selection, &m_markers, &m_model}) {
+    if (part->empty()) {
+      continue;
+    }
+    if (!out.empty()) {
+      out += "  |  ";
+    }
+    out += *part;
+  }
+  return out;
+}
+
+void StatusLine::listenerSet(std::function<void(StatusLine const&)> listener) {
+  m_listener = std::move(listener);
+  changed();
+}
+
+void StatusLine::changed() {
+  if (m_listener) {
+    m_listener(*this);
+  }
+}
+
+}  // namespace qor::issuelog

@@ -1,0 +1,303 @@
+#include "Window/IssueLogWindow.h"
+
+#include "IssueLog/SelectedRowsText.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qor::issuelog {
+
+namespace {
+
+// One spare list for the collision tree and one in reserve for another custom tree.
+constexpr std::size_t kSpareLists = 2;
+constexpr int kTimerFloorMs = 10;
+constexpr QSize kDefaultSize{1440, 860};
+
+// A Qt object that its Qt parent owns: the one given here, or the layout or widget it is added to
+// right after.
+template <class T, class... Arguments>
+T* parentOwned(Arguments&&... arguments) {
+  return std::make_unique<T>(std::forward<Arguments>(arguments)...).release();
+}
+
+}  // namespace
+
+IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
+                               IssueLogPanel::PluginsFactory plugins)
+    : m_catalogue(std::make_shared<ui::qt::QtImageCatalogue>()) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(HostImages::Icon::Count_); ++i) {
+    auto const icon = static_cast<HostImages::Icon>(i);
+    m_catalogue->add(HostImages::id(icon), *m_images.image(icon));
+  }
+  m_tree = ui::qt::makeQtTreeControl(m_catalogue);
+  m_tree.native->autoExpandDepthSet(1);
+  m_issueList = ui::qt::makeQtListControl();
+  for (std::size_t i = 0; i < kSpareLists; ++i) {
+    m_spareLists.push_back(ui::qt::makeQtListControl());
+    m_spareLists.back().control->hide();
+  }
+  m_extraInfo = ui::qt::makeQtListBox();
+  m_search = ui::qt::makeQtEditBox();
+  for (auto& button : m_filterButtons) {
+    button = ui::qt::makeQtButton(true);
+  }
+  m_filterButtons[IssueLogControls::kErrors].native->iconSet(*m_images.image(HostImages::Icon::Error));
+  m_filterButtons[IssueLogControls::kWarnings].native->iconSet(*m_images.image(HostImages::Icon::Warning));
+  m_filterButtons[IssueLogControls::kMessages].native->iconSet(*m_images.image(HostImages::Icon::Message));
+  m_filterButtons[IssueLogControls::kClashes].native->iconSet(
+      *m_images.image(HostImages::Icon::CollisionGroup));
+  m_previous = ui::qt::makeQtButton();
+  m_next = ui::qt::makeQtButton();
+  m_previous.control->setText("\u25C0 Previous unread");
+  m_next.control->setText("Next unread \u25B6");
+  m_unreadCount = ui::qt::makeQtLabel();
+  buildLayout();
+
+  IssueLogControls controls;
+  controls.tree = m_tree.control;
+  controls.issueList = m_issueList.control;
+  for (auto const& spare : m_spareLists) {
+    controls.spareLists.push_back(spare.control);
+  }
+  controls.extraInfo = m_extraInfo.control;
+  controls.search = m_search.control;
+  for (std::size_t i = 0; i < m_filterButtons.size(); ++i) {
+    controls.filterButtons[i] = m_filterButtons[i].control;
+  }
+  controls.previousButton = m_previous.control;
+  controls.nextButton = m_next.control;
+  controls.unreadCount = m_unreadCount.control;
+  m_panel = std::make_unique<IssueLogPanel>(std::move(file), std::move(controls), std::move(plugins));
+  // Room for what each column holds; the read-state column's width is the panel's.
+  static constexpr std::array<int, 9> kIssueColumnWidths{28, 18, 200, 440, 90, 110, 100, 250, 150};
+  for (std::size_t column = 0; column < kIssueColumnWidths.size(); ++column) {
+    if (column != 1) {
+      m_issueList.control->setColumnWidthInPixels(column, kIssueColumnWidths[column]);
+    }
+  }
+  // The clash list: object, clash, system, system type, profession, model; the time, type and
+  // read columns stay empty for clashes.
+  static constexpr std::array<int, 9> kClashColumnWidths{220, 470, 250, 100, 100, 110, 0, 0, 18};
+  for (auto const& spare : m_spareLists) {
+    for (std::size_t column = 0; column + 1 < kClashColumnWidths.size(); ++column) {
+      spare.control->setColumnWidthInPixels(column, kClashColumnWidths[column]);
+    }
+  }
+
+  m_panel->status().listenerSet(
+      [this](StatusLine const& status) { m_statusLabel->setText(QString::fromStdString(status.text())); });
+  m_panel->titleHook().listenerSet(
+      [this](std::string const& title) { setWindowTitle(QString::fromStdString(title)); });
+  installKeys();
+
+  connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
+  if (arrivalsPerSecond > 0.0) {
+    // One issue per tick; beyond the timer's floor, several per tick.
+    double const intervalMs = 1000.0 / arrivalsPerSecond;
+    int const interval = std::max(kTimerFloorMs, static_cast<int>(std::lround(intervalMs)));
+    auto const perTick = static_cast<std::size_t>(std::max(1.0, std::round(interval / intervalMs)));
+    m_arrivalTimer.setInterval(interval);
+    connect(&m_arrivalTimer, &QTimer::timeout, this, [this, perTick] { m_panel->arrive(perTick); });
+    m_arrivalTimer.start();
+  }
+  if (QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance()) {
+    m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { idle(); });
+  }
+  resize(kDefaultSize);
+}
+
+IssueLogWindow::~IssueLogWindow() {
+  disconnect(m_idleConnection);
+  m_arrivalTimer.stop();
+  m_panel.reset();
+}
+
+void IssueLogWindow::buildLayout() {
+  auto* const right = parentOwned<QWidget>();
+  auto* const rightLayout = parentOwned<QVBoxLayout>(right);
+  rightLayout->setContentsMargins(6, 6, 6, 0);
+
+  auto* const bar = parentOwned<QHBoxLayout>();
+  for (auto& button : m_filterButtons) {
+    button.widget->setToolTip("Show or hide this kind of issue");
+    bar->addWidget(button.widget);
+  }
+  bar->addStretch(1);
+  m_search.widget->setPlaceholderText("Search (Ctrl+F)");
+  m_search.widget->setClearButtonEnabled(true);
+  m_search.widget->setMinimumWidth(260);
+  bar->addWidget(m_search.widget);
+  m_runCheck = parentOwned<QPushButton>("Run check");
+  m_runCheck->setToolTip("Run the checks again: new issues arrive");
+  bar->addWidget(m_runCheck);
+  rightLayout->addLayout(bar);
+
+  auto* const lists = parentOwned<QWidget>();
+  auto* const listsLayout = parentOwned<QVBoxLayout>(lists);
+  listsLayout->setContentsMargins(0, 0, 0, 0);
+  listsLayout->addWidget(m_issueList.widget);
+  for (auto& spare : m_spareLists) {
+    listsLayout->addWidget(spare.widget);
+  }
+  m_issueList.widget->horizontalHeader()->setStretchLastSection(true);
+  m_issueList.widget->horizontalHeader()->setDefaultSectionSize(150);
+  for (auto& spare : m_spareLists) {
+    spare.widget->horizontalHeader()->setDefaultSectionSize(150);
+  }
+  auto* const listAndInfo = parentOwned<QSplitter>(Qt::Vertical);
+  listAndInfo->addWidget(lists);
+  listAndInfo->addWidget(m_extraInfo.widget);
+  listAndInfo->setStretchFactor(0, 4);
+  listAndInfo->setStretchFactor(1, 1);
+  rightLayout->addWidget(listAndInfo, 1);
+
+  auto* const navigator = parentOwned<QHBoxLayout>();
+  m_previous.widget->setToolTip("Previous unread issue (Shift+F8)");
+  m_next.widget->setToolTip("Next unread issue (F8)");
+  navigator->addWidget(m_previous.widget);
+  m_unreadCount.widget->setMinimumWidth(140);
+  m_unreadCount.widget->setAlignment(Qt::AlignCenter);
+  navigator->addWidget(m_unreadCount.widget);
+  navigator->addWidget(m_next.widget);
+  navigator->addStretch(1);
+  rightLayout->addLayout(navigator);
+
+  auto* const split = parentOwned<QSplitter>(Qt::Horizontal);
+  split->addWidget(m_tree.widget);
+  split->addWidget(right);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 5);
+  split->setSizes({440, 1000});
+  setCentralWidget(split);
+
+  m_statusLabel = parentOwned<QLabel>();
+  statusBar()->addWidget(m_statusLabel, 1);
+}
+
+void IssueLogWindow::installKeys() {
+  auto* const next = parentOwned<QShortcut>(QKeySequence(Qt::Key_F8), this);
+  connect(next, &QShortcut::activated, this, [this] { m_next.native->click(); });
+  auto* const previous = parentOwned<QShortcut>(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+  connect(previous, &QShortcut::activated, this, [this] { m_previous.native->click(); });
+  auto* const find = parentOwned<QShortcut>(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    m_search.widget->setFocus(Qt::ShortcutFocusReason);
+    m_search.widget->selectAll();
+  });
+  m_search.widget->installEventFilter(this);
+  m_issueList.widget->installEventFilter(this);
+  for (auto& spare : m_spareLists) {
+    spare.widget->installEventFilter(this);
+  }
+}
+
+bool IssueLogWindow::eventFilter(QObject* watched, QEvent* event) {
+  bool const keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+  if (!keyEvent) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* const key = static_cast<QKeyEvent*>(event);
+  if (watched == m_search.widget && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+    // Claim the key before any shortcut sees it, then act on the press.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+      m_search.widget->clear();
+    }
+    return true;
+  }
+  if (ui::ListControl* const list = listOfWidget(watched);
+      list != nullptr && key->matches(QKeySequence::Copy)) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+      copySelectedRows(*list);
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+ui::ListControl* IssueLogWindow::listOfWidget(QObject const* watched) const {
+  if (watched == m_issueList.widget) {
+    return m_issueList.control.get();
+  }
+  for (auto const& spare : m_spareLists) {
+    if (watched == spare.widget) {
+      return spare.control.get();
+    }
+  }
+  return nullptr;
+}
+
+void IssueLogWindow::copySelectedRows(ui::ListControl& list) const {
+  std::string const text = SelectedRowsText::of(list);
+  if (!text.empty()) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+}
+
+void IssueLogWindow::runCheck() {
+  std::size_t const added = m_panel->arrive(kIssuesPerCheck);
+  m_panel->status().messageSet("Check run: " + std::to_string(added) + " new issues");
+}
+
+void IssueLogWindow::idle() {
+  if (m_inIdle || !m_panel) {
+    return;
+  }
+  m_inIdle = true;
+  m_panel->idle();
+  m_inIdle = false;
+}
+
+bool IssueLogWindow::saveSnapshot(std::filesystem::path const& path) {
+  resize(kDefaultSize);
+  show();
+  // Layout, the panel's deferred work and the views' delayed layouts need a few rounds.
+  for (int round = 0; round < 5; ++round) {
+    QApplication::processEvents();
+    idle();
+  }
+  return grab().save(QString::fromStdString(path.string()), "PNG");
+}
+
+QWidget* IssueLogWindow::treeWidget() const {
+  return m_tree.widget;
+}
+
+QWidget* IssueLogWindow::issueListWidget() const {
+  return m_issueList.widget;
+}
+
+QWidget* IssueLogWindow::searchWidget() const {
+  return m_search.widget;
+}
+
+QWidget* IssueLogWindow::extraInfoWidget() const {
+  return m_extraInfo.widget;
+}
+
+QLabel* IssueLogWindow::unreadCountLabel() const {
+  return m_unreadCount.widget;
+}
+
+}  // namespace qor::issuelog

@@ -1,0 +1,152 @@
+#include "ProjectFile/ProjectFileLoader.h"
+#include "SmallProject.h"
+#include "UI/Log/Issue/BaseNode.h"
+#include "Window/IssueLogWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qor::issuelog {
+namespace {
+
+using test::SmallProject;
+
+class IssueLogWindowTest : public ::testing::Test {
+ protected:
+  IssueLogWindowTest() : window(parseProjectFile(SmallProject::json(), "small.json")) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    m_active = QTest::qWaitForWindowActive(&window);
+    settle();
+  }
+
+  void SetUp() override { ASSERT_TRUE(m_active); }
+
+  // What the event loop does between the user's actions: events, then the idle step.
+  void settle() {
+    QApplication::processEvents();
+    window.idle();
+  }
+  void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(widget, key, modifiers);
+    settle();
+  }
+  std::string selectedNodeText() const {
+    auto const* const node =
+        dynamic_cast<log::issue::ui::BaseNode const*>(window.panel().controls().tree->selectedNode());
+    return node == nullptr ? std::string() : node->m_text;
+  }
+  std::string unreadText() const { return window.unreadCountLabel()->text().toStdString(); }
+
+  IssueLogWindow window;
+
+ private:
+  bool m_active = false;
+};
+
+TEST_F(IssueLogWindowTest, F8AndShiftF8StepThroughTheUnreadIssues) {
+  ASSERT_EQ(selectedNodeText(), "Velocity too high");
+  EXPECT_EQ(unreadText(), "2 unread");
+
+  key(window.treeWidget(), Qt::Key_F8);
+  EXPECT_EQ(selectedNodeText(), "Preset calculated");
+  // The navigator steps from node to node that holds unread issues, in tree order.
+  key(window.treeWidget(), Qt::Key_F8);
+  EXPECT_EQ(selectedNodeText(), "DCW");
+  key(window.treeWidget(), Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(selectedNodeText(), "HS-01");
+}
+
+TEST_F(IssueLogWindowTest, CtrlCCopiesTheSelectedRowsTabSeparated) {
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
+  settle();
+  QApplication::clipboard()->clear();
+  window.issueListWidget()->setFocus();
+
+  key(window.issueListWidget(), Qt::Key_C, Qt::ControlModifier);
+
+  EXPECT_EQ(
+      QApplication::clipboard()->text().toStdString(),
+      "Pipe W-1\t4 m dead leg behind W-1\tPlumbing\tPlumbing model\tSanitary\tDCW\t2024-05-14 09:33:00\n"
+      "Pipe W-2\t4 m dead leg behind W-1\tPlumbing\tPlumbing model\tSanitary\tDCW\t2024-05-14 09:33:00\n");
+}
+
+TEST_F(IssueLogWindowTest, CtrlFGoesToTheSearchBoxAndEscapeClearsIt) {
+  key(window.treeWidget(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(window.searchWidget()->hasFocus());
+  QTest::keyClicks(window.searchWidget(), "P-2");
+  settle();
+  EXPECT_EQ(window.panel().controls().issueList->getItemCount(), 1U);
+
+  key(window.searchWidget(), Qt::Key_Escape);
+
+  EXPECT_EQ(static_cast<QLineEdit*>(window.searchWidget())->text(), QString());
+  EXPECT_EQ(window.panel().controls().issueList->getItemCount(), 2U);
+}
+
+TEST_F(IssueLogWindowTest, AClashShowsTheClashListInPlaceOfTheIssueList) {
+  node::NodeInterface* clash = nullptr;
+  std::function<void(node::NodeParentInterface const&)> find = [&](node::NodeParentInterface const& parent) {
+    for (node::NodeInterface* const child : parent.childNodesGet()) {
+      auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
+      if (base != nullptr && base->m_text == "P-1 crosses W-1") {
+        clash = child;
+      } else if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
+        find(*inner);
+      }
+    }
+  };
+  find(*window.panel().panel().treeController()->filters().filterTree());
+  ASSERT_NE(clash, nullptr);
+
+  ASSERT_TRUE(window.panel().controls().tree->selectNode(*clash));
+  settle();
+
+  EXPECT_TRUE(window.issueListWidget()->isHidden());
+  auto const& spares = window.panel().controls().spareLists;
+  auto const shown =
+      std::find_if(spares.begin(), spares.end(), [](auto const& list) { return list->isVisible(); });
+  ASSERT_NE(shown, spares.end());
+  EXPECT_EQ((*shown)->getItemCount(), 2U);  // the clash's two objects
+}
+
+TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
+  window.runCheck();
+  settle();
+  EXPECT_EQ(window.windowTitle(), "Issue log (5 new)");
+  EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::StartsWith("Check run: 5 new issues"));
+  window.searchWidget()->setFocus();
+  settle();
+  EXPECT_EQ(window.windowTitle(), "Issue log");
+}
+
+TEST_F(IssueLogWindowTest, TheEventLoopRunsTheIdleStepByItself) {
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
+  // No window.idle() here: the loop waits for events at least once before the timer ends it.
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_THAT(window.statusLabel()->text().toStdString(),
+              ::testing::HasSubstr("Selected: Pipe W-1, Pipe W-2"));
+}
+
+TEST(IssueLogWindowArrivalsTest, IssuesArriveOnTheTimerAndAreCountedInTheTitle) {
+  IssueLogWindow window(parseProjectFile(SmallProject::json(), "small.json"), 200.0);
+  // Waits for the timer, however slow the machine; nothing is measured.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.panel().store().size() >= 7; }, 60000));
+  EXPECT_THAT(window.windowTitle().toStdString(), ::testing::MatchesRegex("Issue log \\([0-9]+ new\\)"));
+}
+
+}  // namespace
+}  // namespace qor::issuelog

@@ -1,0 +1,290 @@
+#include "ProjectFile/ProjectFileLoader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace qor::issuelog {
+namespace {
+
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+constexpr char const* kModel = "11111111-0000-4000-8000-000000000001";
+constexpr char const* kSystemType = "11111111-0000-4000-8000-000000000002";
+constexpr char const* kSystem = "11111111-0000-4000-8000-000000000003";
+constexpr char const* kAction = "11111111-0000-4000-8000-000000000004";
+constexpr char const* kMessage = "11111111-0000-4000-8000-000000000005";
+constexpr char const* kPipe = "11111111-0000-4000-8000-000000000006";
+constexpr char const* kDuct = "11111111-0000-4000-8000-000000000007";
+constexpr char const* kIssue = "11111111-0000-4000-8000-000000000008";
+constexpr char const* kClashAction = "11111111-0000-4000-8000-000000000009";
+constexpr char const* kRun = "11111111-0000-4000-8000-00000000000a";
+constexpr char const* kClash = "11111111-0000-4000-8000-00000000000b";
+constexpr char const* kStranger = "99999999-0000-4000-8000-000000000000";
+
+// The smallest file with one entry in every section.
+Json validDocument() {
+  return Json::parse(std::string(R"({
+    "format": "qor-issue-log", "version": 1, "name": "Plant",
+    "models": [{"guid": ")") +
+                     kModel + R"(", "name": "HVAC"}],
+    "systemTypes": [{"guid": ")" +
+                     kSystemType + R"(", "name": "Heating", "icon": "heating"}],
+    "systems": [{"guid": ")" +
+                     kSystem + R"(", "name": "HS-01", "systemType": ")" + kSystemType + R"(", "model": ")" +
+                     kModel + R"("}],
+    "actions": [{"guid": ")" +
+                     kAction + R"(", "name": "Pipe sizing"}],
+    "messages": [{"guid": ")" +
+                     kMessage + R"(", "text": "Velocity too high"}],
+    "objects": [{"guid": ")" +
+                     kPipe + R"(", "name": "Pipe P-1", "kind": "pipe", "model": ")" + kModel +
+                     R"(", "system": ")" + kSystem + R"(", "profession": "Heating"},
+                {"guid": ")" +
+                     kDuct + R"(", "name": "Duct D-1", "kind": "duct", "model": ")" + kModel + R"("}],
+    "issues": [{"guid": ")" +
+                     kIssue + R"(", "type": "warning", "system": ")" + kSystem + R"(", "action": ")" +
+                     kAction + R"(", "message": ")" + kMessage + R"(", "objects": [")" + kPipe + R"("],
+                "text": "2.1 m/s in P-1", "read": true, "notification": 2, "solvers": ["Increase the diameter"],
+                "solversWithoutActiveModel": true, "time": "2024-02-29T23:59:58Z"}],
+    "activeModel": ")" +
+                     kModel + R"(",
+    "collisionDetection": {"action": ")" +
+                     kClashAction + R"(", "name": "Collision detection",
+      "runs": [{"guid": ")" +
+                     kRun + R"(", "name": "Ducts against pipes",
+                "clashes": [{"guid": ")" +
+                     kClash + R"(", "text": "D-1 crosses P-1",
+                             "objects": [")" +
+                     kDuct + R"(", ")" + kPipe + R"("]}]}]}
+  })");
+}
+
+ProjectFile parsed(std::string const& text) {
+  return parseProjectFile(text, "plant.json");
+}
+
+TEST(ProjectFileLoaderTest, ReadsEveryFieldOfAValidFile) {
+  ProjectFile const file = parsed(validDocument().dump());
+  EXPECT_EQ(file.fileName, "plant.json");
+  EXPECT_EQ(file.name, "Plant");
+  ASSERT_EQ(file.issues.size(), 1U);
+  ProjectFile::Issue const& issue = file.issues.front();
+  EXPECT_EQ(issue.type, log::issue::Category::Type::Warning);
+  EXPECT_EQ(issue.system, Guid::parse(kSystem));
+  EXPECT_EQ(issue.action, Guid::parse(kAction));
+  EXPECT_EQ(issue.objects, std::vector<Guid>{Guid::parse(kPipe)});
+  EXPECT_TRUE(issue.read);
+  EXPECT_EQ(issue.notificationKind, 2);
+  EXPECT_EQ(issue.solvers, std::vector<std::string>{"Increase the diameter"});
+  EXPECT_TRUE(issue.solversWithoutActiveModel);
+  EXPECT_EQ(issue.time, 1709251198.0);  // a leap day, one second before the end of the month
+  ASSERT_EQ(file.objects.size(), 2U);
+  EXPECT_EQ(file.objects[0].system, Guid::parse(kSystem));
+  EXPECT_FALSE(file.objects[1].system.has_value());
+  EXPECT_EQ(file.activeModel, Guid::parse(kModel));
+  ASSERT_TRUE(file.collisionDetection.has_value());
+  ASSERT_EQ(file.collisionDetection->runs.size(), 1U);
+  EXPECT_EQ(file.collisionDetection->runs[0].clashes[0].objects.size(), 2U);
+}
+
+TEST(ProjectFileLoaderTest, OptionalFieldsMayBeLeftOutOrNull) {
+  Json document = validDocument();
+  Json& issue = document["issues"][0];
+  for (char const* key : {"action", "read", "notification", "solvers", "solversWithoutActiveModel", "time"}) {
+    issue.erase(key);
+  }
+  issue["read"] = nullptr;
+  document.erase("collisionDetection");
+  document.erase("activeModel");
+  ProjectFile const file = parsed(document.dump());
+  EXPECT_TRUE(file.issues[0].action.isNull());
+  EXPECT_FALSE(file.issues[0].read);
+  EXPECT_EQ(file.issues[0].time, 0.0);
+  EXPECT_FALSE(file.collisionDetection.has_value());
+}
+
+struct BadCase {
+  std::string name;
+  std::function<std::string()> text;
+  std::string place;   // ProjectFileError::place()
+  std::string detail;  // a part of ProjectFileError::detail()
+};
+
+void PrintTo(BadCase const& bad, std::ostream* out) {
+  *out << bad.name;
+}
+
+std::string with(std::function<void(Json&)> const& change) {
+  Json document = validDocument();
+  change(document);
+  return document.dump(1);
+}
+
+std::vector<BadCase> badCases() {
+  return {
+      {"NotJsonAtAll", [] { return std::string("issues: none"); }, "line 1, column 1", "invalid literal"},
+      {"Empty", [] { return std::string(); }, "line 1, column 1", "unexpected end of input"},
+      {"CutShort", [] { return std::string("{\n  \"format\": \"qor-issue-log\",\n  \"version\": "); },
+       "line 3, column 14", "unexpected end of input"},
+      {"TrailingComma", [] { return std::string("{\"format\": \"qor-issue-log\",}"); }, "line 1, column 28",
+       "expected string literal"},
+      {"NumberTooLarge", [] { return std::string("{\n\"version\": 1e999}"); }, "line 2, column 16",
+       "number overflow"},
+      {"BinaryBytes", [] { return std::string("\xff\xfe\x00\x01", 4); }, "line 1, column 1",
+       "invalid literal"},
+      {"NestedTooDeep", [] { return std::string(1000, '['); }, "line 1, column 65",
+       "nested more than 64 deep"},
+      {"TopLevelList", [] { return std::string("[]"); }, "top level", "expected an object at the top level"},
+      {"OtherFormat", [] { return with([](Json& d) { d["format"] = "clash-report"; }); }, "/format",
+       "not an issue-log project file"},
+      {"UnknownVersion", [] { return with([](Json& d) { d["version"] = 2; }); }, "/version",
+       "only version 1"},
+      {"FlagIsText", [] { return with([](Json& d) { d["issues"][0]["read"] = "yes"; }); }, "/issues/0/read",
+       "expected true or false, found a text"},
+      {"NameIsNumber", [] { return with([](Json& d) { d["objects"][1]["name"] = 5; }); }, "/objects/1/name",
+       "expected a text, found a number"},
+      {"SectionIsObject", [] { return with([](Json& d) { d["issues"] = Json::object(); }); }, "/issues",
+       "expected a list, found an object"},
+      {"EntryIsText", [] { return with([](Json& d) { d["models"][0] = "HVAC"; }); }, "/models/0",
+       "expected an object, found a text"},
+      {"NotificationIsFraction", [] { return with([](Json& d) { d["issues"][0]["notification"] = 2.5; }); },
+       "/issues/0/notification", "expected a whole number"},
+      {"NotificationOutOfRange",
+       [] { return with([](Json& d) { d["issues"][0]["notification"] = std::int64_t{1} << 40; }); },
+       "/issues/0/notification", "out of range"},
+      {"MissingText", [] { return with([](Json& d) { d["issues"][0].erase("text"); }); }, "/issues/0/text",
+       "required but missing"},
+      {"MissingModelOfSystem", [] { return with([](Json& d) { d["systems"][0].erase("model"); }); },
+       "/systems/0/model", "required but missing"},
+      {"MissingGuid", [] { return with([](Json& d) { d["messages"][0].erase("guid"); }); },
+       "/messages/0/guid", "required but missing"},
+      {"UnknownIssueType", [] { return with([](Json& d) { d["issues"][0]["type"] = "critical"; }); },
+       "/issues/0/type", "unknown issue type \"critical\""},
+      {"IssueTypeWithControlCharacters",
+       [] { return with([](Json& d) { d["issues"][0]["type"] = "bad\ntype"; }); }, "/issues/0/type",
+       "unknown issue type \"bad?type\""},
+      {"MalformedGuid", [] { return with([](Json& d) { d["issues"][0]["guid"] = "1234-5678"; }); },
+       "/issues/0/guid", "malformed Guid \"1234-5678\""},
+      {"NullGuid",
+       [] { return with([](Json& d) { d["actions"][0]["guid"] = "00000000-0000-0000-0000-000000000000"; }); },
+       "/actions/0/guid", "the null Guid names nothing"},
+      {"DuplicateGuid", [] { return with([](Json& d) { d["issues"][0]["guid"] = kPipe; }); },
+       "/issues/0/guid",
+       "duplicate Guid 11111111-0000-4000-8000-000000000006, already used at /objects/0/guid"},
+      {"DuplicateClashGuid",
+       [] { return with([](Json& d) { d["collisionDetection"]["runs"][0]["clashes"][0]["guid"] = kRun; }); },
+       "/collisionDetection/runs/0/clashes/0/guid", "duplicate Guid"},
+      {"UndefinedObject", [] { return with([](Json& d) { d["issues"][0]["objects"][0] = kStranger; }); },
+       "/issues/0/objects/0", "an object with the Guid 99999999-0000-4000-8000-000000000000 is not defined"},
+      {"UndefinedMessage", [] { return with([](Json& d) { d["issues"][0]["message"] = kStranger; }); },
+       "/issues/0/message", "a message with the Guid 99999999-0000-4000-8000-000000000000 is not defined"},
+      {"MessageNamingAnObject", [] { return with([](Json& d) { d["issues"][0]["message"] = kPipe; }); },
+       "/issues/0/message", "names an object (/objects/0/guid), not a message"},
+      {"IssueOfTheClashAction", [] { return with([](Json& d) { d["issues"][0]["action"] = kClashAction; }); },
+       "/issues/0/action", "is not defined in this file"},
+      {"ObjectListedTwice", [] { return with([](Json& d) { d["issues"][0]["objects"].push_back(kPipe); }); },
+       "/issues/0/objects/1", "listed twice"},
+      {"ImpossibleTime",
+       [] { return with([](Json& d) { d["issues"][0]["time"] = "2023-02-29T10:00:00Z"; }); },
+       "/issues/0/time", "expected a UTC time"},
+      {"ClashOfOneObject",
+       [] {
+         return with([](Json& d) { d["collisionDetection"]["runs"][0]["clashes"][0]["objects"].erase(1); });
+       },
+       "/collisionDetection/runs/0/clashes/0/objects", "at least two objects"},
+  };
+}
+
+class ProjectFileBadInputTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ProjectFileBadInputTest, NamesTheFileThePlaceAndTheFault) {
+  BadCase const& bad = GetParam();
+  try {
+    (void)parsed(bad.text());
+    FAIL() << "accepted";
+  } catch (ProjectFileError const& error) {
+    EXPECT_EQ(error.fileName(), "plant.json");
+    EXPECT_EQ(error.place(), bad.place);
+    EXPECT_THAT(error.detail(), HasSubstr(bad.detail));
+    EXPECT_EQ(std::string(error.what()), "plant.json: " + bad.place + ": " + error.detail());
+    EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileBadInputTest, ::testing::ValuesIn(badCases()),
+                         [](auto const& testInfo) { return testInfo.param.name; });
+
+TEST(ProjectFileLoaderTest, AMissingFileIsAProjectFileErrorNamingIt) {
+  std::filesystem::path const missing = std::filesystem::temp_directory_path() / "qor-no-such-project.json";
+  try {
+    (void)loadProjectFile(missing);
+    FAIL() << "accepted";
+  } catch (ProjectFileError const& error) {
+    EXPECT_EQ(error.fileName(), missing.string());
+    EXPECT_THAT(error.what(), HasSubstr("cannot open the file"));
+  }
+  EXPECT_THROW((void)loadProjectFile(std::filesystem::temp_directory_path()), ProjectFileError);
+  // A device would never end.
+  EXPECT_THROW((void)loadProjectFile("/dev/zero"), ProjectFileError);
+}
+
+TEST(ProjectFileLoaderTest, TheSampleLoadsWithEveryKindOfIssue) {
+  ProjectFile const file = loadProjectFile(QOR_ISSUE_LOG_SAMPLE);
+  std::map<log::issue::Category::Type, int> types;
+  int read = 0;
+  int notified = 0;
+  int solvable = 0;
+  for (auto const& issue : file.issues) {
+    ++types[issue.type];
+    read += issue.read ? 1 : 0;
+    notified += issue.notificationKind == 2 ? 1 : 0;
+    solvable += issue.solvers.empty() ? 0 : 1;
+  }
+  EXPECT_GE(file.issues.size(), 200U);
+  EXPECT_EQ(types.size(), 3U);
+  EXPECT_GT(read, 0);
+  EXPECT_GT(notified, 0);
+  EXPECT_GT(solvable, 0);
+  ASSERT_TRUE(file.collisionDetection.has_value());
+  EXPECT_GE(file.collisionDetection->runs.size(), 2U);
+}
+
+// Damaged copies of a valid file and plain noise: either a checked file or a ProjectFileError,
+// never another exception and never a crash (the sanitizers watch).
+TEST(ProjectFileLoaderTest, DamagedInputOnlyEverFailsWithProjectFileError) {
+  std::string const valid = validDocument().dump(1);
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    std::string text = valid;
+    if (round % 4 == 3) {
+      text.assign(static_cast<std::size_t>(random() % 300), '\0');
+      for (char& c : text) {
+        c = static_cast<char>(random());
+      }
+    } else {
+      for (int flips = 1 + round % 3; flips > 0; --flips) {
+        text[random() % text.size()] = static_cast<char>(random());
+      }
+      if (round % 5 == 0) {
+        text.resize(random() % text.size());
+      }
+    }
+    try {
+      (void)parsed(text);
+    } catch (ProjectFileError const&) {
+    } catch (...) {
+      ADD_FAILURE() << "another exception for input " << ::testing::PrintToString(text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qor::issuelog
