@@ -2,11 +2,11 @@
 
 #include "Qor/Assert/AssertReport.h"
 #include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/CustomTreeInterface.h"
 #include "UI/Log/Issue/FilterButtons.h"
 #include "UI/Log/Issue/InternalNode.h"
 #include "UI/Log/Issue/IssueCounters.h"
+#include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/NodeDeleterIssueType.h"
 #include "UI/Log/Issue/Tree/IssueTreeRoot.h"
 #include "UI/Log/Issue/Tree/TreeBuilder.h"
@@ -23,15 +23,21 @@ Guid Filters::s_guidActionCollisionDetection;
 
 namespace {
 
-std::size_t indexOf(FilterType type) { return static_cast<std::size_t>(type); }
+std::size_t indexOf(FilterType type) {
+  return static_cast<std::size_t>(type);
+}
 
 }  // namespace
 
 Filters::Filters(FiltersParams&& params)
-    : m_pFilterTree(std::make_unique<IssueTreeRoot>()), m_owner(params.owner),
-      m_treeController(params.treeController), m_buttons(std::move(params.buttons)),
-      m_actionNames(std::move(params.actionNames)), m_pMessageTypeImages(std::move(params.messageTypeImages)),
-      m_pMessageTexts(std::move(params.messageTexts)), m_pIssuesGroupProvider(&params.issuesGroupProvider) {
+    : m_pFilterTree(std::make_unique<IssueTreeRoot>()),
+      m_owner(params.owner),
+      m_treeController(params.treeController),
+      m_buttons(std::move(params.buttons)),
+      m_actionNames(std::move(params.actionNames)),
+      m_pMessageTypeImages(std::move(params.messageTypeImages)),
+      m_pMessageTexts(std::move(params.messageTexts)),
+      m_pIssuesGroupProvider(&params.issuesGroupProvider) {
   vSetupButtonClickedHandler();
 }
 
@@ -46,8 +52,8 @@ void Filters::vSetupButtonClickedHandler() {
        {FilterType::Error, FilterType::Warning, FilterType::Message, FilterType::CollisionDetection}) {
     std::shared_ptr<qor::ui::Window> const& button = m_buttons[indexOf(type)].pButton;
     if (button) {
-      m_buttonConnections.emplace_back(
-          button->clicked.append([this](qor::Event<qor::ui::Window, void>& event) { vOnButtonClicked(event); }));
+      m_buttonConnections.emplace_back(button->clicked.append(
+          [this](qor::Event<qor::ui::Window, void>& event) { vOnButtonClicked(event); }));
     }
   }
 }
@@ -61,7 +67,9 @@ void Filters::vOnButtonClicked(qor::Event<qor::ui::Window, void>& event) {
   }
 }
 
-bool Filters::boIsActive(FilterType type) const { return m_filterStates.at(indexOf(type)); }
+bool Filters::boIsActive(FilterType type) const {
+  return m_filterStates.at(indexOf(type));
+}
 
 void Filters::vActivate(FilterType type) {
   m_filterStates.at(indexOf(type)) = true;
@@ -139,9 +147,13 @@ Guid Filters::getActionFromFilterType(FilterType type) {
   return {};
 }
 
-std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> const& Filters::filterTree() const { return m_pFilterTree; }
+std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> const& Filters::filterTree() const {
+  return m_pFilterTree;
+}
 
-std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>>& Filters::filterTree() { return m_pFilterTree; }
+std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>>& Filters::filterTree() {
+  return m_pFilterTree;
+}
 
 void Filters::vFilterTreeClear() {
   while (m_pFilterTree->iChildCountGet() > 0) {
@@ -168,7 +180,9 @@ bool Filters::addIssue(std::shared_ptr<IssueInstance> const& issue) {
   return builder->messageAddToTree(issue).boDone;
 }
 
-MessageTypeImages const& Filters::messageTypeImages() const { return *m_pMessageTypeImages; }
+MessageTypeImages const& Filters::messageTypeImages() const {
+  return *m_pMessageTypeImages;
+}
 
 node::NodeLeafInterface const* Filters::findCategoryNode(Category const& category) const {
   return TreeHelperFunctions::pMessageNodeOfCategoryFind(*m_pFilterTree, category);
@@ -178,7 +192,8 @@ void Filters::vButtonMessageCountsUpdate() {
   IssueTypeCounter const* const counter =
       m_owner.messageCounters() != nullptr ? &m_owner.messageCounters()->issueTypeCounter() : nullptr;
   auto const update = [&](FilterType filter, Category::Type type) {
-    IssueTypeCountElement const counts = counter != nullptr ? counter->countOf(type) : IssueTypeCountElement{};
+    IssueTypeCountElement const counts =
+        counter != nullptr ? counter->countOf(type) : IssueTypeCountElement{};
     vButtonTextSet(filter, counts.m_total, counts.m_unread);
   };
   update(FilterType::Error, Category::Type::Error);
@@ -346,9 +361,11 @@ void Filters::vShowCopiesInTreeControl(node::NodeLeafInterface const& node) {
   auto const* const parentLeaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
   if (parentLeaf != nullptr && parentLeaf->pParentGet() != nullptr) {
     auto const* const parentBase = dynamic_cast<BaseNode const*>(parent);
-    copyParent = parentBase == nullptr ? nullptr
-                                       : TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
-                                             *m_pFilterTree, parentBase->m_guid, true);
+    copyParent =
+        parentBase == nullptr
+            ? nullptr
+            : TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
+                  *m_pFilterTree, parentBase->m_guid, true);
     if (copyParent == nullptr) {
       QOR_ASSERT_REPORT("Parent node should already have been added to filter tree.");
       return;
@@ -356,7 +373,8 @@ void Filters::vShowCopiesInTreeControl(node::NodeLeafInterface const& node) {
   }
   auto const* const nodeBase = dynamic_cast<BaseNode const*>(&node);
   node::NodeLeafInterface* const copy =
-      nodeBase == nullptr ? nullptr : TreeHelperFunctions::pChildNodeFindFromGuid(*copyParent, nodeBase->m_guid, true);
+      nodeBase == nullptr ? nullptr
+                          : TreeHelperFunctions::pChildNodeFindFromGuid(*copyParent, nodeBase->m_guid, true);
   auto const* const copyBase = dynamic_cast<BaseNode const*>(copy);
   if (copyBase == nullptr) {
     QOR_ASSERT_REPORT("Node should already have been added to filter tree.");
@@ -389,8 +407,9 @@ void Filters::vEnsureThatGroupNodeExistsInMapForBranchBeingProcessed(
     QOR_ASSERT_REPORT("Group node should be castable to BaseNode type.");
     return;
   }
-  auto* const copy = TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
-      *m_pFilterTree, base->m_guid, false);
+  auto* const copy =
+      TreeHelperFunctions::pChildNodeOfTypeFindFromGuid<node::NodeRoot<node::NodeLeafInterface>>(
+          *m_pFilterTree, base->m_guid, false);
   if (copy == nullptr) {
     QOR_ASSERT_REPORT("Group node should have been added to filter tree.");
     return;
@@ -436,7 +455,8 @@ node::NodeRoot<node::NodeLeafInterface>* Filters::pBranchBeingProcessedAddToFilt
   node::NodeRoot<node::NodeLeafInterface>* current = m_pFilterTree.get();
   for (node::NodeRoot<node::NodeLeafInterface> const* const node : m_nodesBeingProcessed) {
     auto const found = m_filterNodeFromCustomNode.find(node);
-    current = found != m_filterNodeFromCustomNode.end() ? found->second : pAddInternalNodeToFilterTree(*current, *node);
+    current = found != m_filterNodeFromCustomNode.end() ? found->second
+                                                        : pAddInternalNodeToFilterTree(*current, *node);
     if (current == nullptr) {
       return nullptr;
     }
@@ -445,7 +465,8 @@ node::NodeRoot<node::NodeLeafInterface>* Filters::pBranchBeingProcessedAddToFilt
 }
 
 node::NodeRoot<node::NodeLeafInterface>* Filters::pAddInternalNodeToFilterTree(
-    node::NodeRoot<node::NodeLeafInterface>& copyParent, node::NodeRoot<node::NodeLeafInterface> const& node) {
+    node::NodeRoot<node::NodeLeafInterface>& copyParent,
+    node::NodeRoot<node::NodeLeafInterface> const& node) {
   auto const* const base = dynamic_cast<BaseNode const*>(&node);
   if (base == nullptr) {
     QOR_ASSERT_REPORT("All nodes must inherit from BaseNode.");
@@ -498,8 +519,9 @@ bool Filters::vNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
   // keyed look-ups, so they are registered in the filter tree's key index like the builder's own.
   if (auto const* const indexed = dynamic_cast<IssueTreeRoot const*>(m_pFilterTree.get())) {
     if (auto* const internal = dynamic_cast<InternalNode*>(added)) {
-      indexed->keyIndex().add(*internal, *added, NodeKeyKind::Internal, internal->m_key);
-    } else if (auto* const message = dynamic_cast<MessageNode*>(added); message != nullptr && message->m_pCategory) {
+      indexed->keyIndex().add(*internal, *added, nodeKeyKindOf(internal->m_type), internal->m_key);
+    } else if (auto* const message = dynamic_cast<MessageNode*>(added);
+               message != nullptr && message->m_pCategory) {
       indexed->keyIndex().add(*message, *added, NodeKeyKind::Message, message->m_pCategory->messageGuid);
     }
   }
@@ -516,7 +538,8 @@ void Filters::addCustomTreeNodesToTreeControl() {
   if (action.isNull()) {
     return;
   }
-  node::NodeRoot<node::NodeLeafInterface>* const root = m_owner.getCustomTreeHandlerForAction(action).getTree();
+  node::NodeRoot<node::NodeLeafInterface>* const root =
+      m_owner.getCustomTreeHandlerForAction(action).getTree();
   if (root == nullptr || root->iChildCountGet() == 0) {
     return;
   }

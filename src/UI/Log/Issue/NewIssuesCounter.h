@@ -13,7 +13,7 @@ namespace qor::log::issue::ui {
 // The issues that arrived since the user last looked at the panel. A store listener of its own;
 // every change of its size is reported to the host's hook. Reading an issue does not remove it.
 class NewIssuesCounter : public StorageListenerInterface {
-public:
+ public:
   explicit NewIssuesCounter(NewIssuesNotificationInterface* notification);
   ~NewIssuesCounter() override;
 
@@ -28,6 +28,8 @@ public:
   [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue() const;
   void clear();
   [[nodiscard]] std::size_t size() const;
+  // Makes room for `count` more new issues (the panel's intake knows how many are coming).
+  void reserve(std::size_t count);
 
   // Value equality: categories (five Guids), objects, text, own Guid, notification kind.
   [[nodiscard]] static bool areEqual(IssueInstance const& a, IssueInstance const& b);
@@ -36,14 +38,18 @@ public:
   // hash alike.
   [[nodiscard]] static std::size_t valueHash(IssueInstance const& issue);
 
-private:
-  std::set<std::shared_ptr<IssueInstance>> m_newIssues;
+ private:
+  struct NewIssue {
+    std::shared_ptr<IssueInstance> issue;
+    std::size_t hash;  // filed under this value hash (its fields may change while it is new)
+  };
+  // The new issues. Hashed, not ordered: every stored issue is new at start-up, and the order
+  // that firstNewIssue breaks ties by (the issues' addresses) is applied where it is needed.
+  std::unordered_map<IssueInstance const*, NewIssue> m_newIssues;
   NewIssuesNotificationInterface* m_notification;
   // The new issues by value hash, so keeping equal issues out costs O(1) per arrival rather than
-  // a walk over the set (all stored issues are new at start-up).
+  // a walk over the set.
   std::unordered_multimap<std::size_t, IssueInstance const*> m_byValue;
-  // The hash each new issue was filed under (its fields may change while it is in the set).
-  std::unordered_map<IssueInstance const*, std::size_t> m_hashOfIssue;
 };
 
 }  // namespace qor::log::issue::ui

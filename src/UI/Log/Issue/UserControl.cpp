@@ -277,11 +277,17 @@ void UserControl::addExistingIssuesInStorage() {
     return;
   }
   std::vector<std::shared_ptr<IssueInstance>> const issues = storage->issuesGet();
+  // The count texts are set once at the end: every intermediate text would be overwritten
+  // before anything is painted, and composing them was a fifth of the intake.
+  m_boIntakeRunning = true;
+  m_newIssuesCounter->reserve(issues.size());
   for (std::shared_ptr<IssueInstance> const& issue : issues) {
     m_issueCounters->issueAdded(issue, false);
     m_newIssuesCounter->issueAdded(issue, false);
     issueAdded(issue, false);
   }
+  m_boIntakeRunning = false;
+  vUpdateCountDisplays();
   if (m_notification != nullptr) {
     m_notification->vOnNewIssueCountChanged(m_newIssuesCounter->size());
   }
@@ -294,7 +300,9 @@ void UserControl::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool /
   if (m_notification != nullptr) {
     m_notification->boOnIssueAdded(*issue);
   }
-  vUpdateCountDisplays();
+  if (!m_boIntakeRunning) {
+    vUpdateCountDisplays();
+  }
 }
 
 void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {

@@ -181,6 +181,8 @@ class UserControl : public UserControlAPI,
   std::weak_ptr<StorageInterface> m_storage;
   IssueActionsInterface* m_issueActions;
   bool m_boFilterTreeDeletionEndPending = false;
+  // Set while addExistingIssuesInStorage feeds the stored issues in; the count texts wait for its end.
+  bool m_boIntakeRunning = false;
   std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;
   // Last member, so it goes first: no toolkit control calls into a panel being destroyed.
   std::vector<qor::ScopedEventConnection> m_connections;

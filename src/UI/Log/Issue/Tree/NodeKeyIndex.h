@@ -3,6 +3,7 @@
 #include "Core/Node/NodeLeafInterface.h"
 #include "Core/Node/NodeParentInterface.h"
 #include "Qor/Id/Guid.h"
+#include "UI/Log/Issue/InternalNode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,27 @@
 
 namespace qor::log::issue::ui {
 
-class BaseNode;
-
-// What a keyed lookup of the tree builder looks for.
+// What a keyed lookup of the tree builder looks for. Internal nodes are told apart by their level,
+// so a candidate of the right kind and key needs no further look at its class.
 enum class NodeKeyKind : std::uint8_t {
-  Internal,  // an InternalNode by m_key
-  Message,   // a MessageNode by its category's message Guid
+  Group,           // the issues group (InternalNode, null key)
+  SystemInstance,  // an InternalNode of that level by m_key
+  Action,          // an InternalNode of that level by m_key
+  Message,         // a MessageNode by its category's message Guid
 };
+
+// The kind an internal node of `type` is registered under.
+[[nodiscard]] constexpr NodeKeyKind nodeKeyKindOf(InternalNodeType type) {
+  switch (type) {
+    case InternalNodeType::Group:
+      return NodeKeyKind::Group;
+    case InternalNodeType::SystemInstance:
+      return NodeKeyKind::SystemInstance;
+    case InternalNodeType::Action:
+      break;
+  }
+  return NodeKeyKind::Action;
+}
 
 // An accelerator for the tree builder's find-or-create lookups: for every registered node it
 // records (ancestor, kind, key) for each of the node's ancestors, so "how many nodes of this kind
@@ -30,9 +45,9 @@ enum class NodeKeyKind : std::uint8_t {
 // index never holds a destroyed node. Nodes never move between parents, so the recorded
 // ancestors stay right.
 class NodeKeyIndex : public std::enable_shared_from_this<NodeKeyIndex> {
-public:
+ public:
   struct Lookup {
-    std::size_t count = 0;                    // registered matches strictly below the node
+    std::size_t count = 0;                     // registered matches strictly below the node
     node::NodeLeafInterface* first = nullptr;  // the earliest registered one; meaningful when count == 1
   };
 
@@ -40,12 +55,12 @@ public:
   void add(BaseNode& payload, node::NodeLeafInterface& node, NodeKeyKind kind, Guid const& key);
   [[nodiscard]] Lookup find(node::NodeParentInterface const& below, NodeKeyKind kind, Guid const& key) const;
   // Every registered match strictly below `below`, in registration order; null when none.
-  [[nodiscard]] std::vector<node::NodeLeafInterface*> const* candidates(node::NodeParentInterface const& below,
-                                                                        NodeKeyKind kind, Guid const& key) const;
+  [[nodiscard]] std::vector<node::NodeLeafInterface*> const* candidates(
+      node::NodeParentInterface const& below, NodeKeyKind kind, Guid const& key) const;
 
   [[nodiscard]] std::size_t entryCount() const { return m_entries.size(); }
 
-private:
+ private:
   friend class NodeKeyIndexLink;
   struct Key {
     node::NodeParentInterface const* ancestor;
@@ -66,14 +81,14 @@ private:
 // Held by a registered node; deregisters it from its index when the node is destroyed. The index
 // is held weakly: a tree root that dies before its nodes takes the index with it.
 class NodeKeyIndexLink {
-public:
+ public:
   NodeKeyIndexLink(std::weak_ptr<NodeKeyIndex> index, node::NodeLeafInterface const* node, NodeKeyKind kind,
                    Guid const& key, std::vector<node::NodeParentInterface const*> ancestors);
   NodeKeyIndexLink(NodeKeyIndexLink const&) = delete;
   NodeKeyIndexLink& operator=(NodeKeyIndexLink const&) = delete;
   ~NodeKeyIndexLink();
 
-private:
+ private:
   std::weak_ptr<NodeKeyIndex> m_index;
   node::NodeLeafInterface const* m_node;
   NodeKeyKind m_kind;

@@ -15,19 +15,6 @@ namespace qor::log::issue::ui {
 
 namespace {
 
-template <class T>
-struct NodeKey;
-
-template <>
-struct NodeKey<InternalNode> {
-  static constexpr NodeKeyKind kKind = NodeKeyKind::Internal;
-};
-
-template <>
-struct NodeKey<MessageNode> {
-  static constexpr NodeKeyKind kKind = NodeKeyKind::Message;
-};
-
 // The level matters as much as the key: a system instance and an action may carry the same Guid
 // (hosts that number both from one counter), and the search below a group reaches the actions.
 bool isInternalNodeWithKey(node::NodeInterface const& node, Guid const& key, InternalNodeType type) {
@@ -38,13 +25,19 @@ bool isInternalNodeWithKey(node::NodeInterface const& node, Guid const& key, Int
 }  // namespace
 
 TreeBuilder::TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<node::NodeLeafInterface>* root,
-                         std::map<Guid, std::string>* actionNames, ObjectFunctionsInterface const* hostInterface,
+                         std::map<Guid, std::string>* actionNames,
+                         ObjectFunctionsInterface const* hostInterface,
                          std::function<Guid(Category::Type)> imageIdFromType, std::string issuesGroupText,
                          Guid const& issuesGroupImageId,
                          std::shared_ptr<MessageTextProviderInterface const> messageTexts)
-    : m_pOwner(owner), m_pRoot(root), m_pActionNames(actionNames), m_pHostInterface(hostInterface),
-      m_imageIdFromType(std::move(imageIdFromType)), m_issuesGroupText(std::move(issuesGroupText)),
-      m_issuesGroupImageId(issuesGroupImageId), m_pMessageTexts(std::move(messageTexts)),
+    : m_pOwner(owner),
+      m_pRoot(root),
+      m_pActionNames(actionNames),
+      m_pHostInterface(hostInterface),
+      m_imageIdFromType(std::move(imageIdFromType)),
+      m_issuesGroupText(std::move(issuesGroupText)),
+      m_issuesGroupImageId(issuesGroupImageId),
+      m_pMessageTexts(std::move(messageTexts)),
       m_pKeyIndex(nullptr) {
   if (auto const* const indexed = dynamic_cast<IssueTreeRoot const*>(m_pRoot)) {
     m_pKeyIndex = &indexed->keyIndex();
@@ -52,7 +45,8 @@ TreeBuilder::TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<nod
 }
 
 template <class T>
-node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, Guid const& key,
+node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
+                                             NodeKeyKind kind, Guid const& key,
                                              TreeHelperFunctions::Predicate const& matches,
                                              CreateFunction<T> const& create, bool* created) {
   if (created != nullptr) {
@@ -64,8 +58,15 @@ node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterf
     // The registered nodes of this kind and key below the parent; one match is the answer, as
     // the search would find it. Several matches need the search to tell which comes first.
     std::size_t count = 0;
-    if (auto const* const candidates = m_pKeyIndex->candidates(parent, NodeKey<T>::kKind, key)) {
+    if (auto const* const candidates = m_pKeyIndex->candidates(parent, kind, key)) {
       for (node::NodeLeafInterface* const candidate : *candidates) {
+        // A direct child is what the search finds first. An internal node of the right kind and
+        // key is a match by itself; a message node still has to be of the right action.
+        if (candidate->pParentGet() == &parent && (kind != NodeKeyKind::Message || matches(*candidate))) {
+          found = candidate;
+          count = 1;
+          break;
+        }
         if (matches(*candidate)) {
           found = candidate;
           ++count;
@@ -91,7 +92,7 @@ node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterf
     return nullptr;
   }
   if (m_pKeyIndex != nullptr) {
-    m_pKeyIndex->add(*added, *added, NodeKey<T>::kKind, key);
+    m_pKeyIndex->add(*added, *added, kind, key);
   }
   if (created != nullptr) {
     *created = true;
@@ -102,7 +103,8 @@ node::Node<T>* TreeBuilder::pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterf
   return added;
 }
 
-TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::shared_ptr<IssueInstance> const& issue) {
+TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(
+    std::shared_ptr<IssueInstance> const& issue) {
   if (!issue || !issue->category) {
     checkMessageForErrorsBeforeAdding();
     return {};
@@ -127,14 +129,17 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::
     return [key, type](node::NodeInterface const& node) { return isInternalNodeWithKey(node, key, type); };
   };
   node::NodeRoot<node::NodeLeafInterface>* parent = pInternalNodeAdd<InternalNode>(
-      *m_pRoot, Guid{}, internalWithKey(Guid{}, InternalNodeType::Group), [this] { return pCreateGroupNode(); });
-  parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.systemInstanceGuid,
-                                          internalWithKey(c.systemInstanceGuid, InternalNodeType::SystemInstance),
-                                          [this, &issue] { return pCreateSystemInstanceNode(issue); });
+      *m_pRoot, NodeKeyKind::Group, Guid{}, internalWithKey(Guid{}, InternalNodeType::Group),
+      [this] { return pCreateGroupNode(); });
+  parent = pInternalNodeAdd<InternalNode>(
+      parent != nullptr ? *parent : *m_pRoot, NodeKeyKind::SystemInstance, c.systemInstanceGuid,
+      internalWithKey(c.systemInstanceGuid, InternalNodeType::SystemInstance),
+      [this, &issue] { return pCreateSystemInstanceNode(issue); });
   if (!c.actionGuid.isNull()) {
-    parent = pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, c.actionGuid,
-                                            internalWithKey(c.actionGuid, InternalNodeType::Action),
-                                            [this, &c] { return pCreateActionNode(c.actionGuid); });
+    parent =
+        pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, NodeKeyKind::Action,
+                                       c.actionGuid, internalWithKey(c.actionGuid, InternalNodeType::Action),
+                                       [this, &c] { return pCreateActionNode(c.actionGuid); });
   }
   if (issue->objects.empty()) {
     return {};
@@ -147,8 +152,8 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(std::
   return {true, created, messageNode};
 }
 
-std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent,
-                                                                      std::shared_ptr<Category const> const& category) {
+std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(
+    node::NodeRoot<node::NodeLeafInterface>& parent, std::shared_ptr<Category const> const& category) {
   bool created = false;
   // A message node is reused only for the action it was made for. The search below a system
   // instance reaches the message nodes of its actions too; reusing one of those for an issue
@@ -161,9 +166,10 @@ std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(node::Node
            messageNode->m_pCategory->actionGuid == action;
   };
   node::Node<MessageNode>* const node = pInternalNodeAdd<MessageNode>(
-      parent, category->messageGuid, matches,
+      parent, NodeKeyKind::Message, category->messageGuid, matches,
       [this, &category] {
-        std::string const text = m_pMessageTexts ? m_pMessageTexts->messageText(category->messageGuid) : std::string();
+        std::string const text =
+            m_pMessageTexts ? m_pMessageTexts->messageText(category->messageGuid) : std::string();
         Guid const image = m_imageIdFromType(category->type);
         return std::make_unique<node::Node<MessageNode>>(category, text, image);
       },
@@ -171,7 +177,9 @@ std::pair<node::Node<MessageNode>*, bool> TreeBuilder::messageNodeAdd(node::Node
   return {node, created};
 }
 
-void TreeBuilder::checkMessageForErrorsBeforeAdding() { QOR_ASSERT_REPORT("Unable to construct tree."); }
+void TreeBuilder::checkMessageForErrorsBeforeAdding() {
+  QOR_ASSERT_REPORT("Unable to construct tree.");
+}
 
 std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateGroupNode() const {
   return std::make_unique<node::Node<InternalNode>>(m_issuesGroupText, m_issuesGroupImageId, Guid{},
@@ -182,19 +190,22 @@ std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateSystemInstanceNode
     std::shared_ptr<IssueInstance> const& issue) const {
   Guid const& systemInstance = issue->category->systemInstanceGuid;
   ObjectIdentifier const systemInstanceObject{systemInstance, std::nullopt};
-  std::string text = m_pHostInterface != nullptr ? m_pHostInterface->objectNameGet(systemInstanceObject) : std::string();
+  std::string text =
+      m_pHostInterface != nullptr ? m_pHostInterface->objectNameGet(systemInstanceObject) : std::string();
   if (text.empty()) {
     IssueReportItem const item(issue);
     ObjectIdentifier const firstObject = issue->objects.empty() ? ObjectIdentifier{} : issue->objects.front();
     std::optional<std::string> attribute = m_pOwner->getObjectAttributeGetter().attributeValueGet(
-        item, IssueObjectAttribute::SystemInstance, firstObject.objectGuid, firstObject.furtherGuid, std::nullopt,
-        std::nullopt);
+        item, IssueObjectAttribute::SystemInstance, firstObject.objectGuid, firstObject.furtherGuid,
+        std::nullopt, std::nullopt);
     if (attribute) {
       text = std::move(*attribute);
     }
   }
-  Guid const image = m_pHostInterface != nullptr ? m_pHostInterface->objectIconIdGet(systemInstanceObject, true) : Guid{};
-  return std::make_unique<node::Node<InternalNode>>(text, image, systemInstance, InternalNodeType::SystemInstance);
+  Guid const image =
+      m_pHostInterface != nullptr ? m_pHostInterface->objectIconIdGet(systemInstanceObject, true) : Guid{};
+  return std::make_unique<node::Node<InternalNode>>(text, image, systemInstance,
+                                                    InternalNodeType::SystemInstance);
 }
 
 std::unique_ptr<node::Node<InternalNode>> TreeBuilder::pCreateActionNode(Guid const& action) const {

@@ -7,8 +7,8 @@
 #include "UI/Log/Issue/InternalNode.h"
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/Tree/NodeKeyIndex.h"
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
 #include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
+#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
 #include <functional>
 #include <map>
@@ -31,25 +31,26 @@ class TreeControllerOwnerInterface;
 // falls back to searching the subtree only when several of them match, or when the root has no
 // index.
 class TreeBuilder : public TreeBuilderInterface {
-public:
+ public:
   TreeBuilder(TreeControllerOwnerInterface* owner, node::NodeRoot<node::NodeLeafInterface>* root,
               std::map<Guid, std::string>* actionNames, ObjectFunctionsInterface const* hostInterface,
               std::function<Guid(Category::Type)> imageIdFromType, std::string issuesGroupText,
-              Guid const& issuesGroupImageId, std::shared_ptr<MessageTextProviderInterface const> messageTexts);
+              Guid const& issuesGroupImageId,
+              std::shared_ptr<MessageTextProviderInterface const> messageTexts);
 
   AddMessageResultParams messageAddToTree(std::shared_ptr<IssueInstance> const& issue) override;
   CustomTreeAddResult customTreeAdd(std::unique_ptr<node::NodeLeafInterface>& tree) override;
 
-private:
+ private:
   template <class T>
   using CreateFunction = std::function<std::unique_ptr<node::Node<T>>()>;
 
   // Find-or-create of a node of payload T keyed by `key` anywhere below `parent` (direct children
   // first). `created` tells whether it was created.
   template <class T>
-  node::Node<T>* pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, Guid const& key,
-                                  TreeHelperFunctions::Predicate const& matches, CreateFunction<T> const& create,
-                                  bool* created = nullptr);
+  node::Node<T>* pInternalNodeAdd(node::NodeRoot<node::NodeLeafInterface>& parent, NodeKeyKind kind,
+                                  Guid const& key, TreeHelperFunctions::Predicate const& matches,
+                                  CreateFunction<T> const& create, bool* created = nullptr);
 
   [[nodiscard]] std::unique_ptr<node::Node<InternalNode>> pCreateGroupNode() const;
   [[nodiscard]] std::unique_ptr<node::Node<InternalNode>> pCreateSystemInstanceNode(
