@@ -4,17 +4,25 @@
 #include "Qor/Assert/Assert.h"
 #include "Qor/Assert/AssertReport.h"
 #include "Qor/Exception/Exception.h"
+#include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/CustomBaseNode.h"
 #include "UI/Log/Issue/Filters.h"
 #include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
 #include "UI/Log/Issue/UserActionBroadcaster.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace qor::log::issue::ui {
 
 namespace {
+
+Guid nodeGuidOf(node::NodeInterface const& node) {
+  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  return base != nullptr ? base->m_guid : Guid();
+}
 
 UserControl*& currentUserControl() {
   static UserControl* s_current = nullptr;
@@ -306,7 +314,17 @@ void UserControl::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool /
 }
 
 void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  // A removal always runs the deletion bracket, which empties the list and fills it again at the
+  // next idle call. When none of the removed issues is one the selected node's list collects, the
+  // refill would show the same rows: keep the list (and the user's row selection) instead, so a
+  // removal elsewhere costs nothing in proportion to the rows shown.
+  bool const keepList = isListUnaffectedByRemoval(issues);
+  if (!keepList && m_keptList) {
+    vResetListControl();  // an earlier removal kept it; this one changes it
+  }
+  m_boKeepListThroughDeletion = keepList;
   m_treeController->removeNodesContaining(issues);
+  m_boKeepListThroughDeletion = false;
   vUpdateCountDisplays();
   if (m_notification != nullptr) {
     m_notification->vOnIssuesRemoved();
@@ -373,7 +391,27 @@ bool UserControl::boAreThereAnyUnreadMessagesRemainingThatCausedNotificationToBe
 
 // --- tree and list coordination ------------------------------------------------------------------
 
+bool UserControl::isListUnaffectedByRemoval(std::vector<std::shared_ptr<IssueInstance>> const& issues) const {
+  if (!m_treeController || m_pCurrentListControl == nullptr || !isIssueListControlCurrent() ||
+      !m_dialogControls.controls.treeControl) {
+    return false;
+  }
+  if (m_keptList && m_dialogControls.controls.treeControl->selectedNode() != m_keptList->node) {
+    return false;
+  }
+  IssueCollectCriteria const criteria = m_treeController->criteriaFromFilterAndSelectedNode();
+  return std::none_of(issues.begin(), issues.end(), [&criteria](std::shared_ptr<IssueInstance> const& issue) {
+    return !issue || !issue->category || criteria.matches(*issue->category);
+  });
+}
+
 void UserControl::onTreeControlNodeSelected(node::NodeInterface& node) {
+  // The end of a deletion selects the node again; a list kept through it is already right. The
+  // node Guid guards against a new node at the address of a deleted one.
+  if (std::optional<KeptList> const kept = std::exchange(m_keptList, std::nullopt);
+      kept && kept->node == &node && kept->guid == nodeGuidOf(node)) {
+    return;
+  }
   vUpdateListForSelectedNode(node);
   if (!m_unreadItemsNavigator->isNavigating()) {
     m_unreadItemsNavigator->invalidatePosition();
@@ -444,6 +482,7 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
 }
 
 void UserControl::vResetListControl() {
+  m_keptList.reset();
   if (m_pCurrentListControl != nullptr) {
     m_pCurrentListControl->vReset();
     m_relatedItems.clear();
@@ -589,6 +628,11 @@ void UserControl::onDeleteNodesFromFilterTreeBefore() {
 void UserControl::onTreeControlDeleteNodeBefore() {
   if (qor::assert::Assert::isEnabled() && m_pCurrentListControl == nullptr) {
     QOR_ASSERT_REPORT("Active list control must be set when a node is currently selected.");
+  }
+  if (m_boKeepListThroughDeletion) {
+    node::NodeInterface* const selected = m_dialogControls.controls.treeControl->selectedNode();
+    m_keptList = KeptList{selected, selected != nullptr ? nodeGuidOf(*selected) : Guid()};
+    return;
   }
   vResetListControl();
 }

@@ -137,6 +137,9 @@ class UserControl : public UserControlAPI,
   void vSetIssueListControl(std::unique_ptr<ListControlInterface> issueListControl);
   void vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl> const& listControl);
   // True when `control` is the toolkit control of the current list control.
+  // True when the removal of `issues` cannot change the rows of the issue list shown.
+  [[nodiscard]] bool isListUnaffectedByRemoval(
+      std::vector<std::shared_ptr<IssueInstance>> const& issues) const;
   [[nodiscard]] bool isCurrentListControlsToolkitControl(qor::ui::ListControl const& control) const;
   void vSetFocusChangedHandlers();
   void vOnFocusChanged(bool gotFocus);
@@ -183,6 +186,15 @@ class UserControl : public UserControlAPI,
   bool m_boFilterTreeDeletionEndPending = false;
   // Set while addExistingIssuesInStorage feeds the stored issues in; the count texts wait for its end.
   bool m_boIntakeRunning = false;
+  // Set while a removal that leaves the shown list as it is runs through the deletion bracket.
+  bool m_boKeepListThroughDeletion = false;
+  // The selected node whose list was kept through a deletion, until the end of the deletion
+  // selects it again (or anything resets the list).
+  struct KeptList {
+    node::NodeInterface const* node;
+    Guid guid;
+  };
+  std::optional<KeptList> m_keptList;
   std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;
   // Last member, so it goes first: no toolkit control calls into a panel being destroyed.
   std::vector<qor::ScopedEventConnection> m_connections;

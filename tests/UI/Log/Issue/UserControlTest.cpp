@@ -17,7 +17,7 @@ using Type = Category::Type;
 
 // Search texts used, as the host's listeners hear them.
 class SearchTextListener : public UserActionListenerInterface {
-public:
+ public:
   void vIssueListActionPerformed(int) override {}
   void vNamedActionPerformed(std::string const&) override {}
   void vUnreadNavigationPerformed(int) override {}
@@ -79,8 +79,8 @@ TEST(UserControlTest, TreeShowsUnreadCountsAndFollowsTheStore) {
   PanelHarness harness;
   harness.add(Type::Error, 1, 2, 3, {1});
   auto const read = harness.add(Type::Error, 1, 2, 4, {1}, true);
-  EXPECT_THAT(lines(harness.treeText()),
-              ElementsAre("  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*", "        msg4"));
+  EXPECT_THAT(lines(harness.treeText()), ElementsAre("  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*",
+                                                     "        *msg3 [1]*", "        msg4"));
   harness.store->issuesRemove({read});
   EXPECT_THAT(lines(harness.treeText()),
               ElementsAre("  *Issues [1]*", "    *si1 [1]*", "      *action2 [1]*", "        *msg3 [1]*"));
@@ -140,8 +140,8 @@ TEST(UserControlTest, RowSelectionIsProcessedOnceAtIdleAndMarksTheRowsRead) {
   EXPECT_THAT(harness.objectLog->calls(), ElementsAre()) << "nothing happens before idle";
   EXPECT_FALSE(first->read);
   harness.idle();
-  EXPECT_THAT(harness.objectLog->calls(),
-              ElementsAre("objectsSelectionClear()", "objectsSelect(7@0,8@0)", "positionMarkersSet(7@0,8@0)"));
+  EXPECT_THAT(harness.objectLog->calls(), ElementsAre("objectsSelectionClear()", "objectsSelect(7@0,8@0)",
+                                                      "positionMarkersSet(7@0,8@0)"));
   EXPECT_TRUE(first->read);
   EXPECT_TRUE(second->read);
   EXPECT_EQ(harness.unreadCount.control->getText(), "No unread issues");
@@ -176,6 +176,37 @@ TEST(UserControlTest, DeletingTheSelectedNodesIssueResetsTheListAndReselectsAtId
   EXPECT_TRUE(harness.panel->isIssueListControlCurrent());
   EXPECT_EQ(harness.list.control->getItemCount(), 1U);
   EXPECT_THAT(harness.listText(), HasSubstr("1:8"));
+}
+
+TEST(UserControlTest, RemovingIssuesOutsideTheSelectedNodeKeepsItsListAndRowSelection) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7, 8});
+  auto const elsewhere = harness.add(Type::Error, 1, 2, 4, {9});
+  auto const sibling = harness.add(Type::Error, 1, 2, 5, {9});
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  harness.list.native->click(1);
+  harness.idle();
+  std::string const before = harness.listText();
+
+  // msg4 loses its only issue and goes; msg3's list stays, selection included.
+  harness.store->issuesRemove({elsewhere});
+  EXPECT_TRUE(harness.panel->isIssueListControlCurrent());
+  EXPECT_EQ(harness.listText(), before);
+  harness.idle();
+  EXPECT_EQ(harness.listText(), before);
+  EXPECT_EQ(harness.list.control->getSelectedItemCount(), 1U);
+  EXPECT_EQ(harness.nodeByText("msg4"), nullptr);
+
+  // A second removal before the idle call that does touch the list resets it, and the end of
+  // the deletion fills it again.
+  harness.store->issuesRemove({sibling});
+  auto const own = harness.store->issuesGet().front();
+  own->objects.pop_back();  // as if the host changed it; the refill shows what the store holds
+  harness.store->issuesRemove({harness.add(Type::Error, 1, 2, 3, {6})});
+  EXPECT_EQ(harness.list.control->getItemCount(), 0U);
+  harness.idle();
+  EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  EXPECT_THAT(harness.listText(), HasSubstr("1:7"));
 }
 
 TEST(UserControlTest, FocusChangesMoveMarkersEmptyNewIssuesAndBroadcastUsedSearchTexts) {
