@@ -2,6 +2,7 @@
 
 #include "Core/Node/NodeParentInterface.h"
 #include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/ReportItemCategories.h"
 #include "UI/Log/Issue/Tree/NodeKeyIndex.h"
 
 #include <utility>
@@ -46,6 +47,13 @@ void BaseNode::updateCriteria(IssueCollectCriteria& criteria) const {
   if (BaseNode const* const parent = parentBaseNode()) {
     parent->updateCriteria(criteria);
   }
+}
+
+void BaseNode::updateCriteriaBelowAncestors(IssueCollectCriteria& /*criteria*/) const {}
+
+bool BaseNode::hasRelationToReportItemCategories(IssueCollectCriteria const& /*criteria*/,
+                                                 ReportItemCategories const& categories) const {
+  return hasRelationToReportItems(categories.reportItems());
 }
 
 bool BaseNode::operator==(BaseNode const& other) const { return m_text == other.m_text && m_guid == other.m_guid; }

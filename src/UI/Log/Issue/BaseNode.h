@@ -16,6 +16,7 @@
 namespace qor::log::issue::ui {
 
 class NodeKeyIndexLink;
+class ReportItemCategories;
 
 // The common part of every issue-tree node: display text, image, identity and the shared unread
 // counter. A node in a tree is always node::Node<T> around a class derived from this one; the
@@ -47,6 +48,16 @@ public:
   [[nodiscard]] virtual ObjectIdentifier const& objectIdentifier() const;
   // Adds this node's keys to `criteria`, then lets the ancestors add theirs.
   virtual void updateCriteria(IssueCollectCriteria& criteria) const;
+  // The same keys for a walk from the root that hands each node its parent's criteria: adds only
+  // the keys `criteria` does not hold yet, because in updateCriteria's climb the ancestor nearest
+  // the root has the last word. When you change what a class adds in updateCriteria, change this
+  // in step (the tree controller's relation walk relies on both giving the same criteria).
+  virtual void updateCriteriaBelowAncestors(IssueCollectCriteria& criteria) const;
+  // hasRelationToReportItems for a walk that has the node's criteria (as updateCriteria gives
+  // them) and the items' categories at hand. By default asks hasRelationToReportItems, so a class
+  // that only overrides that one still relates; message nodes answer with one look-up.
+  [[nodiscard]] virtual bool hasRelationToReportItemCategories(IssueCollectCriteria const& criteria,
+                                                               ReportItemCategories const& categories) const;
 
   // Equal texts and equal node Guids.
   bool operator==(BaseNode const& other) const;

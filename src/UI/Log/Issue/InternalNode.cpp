@@ -25,4 +25,21 @@ void InternalNode::updateCriteria(IssueCollectCriteria& criteria) const {
   BaseNode::updateCriteria(criteria);
 }
 
+void InternalNode::updateCriteriaBelowAncestors(IssueCollectCriteria& criteria) const {
+  switch (m_type) {
+    case InternalNodeType::SystemInstance:
+      if (!criteria.systemInstanceGuid) {
+        criteria.systemInstanceGuid = m_key;
+      }
+      break;
+    case InternalNodeType::Action:
+      if (!criteria.actionGuid) {
+        criteria.actionGuid = m_key;
+      }
+      break;
+    case InternalNodeType::Group:
+      break;
+  }
+}
+
 }  // namespace qor::log::issue::ui

@@ -19,6 +19,7 @@ public:
 
   [[nodiscard]] std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> clone() const override;
   void updateCriteria(IssueCollectCriteria& criteria) const override;
+  void updateCriteriaBelowAncestors(IssueCollectCriteria& criteria) const override;
 
   // Nodes of the same level are told apart by key alone.
   bool operator==(InternalNode const& other) const { return m_key == other.m_key; }

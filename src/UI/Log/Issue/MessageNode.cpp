@@ -1,7 +1,7 @@
 #include "UI/Log/Issue/MessageNode.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Core/Node/Node.h"
+#include "UI/Log/Issue/ReportItemCategories.h"
 
 #include <stdexcept>
 #include <utility>
@@ -39,19 +39,12 @@ Category const& MessageNode::category() const {
 bool MessageNode::hasRelationToReportItems(std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) const {
   IssueCollectCriteria criteria;
   updateCriteria(criteria);
-  if (criteria.isEmpty()) {
-    return false;
-  }
-  for (auto const& item : reportItems) {
-    auto const* const issueItem = dynamic_cast<IssueReportItem const*>(item.get());
-    if (issueItem == nullptr || !issueItem->issue() || !issueItem->issue()->category) {
-      continue;
-    }
-    if (criteria.matches(*issueItem->issue()->category)) {
-      return true;
-    }
-  }
-  return false;
+  return hasRelationToReportItemCategories(criteria, ReportItemCategories(reportItems));
+}
+
+bool MessageNode::hasRelationToReportItemCategories(IssueCollectCriteria const& criteria,
+                                                    ReportItemCategories const& categories) const {
+  return !criteria.isEmpty() && categories.anyMatches(criteria);
 }
 
 void MessageNode::updateCriteria(IssueCollectCriteria& criteria) const {
@@ -61,6 +54,21 @@ void MessageNode::updateCriteria(IssueCollectCriteria& criteria) const {
     criteria.systemInstanceGuid = m_pCategory->systemInstanceGuid;
   }
   BaseNode::updateCriteria(criteria);
+}
+
+void MessageNode::updateCriteriaBelowAncestors(IssueCollectCriteria& criteria) const {
+  if (!m_pCategory) {
+    return;
+  }
+  if (!criteria.messageGuid) {
+    criteria.messageGuid = m_pCategory->messageGuid;
+  }
+  if (!criteria.actionGuid) {
+    criteria.actionGuid = m_pCategory->actionGuid;
+  }
+  if (!criteria.systemInstanceGuid) {
+    criteria.systemInstanceGuid = m_pCategory->systemInstanceGuid;
+  }
 }
 
 bool MessageNode::operator==(MessageNode const& other) const {

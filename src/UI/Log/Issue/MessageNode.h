@@ -17,9 +17,16 @@ public:
   ~MessageNode() override;
 
   [[nodiscard]] std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> clone() const override;
+  // True when the node's criteria (climbed to the root: the ancestors' keys win over the
+  // category's) match the category of one of the issue report items.
   [[nodiscard]] bool hasRelationToReportItems(
       std::vector<std::unique_ptr<ReportItemInterface>> const& reportItems) const override;
+  // The same answer from criteria handed down the tree; false for empty criteria (a broken node
+  // without category under no keyed ancestor).
+  [[nodiscard]] bool hasRelationToReportItemCategories(IssueCollectCriteria const& criteria,
+                                                       ReportItemCategories const& categories) const override;
   void updateCriteria(IssueCollectCriteria& criteria) const override;
+  void updateCriteriaBelowAncestors(IssueCollectCriteria& criteria) const override;
 
   // The category; throws std::exception ("Message object not set.") when there is none.
   [[nodiscard]] Category const& category() const;

@@ -3,6 +3,7 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/BaseNode.cpp
   Log/Issue/InternalNode.cpp
   Log/Issue/MessageNode.cpp
+  Log/Issue/ReportItemCategories.cpp
   Log/Issue/CustomBaseNode.cpp
   Log/Issue/CustomGroupNode.cpp
   Log/Issue/CustomTreeInterface.cpp

@@ -4,6 +4,7 @@
 #include "Qor/Assert/Assert.h"
 #include "Qor/Assert/AssertReport.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -46,22 +47,88 @@ ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem() const {
 
 void ExtraInfoListBox::vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) {
   for (auto const& issue : issues) {
-    if (issue) {
-      m_context[issue->text].push_back(issue);
+    if (!issue) {
+      continue;
     }
+    auto const [it, inserted] = m_context.try_emplace(issue->text);
+    if (inserted) {
+      m_newEntries.push_back(&*it);
+    }
+    it->second.push_back(issue);
   }
 }
 
+std::vector<ExtraInfoListBox::Line> ExtraInfoListBox::linesInTextOrder() const {
+  auto const byText = [](Line const& a, Line const& b) { return a.entry->first < b.entry->first; };
+  std::vector<Line> shown;
+  shown.reserve(m_lines.size());
+  for (Line const& line : m_lines) {
+    if (!line.entry->second.empty()) {
+      shown.push_back({line.entry, line.entry->second.size()});
+    }
+  }
+  std::vector<Line> added;
+  added.reserve(m_newEntries.size());
+  for (Entry* const entry : m_newEntries) {
+    if (!entry->second.empty()) {
+      added.push_back({entry, entry->second.size()});
+    }
+  }
+  std::sort(added.begin(), added.end(), byText);
+  std::vector<Line> lines;
+  lines.reserve(shown.size() + added.size());
+  std::merge(shown.begin(), shown.end(), added.begin(), added.end(), std::back_inserter(lines), byText);
+  return lines;
+}
+
+bool ExtraInfoListBox::listBoxShows(std::vector<Line> const& lines) const {
+  if (!m_boRestarted || !m_listBox->exists() || m_listBox->getSelectedItemCount() != 0 ||
+      m_listBox->getItemCount() != m_lines.size() || lines.size() != m_lines.size()) {
+    return false;
+  }
+  // Same entry, same text; the suffix only shows counts above one.
+  return std::equal(lines.begin(), lines.end(), m_lines.begin(), [](Line const& a, Line const& b) {
+    return a.entry == b.entry && (a.count == b.count || (a.count <= 1 && b.count <= 1));
+  });
+}
+
 void ExtraInfoListBox::vDisplayUpdate() {
+  std::vector<Line> lines = linesInTextOrder();
+  bool const unchanged = m_listBox && listBoxShows(lines);
+  // Every entry is among the old lines or the new entries; drop those that collected nothing this
+  // time, now that the comparison is done.
+  auto const dropIfEmpty = [this](Entry const* const entry) {
+    if (entry->second.empty()) {
+      m_context.erase(m_context.find(entry->first));
+    }
+  };
+  for (Line const& line : m_lines) {
+    dropIfEmpty(line.entry);
+  }
+  for (Entry const* const entry : m_newEntries) {
+    dropIfEmpty(entry);
+  }
+  m_lines = std::move(lines);
+  m_newEntries.clear();
+  m_boRestarted = false;
   if (!m_listBox) {
     QOR_ASSERT_REPORT("Not attached to a list box.");
     return;
   }
+  if (unchanged) {
+    return;
+  }
   m_listBox->deleteAllItems();
-  for (auto const& [text, issues] : m_context) {
-    std::string line = text;
-    if (issues.size() > 1) {
-      line += " (" + std::to_string(issues.size()) + " " + getInstanceCountLabel() + ")";
+  std::string const label = getInstanceCountLabel();
+  std::string line;
+  for (Line const& shown : m_lines) {
+    line = shown.entry->first;
+    if (shown.count > 1) {
+      line += " (";
+      line += std::to_string(shown.count);
+      line += ' ';
+      line += label;
+      line += ')';
     }
     m_listBox->addItem(line);
   }
@@ -72,6 +139,16 @@ void ExtraInfoListBox::vReset() {
     m_listBox->deleteAllItems();
   }
   m_context.clear();
+  m_lines.clear();
+  m_newEntries.clear();
+  m_boRestarted = false;
+}
+
+void ExtraInfoListBox::vEntriesRestart() {
+  for (auto& [text, issues] : m_context) {
+    issues.clear();
+  }
+  m_boRestarted = true;
 }
 
 void ExtraInfoListBox::onListBoxSelectionChanged(qor::Event<qor::ui::Window, void, std::size_t>& /*event*/,
@@ -93,11 +170,11 @@ void ExtraInfoListBox::processIssuesAssociatedWithSelectedItem(
   if (!selected) {
     return;
   }
-  if (*selected >= m_context.size()) {
+  if (*selected >= m_lines.size()) {
     QOR_ASSERT_REPORT("Selected item is outside m_context list");
     return;
   }
-  function(std::next(m_context.begin(), static_cast<std::ptrdiff_t>(*selected))->second);
+  function(m_lines[*selected].entry->second);
 }
 
 }  // namespace qor::log::issue::ui

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -18,8 +18,14 @@ namespace qor::log::issue::ui {
 // the panel report items for the issues behind the line the user selects. The host derives from
 // it to supply getInstanceCountLabel.
 //
-// Line i of the list box is the i-th entry of m_context in map order (texts ascending byte-wise);
-// nothing else links lines to entries, so when you change how lines are added, keep that order.
+// Lines are in text order (ascending byte-wise); line i of the list box stands for the entry
+// m_lines[i], and nothing else links lines to entries, so when you change how lines are added,
+// keep m_lines in step.
+//
+// A refresh (vEntriesRestart) keeps the entries of the texts collected before, empty, so that a
+// text collected again costs one hash look-up and no allocation, the order of the texts already
+// shown is known without sorting them again, and the lines can be compared with those shown.
+// Entries left empty are dropped at the next vDisplayUpdate.
 //
 // The handlers on the list box are disconnected when the box is destroyed, so a list box that
 // outlives it delivers no events to it.
@@ -39,19 +45,39 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   getReportItemsAssociatedWithCurrentlySelectedItem() const override;
   // An instance added twice before a reset counts twice.
   void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) override;
-  // Reports "Not attached to a list box." without a list box.
+  // Reports "Not attached to a list box." without a list box. After vEntriesRestart the list box
+  // is left alone when it still shows exactly the new lines and none of them is selected (a
+  // refresh then changes nothing the user could see); otherwise its lines are replaced.
   void vDisplayUpdate() override;
   void vReset() override;
+  void vEntriesRestart() override;
 
  private:
+  using Issues = std::vector<std::shared_ptr<IssueInstance>>;
+  using Entries = std::unordered_map<std::string, Issues>;
+  using Entry = Entries::value_type;
+
+  // An entry as shown: the count is that of the line's " (n objects)" suffix when it was added.
+  struct Line {
+    Entry* entry;
+    std::size_t count;
+  };
+
   void onListBoxSelectionChanged(qor::Event<qor::ui::Window, void, std::size_t>& event, std::size_t index);
   // Calls `function` with the issues of the selected line, if there is a valid one.
   void processIssuesAssociatedWithSelectedItem(
       std::function<void(std::vector<std::shared_ptr<IssueInstance>> const&)> const& function) const;
+  // The entries holding issues, in text order: those shown already keep their order, the new
+  // ones are sorted and merged in.
+  [[nodiscard]] std::vector<Line> linesInTextOrder() const;
+  [[nodiscard]] bool listBoxShows(std::vector<Line> const& lines) const;
 
   std::shared_ptr<qor::ui::ListBox> m_listBox;
   std::weak_ptr<ExtraInfoListBoxOwnerInterface> m_owner;
-  std::map<std::string, std::vector<std::shared_ptr<IssueInstance>>> m_context;
+  Entries m_context;                 // issues by text, in the order added
+  std::vector<Line> m_lines;         // what the last vDisplayUpdate showed, in text order
+  std::vector<Entry*> m_newEntries;  // entries made since the last vDisplayUpdate
+  bool m_boRestarted = false;        // vEntriesRestart was called since the last vReset or vDisplayUpdate
   std::vector<qor::ScopedEventConnection> m_connections;  // last: disconnected first
 };
 

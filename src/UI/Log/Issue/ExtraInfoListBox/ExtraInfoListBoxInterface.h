@@ -15,9 +15,9 @@ class ExtraInfoListBoxOwnerInterface;
 
 // The list box beside a list control that shows the issue texts of the selected rows.
 //
-// The list controls feed it in a fixed sequence on every change of their selection: vReset(),
-// vEntriesAdd() once per selected row (once per row shown when none is selected), then
-// vDisplayUpdate().
+// The list controls feed it in a fixed sequence on every change of their selection and rows:
+// vEntriesRestart(), vEntriesAdd() once per selected row (once per row shown when none is
+// selected), then vDisplayUpdate().
 class ExtraInfoListBoxInterface {
  public:
   virtual ~ExtraInfoListBoxInterface() = default;
@@ -37,6 +37,10 @@ class ExtraInfoListBoxInterface {
   virtual void vDisplayUpdate() = 0;
   // Empties the list box and the collected texts.
   virtual void vReset() = 0;
+  // Forgets the collected issues as vReset does, but leaves the list box's lines to the next
+  // vDisplayUpdate, which keeps them as they are (selection aside, scroll position and all) when
+  // the new lines come out the same, as they often do on a refresh.
+  virtual void vEntriesRestart() = 0;
   // The word shown after the number of instances of a text ("3 objects"); supplied by the host.
   [[nodiscard]] virtual std::string getInstanceCountLabel() const = 0;
 };

@@ -105,7 +105,9 @@ void ListControlBase::vUpdateExtraInfoListBoxAccordingToCurrentSelection() {
   if (box == nullptr) {
     return;
   }
-  box->vReset();
+  // A restart rather than a reset: the box keeps its lines when they come out the same, as on
+  // a node selection, which refreshes it once for the search and once for the rows.
+  box->vEntriesRestart();
   if (m_listControl) {
     if (m_listControl->getSelectedItemCount() != 0) {
       for (std::size_t const index : m_listControl->getSelectedItems()) {

@@ -53,6 +53,11 @@ void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
     return;
   }
   ListControlItemBase::rebuildCache(columns, objectFunctions);
+  std::size_t bytes = 0;
+  for (auto const& instance : m_issueInstances) {
+    bytes += instance->text.size();
+  }
+  searchTextsReserve(m_issueInstances.size(), bytes);
   for (auto const& instance : m_issueInstances) {
     searchTextAppend(instance->text);
   }

@@ -50,6 +50,10 @@ class ListControlItemInterface {
   // True when `text` occurs in a cached column text or search text, both sides normalised the
   // same way (case folded). Looks at the caches only: a row that was never rebuilt matches nothing.
   [[nodiscard]] virtual bool containsGivenText(std::string const& text) const = 0;
+  // containsGivenText for a text normalised already (NormalisedTexts::normalised), so that a
+  // search over many rows normalises the typed text once; this is what the search filter calls.
+  // The answer may only change when the caches do (see ListControlItemBase::searchEpoch).
+  [[nodiscard]] virtual bool containsNormalisedText(std::string const& normalisedText) const = 0;
   // The category type of the row's first instance, set by the first rebuild.
   [[nodiscard]] virtual std::optional<Category::Type> const& getIssueCategoryType() const = 0;
 };

@@ -9,6 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <random>
+
 namespace qor::log::issue::ui {
 namespace {
 
@@ -133,6 +137,140 @@ TEST_F(ExtraInfoListBoxTest, NobodyIsCalledOnceTheOwnerOrTheBoxIsGone) {
   EXPECT_TRUE(other.native->selectLine(0));  // must not reach the destroyed box
   EXPECT_THAT(otherOwner->notifications, IsEmpty());
   EXPECT_THAT(other.control->selectionChanged.handlerCount(), 0U);
+}
+
+TEST_F(ExtraInfoListBoxTest, ARefreshLeavesTheListBoxAloneOnlyWhenItsLinesComeOutTheSame) {
+  using Texts = std::vector<std::string>;
+  struct Case {
+    char const* name;
+    Texts before;  // the texts of the issues of the first refresh, numbered from 1
+    Texts after;   // and of the second, numbered on
+    Texts lines;
+    bool listBoxCalled;
+    char const* firstLineIssues;  // what selecting the first line hands the owner; empty: no line
+  };
+  std::vector<Case> const cases = {
+      {"the same texts and counts, other instances",
+       {"b", "a", "b"},
+       {"a", "b", "b"},
+       {"a", "b (2 objects)"},
+       false,
+       "[a#4]"},
+      {"nothing before and after", {}, {}, {}, false, ""},
+      {"a count that changes", {"a", "b", "b"}, {"a", "b"}, {"a", "b"}, true, "[a#4]"},
+      {"a new text between two", {"c", "a"}, {"a", "c", "b"}, {"a", "b", "c"}, true, "[a#3]"},
+      {"a new text before all", {"b"}, {"b", "a"}, {"a", "b"}, true, "[a#3]"},
+      {"a text that goes", {"a", "b", "c"}, {"c", "a"}, {"a", "c"}, true, "[a#5]"},
+      {"nothing left", {"a"}, {}, {}, true, ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t number = 0;
+    auto const refresh = [&](Texts const& texts) {
+      box.vEntriesRestart();
+      for (auto const& text : texts) {
+        box.vEntriesAdd({issue(text, ++number)});
+      }
+      box.vDisplayUpdate();
+    };
+    box.vReset();
+    refresh(c.before);
+    listBox.native->clearCalls();
+
+    refresh(c.after);
+
+    EXPECT_EQ(listBox.native->lines(), c.lines);
+    EXPECT_EQ(!listBox.native->calls().empty(), c.listBoxCalled)
+        << ::testing::PrintToString(listBox.native->calls());
+    if (*c.firstLineIssues != '\0') {
+      // The lines stand for the issues of this refresh, also when the list box kept its lines.
+      owner->notifications.clear();
+      ASSERT_TRUE(listBox.native->selectLine(0));
+      EXPECT_THAT(owner->notifications, ElementsAre(c.firstLineIssues));
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+TEST_F(ExtraInfoListBoxTest, ARefreshWithALineSelectedReplacesTheLinesAndSoEndsTheSelection) {
+  box.vEntriesAdd({issue("a", 1)});
+  box.vDisplayUpdate();
+  ASSERT_TRUE(listBox.native->selectLine(0));
+  listBox.native->clearCalls();
+
+  box.vEntriesRestart();
+  box.vEntriesAdd({issue("a", 2)});
+  box.vDisplayUpdate();
+
+  EXPECT_THAT(listBox.native->calls(), ElementsAre("deleteAllItems()", "addItem(a)"));
+  EXPECT_FALSE(box.boIsItemSelected());
+}
+
+TEST_F(ExtraInfoListBoxTest, WhatARefreshAbandonedBeforeItsDisplayCollectedDoesNotShow) {
+  box.vEntriesAdd({issue("a", 1)});
+  box.vDisplayUpdate();
+  box.vEntriesRestart();
+  box.vEntriesAdd({issue("b", 2)});
+
+  box.vEntriesRestart();
+  box.vEntriesAdd({issue("a", 3)});
+  box.vDisplayUpdate();
+
+  EXPECT_THAT(listBox.native->lines(), ElementsAre("a"));
+  ASSERT_TRUE(listBox.native->selectLine(0));
+  EXPECT_THAT(owner->notifications, ElementsAre("[a#3]"));
+}
+
+// Refreshes and resets in random order over texts that come and go: the lines, their order and
+// counts, and the issues behind a selected line are those of a box filled from nothing each time.
+TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
+  std::vector<std::string> const pool = {"a", "b", "ab", "b a", "\xC3\x84", "z", "", "B"};
+  std::mt19937 random(7);
+  std::uint32_t number = 0;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::map<std::string, std::vector<std::shared_ptr<IssueInstance>>> expected;
+    if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
+      // A refresh abandoned before its display: what it collected must not show.
+      box.vEntriesRestart();
+      box.vEntriesAdd(
+          {issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number)});
+    }
+    if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
+      box.vReset();
+    } else {
+      box.vEntriesRestart();
+    }
+    std::size_t const count = std::uniform_int_distribution<std::size_t>(0, 8)(random);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto const added =
+          issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number);
+      bool const twice = std::uniform_int_distribution<int>(0, 5)(random) == 0;
+      for (int times = twice ? 2 : 1; times > 0; --times) {
+        box.vEntriesAdd({added});
+        expected[added->text].push_back(added);
+      }
+    }
+    box.vDisplayUpdate();
+
+    std::vector<std::string> lines;
+    for (auto const& [text, issues] : expected) {
+      lines.push_back(issues.size() > 1 ? text + " (" + std::to_string(issues.size()) + " objects)" : text);
+    }
+    ASSERT_EQ(listBox.native->lines(), lines);
+    if (!lines.empty() && std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+      std::size_t const line = std::uniform_int_distribution<std::size_t>(0, lines.size() - 1)(random);
+      auto const& issues = std::next(expected.begin(), static_cast<std::ptrdiff_t>(line))->second;
+      std::string text;
+      for (auto const& each : issues) {
+        text += (text.empty() ? "" : ",") + each->text + "#" + std::to_string(each->guid.data1);
+      }
+      owner->notifications.clear();
+      ASSERT_TRUE(listBox.native->selectLine(line));
+      EXPECT_THAT(owner->notifications, ElementsAre("[" + text + "]"));
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
 }  // namespace

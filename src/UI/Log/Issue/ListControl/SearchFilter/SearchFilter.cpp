@@ -1,10 +1,13 @@
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include "Qor/Assert/AssertReport.h"
+#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
 #include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
+#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace qor::log::issue::ui {
 
@@ -18,15 +21,55 @@ std::size_t SearchFilter::getItemCountContainingSearchFilter() const {
 
 void SearchFilter::setSearchFilter(std::string const& text,
                                    std::vector<std::shared_ptr<ListControlItemInterface>> const& items) {
-  m_matchingIndices.clear();
-  if (!text.empty()) {
-    for (std::size_t index = 0; index < items.size(); ++index) {
-      if (items[index] && items[index]->containsGivenText(text)) {
-        m_matchingIndices.push_back(index);
+  std::string normalisedText = text.empty() ? std::string() : NormalisedTexts::normalised(text);
+  if (!text.empty() && canNarrow(normalisedText, items)) {
+    std::size_t kept = 0;
+    for (std::size_t match = 0; match < m_matchingRows.size(); ++match) {
+      if (m_matchingRows[match]->containsNormalisedText(normalisedText)) {
+        m_matchingIndices[kept] = m_matchingIndices[match];
+        m_matchingRows[kept] = m_matchingRows[match];
+        ++kept;
+      }
+    }
+    m_matchingIndices.resize(kept);
+    m_matchingRows.resize(kept);
+  } else {
+    m_matchingIndices.clear();
+    m_matchingRows.clear();
+    if (!text.empty()) {
+      for (std::size_t index = 0; index < items.size(); ++index) {
+        ListControlItemInterface const* const row = items[index].get();
+        if (row != nullptr && row->containsNormalisedText(normalisedText)) {
+          m_matchingIndices.push_back(index);
+          m_matchingRows.push_back(row);
+        }
       }
     }
   }
+  m_normalisedText = std::move(normalisedText);
+  m_searchEpoch = ListControlItemBase::searchEpoch();
   m_boSearchActive = !text.empty();
+}
+
+// Every row that contains the new text contains the previous one, so it is among the previous
+// matches, provided that the rows answer as they did then: no row's texts changed (the epoch
+// stands still) and each previous match is still the same row at the same index. Rows added or
+// moved since cannot hide a match then: a row made since was never rebuilt and matches nothing,
+// an older row that did not match before does not match now, and an older row that did match
+// is still at its index (a row destroyed and another made at the same address is a row made since).
+bool SearchFilter::canNarrow(std::string const& normalisedText,
+                             std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const {
+  if (!m_boSearchActive || normalisedText.find(m_normalisedText) == std::string::npos ||
+      m_searchEpoch != ListControlItemBase::searchEpoch()) {
+    return false;
+  }
+  for (std::size_t match = 0; match < m_matchingIndices.size(); ++match) {
+    std::size_t const index = m_matchingIndices[match];
+    if (index >= items.size() || items[index].get() != m_matchingRows[match]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::size_t SearchFilter::getUnfilteredIndex(std::size_t displayIndex) const {

@@ -3,12 +3,19 @@
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qor::log::issue::ui {
 
 // The search filter of a list content: the storage indices of the rows whose cached texts
-// contain the search text. The text itself is not kept.
+// contain the search text.
+//
+// A keystroke that extends the text (the new normalised text contains the previous one) only
+// tests the previous matches, as no other row can match the longer text; it does so only while
+// the rows it matched are still where they were and no row's texts changed since
+// (ListControlItemBase::searchEpoch), and otherwise tests every row as a new search does.
 class SearchFilter : public SearchFilterInterface {
  public:
   // Reported ("Should only be called when search is active.") and 0 while the search is off.
@@ -22,7 +29,16 @@ class SearchFilter : public SearchFilterInterface {
   [[nodiscard]] bool isSearchActive() const override { return m_boSearchActive; }
 
  private:
+  // True when the previous matches can be narrowed to those of `normalisedText`.
+  [[nodiscard]] bool canNarrow(std::string const& normalisedText,
+                               std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const;
+
   std::vector<std::size_t> m_matchingIndices;  // storage indices, strictly ascending
+  // The rows at m_matchingIndices, index for index; compared with the rows there, never
+  // dereferenced before that comparison.
+  std::vector<ListControlItemInterface const*> m_matchingRows;
+  std::string m_normalisedText;     // of the active search
+  std::uint64_t m_searchEpoch = 0;  // ListControlItemBase::searchEpoch when the matches were taken
   bool m_boSearchActive = false;
 };
 

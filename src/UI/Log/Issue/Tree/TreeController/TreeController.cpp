@@ -10,6 +10,7 @@
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/NodeDeleterIssue.h"
+#include "UI/Log/Issue/ReportItemCategories.h"
 #include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
 #include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
@@ -22,18 +23,6 @@ namespace {
 
 // Highlight of nodes related to the selected list rows.
 constexpr qor::attr::Colour kRelatedNodeColour{0x3333FFFFU};
-
-template <class Visit>
-void forEachNodeDepthFirst(node::NodeParentInterface const& parent, Visit const& visit) {
-  std::size_t const count = parent.iChildCountGet();
-  for (std::size_t i = 0; i < count; ++i) {
-    node::NodeInterface* const child = parent.pChildNodeFromInd(i);
-    visit(*child);
-    if (auto const* const childParent = dynamic_cast<node::NodeParentInterface const*>(child)) {
-      forEachNodeDepthFirst(*childParent, visit);
-    }
-  }
-}
 
 }  // namespace
 
@@ -329,15 +318,41 @@ void TreeController::updateTreeControlRelationsAccordingToReportItems(
   m_nodesRelatedToReportItems.clear();
   qor::ui::TreeControl& tree = *m_params.treeControl;
   if (!reportItems.empty()) {
-    forEachNodeDepthFirst(*filters().filterTree(), [&](node::NodeInterface& node) {
-      auto const* const base = dynamic_cast<BaseNode const*>(&node);
-      if (base != nullptr && base->hasRelationToReportItems(reportItems)) {
-        tree.buildNodePath(node);
-        m_nodesRelatedToReportItems.insert(base);
-      }
-    });
+    node::NodeRoot<node::NodeLeafInterface> const& root = *filters().filterTree();
+    IssueCollectCriteria rootCriteria;
+    if (auto const* const rootBase = dynamic_cast<BaseNode const*>(&root)) {
+      rootBase->updateCriteria(rootCriteria);
+    }
+    markNodesRelatedToReportItems(root, rootCriteria, ReportItemCategories(reportItems));
   }
   tree.invalidate(false, true);
+}
+
+// Depth first, parents before children, as the tree control expects buildNodePath calls. Each
+// node's criteria are its parent's plus its own keys, which is what updateCriteria's climb to the
+// root gives, without climbing from every node: one visit and one look-up per node, however many
+// report items there are.
+void TreeController::markNodesRelatedToReportItems(node::NodeParentInterface const& parent,
+                                                   IssueCollectCriteria const& parentCriteria,
+                                                   ReportItemCategories const& categories) {
+  std::size_t const count = parent.iChildCountGet();
+  for (std::size_t i = 0; i < count; ++i) {
+    node::NodeInterface* const child = parent.pChildNodeFromInd(i);
+    auto const* const base = dynamic_cast<BaseNode const*>(child);
+    // The climb stops at a node that is not a BaseNode, so below such a node criteria start empty.
+    IssueCollectCriteria criteria;
+    if (base != nullptr) {
+      criteria = parentCriteria;
+      base->updateCriteriaBelowAncestors(criteria);
+      if (base->hasRelationToReportItemCategories(criteria, categories)) {
+        m_params.treeControl->buildNodePath(*child);
+        m_nodesRelatedToReportItems.insert(base);
+      }
+    }
+    if (auto const* const childParent = dynamic_cast<node::NodeParentInterface const*>(child)) {
+      markNodesRelatedToReportItems(*childParent, criteria, categories);
+    }
+  }
 }
 
 // --- unread navigation -----------------------------------------------------------------------

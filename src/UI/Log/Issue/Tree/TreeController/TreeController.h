@@ -12,6 +12,8 @@
 
 namespace qor::log::issue::ui {
 
+class ReportItemCategories;
+
 // Binds the filter tree to the panel's tree control: answers the control's questions about each
 // node (text with its unread count, bold, colour, image), turns the control's selection events
 // into calls on the owner, and keeps the selection consistent while nodes are deleted.
@@ -89,6 +91,11 @@ private:
   // from toolkits that do not raise node-selected inside selectNode.
   bool selectTreeControlNode(node::NodeInterface& node);
   [[nodiscard]] IssueCollectCriteria criteriaOfNode(BaseNode const& node) const;
+  // Highlights the nodes below `parent` that relate to `categories`; `parentCriteria` are the
+  // criteria of `parent` itself.
+  void markNodesRelatedToReportItems(node::NodeParentInterface const& parent,
+                                     IssueCollectCriteria const& parentCriteria,
+                                     ReportItemCategories const& categories);
   [[nodiscard]] node::NodeInterface* getNextOrPreviousNodeContainingUnreadItems(node::NodeParentInterface& parent,
                                                                                node::NodeLeafInterface& current,
                                                                                bool next) const;

@@ -7,9 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace qor::log::issue::ui {
 namespace {
 
+using qor::test::categoryOf;
+using qor::test::issueOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -82,6 +87,83 @@ TEST_F(SearchFilterTest, MatchesAreFixedWhenTheTextIsSet) {
   filter.setSearchFilter("hit", rows);
   EXPECT_EQ(filter.getItemCountContainingSearchFilter(), 3U);
   EXPECT_EQ(filter.getUnfilteredIndex(2), 5U);
+}
+
+// The storage indices a filter shows.
+std::vector<std::size_t> shownRows(SearchFilter const& filter) {
+  std::vector<std::size_t> rows;
+  if (filter.isSearchActive()) {
+    for (std::size_t display = 0; display < filter.getItemCountContainingSearchFilter(); ++display) {
+      rows.push_back(filter.getUnfilteredIndex(display));
+    }
+  }
+  return rows;
+}
+
+TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsThePreviousMatches) {
+  using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+  struct Step {
+    std::function<void(Rows& list)> change;  // made to the rows before the text is set; may be empty
+    std::string text;
+  };
+  struct Case {
+    char const* name;
+    std::vector<Step> steps;
+    std::vector<std::size_t> shown;  // after the last step
+  };
+  auto const retext = [](std::size_t index, std::string const& text) {
+    return [index, text](Rows& list) {
+      auto const& row = dynamic_cast<ListControlItem const&>(*list[index]);
+      (*row.issueInstances().begin())->text = text;
+      list[index]->resetCache();
+      test::rebuildWithNameAndText(*list[index]);
+    };
+  };
+  std::vector<Case> const cases = {
+      {"the text extended at the end", {{{}, "hit"}, {{}, "hit 3"}}, {3}},
+      {"the text extended at the front", {{{}, "it"}, {{}, "hit"}}, {1, 3}},
+      {"the extension seen case-folded", {{{}, "HIT"}, {{}, "hit 3"}}, {3}},
+      {"the same text again", {{{}, "hit"}, {{}, "hit"}}, {1, 3}},
+      {"a shorter text", {{{}, "hit 1"}, {{}, "hit"}}, {1, 3}},
+      {"another text", {{{}, "hit"}, {{}, "miss"}}, {0, 2, 4}},
+      {"the search ended in between", {{{}, "hit 1"}, {{}, ""}, {{}, "hit"}}, {1, 3}},
+      {"a row that did not match rebuilt with a matching text",
+       {{{}, "hit"}, {retext(2, "hit 2"), "hit "}},
+       {1, 2, 3}},
+      {"a row that matched rebuilt with another text", {{{}, "hit"}, {retext(1, "miss 1"), "hit"}}, {3}},
+      {"a row removed before the matches and a new one appended, not rebuilt yet",
+       {{{}, "hit"},
+        {[](Rows& list) {
+           list.erase(list.begin());
+           list.push_back(
+               test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {30}, false, "hit 30"), 30));
+         },
+         "hit 3"}},
+       {2}},
+      {"a row swapped into a match's place",
+       {{{}, "hit"}, {[](Rows& list) { std::swap(list[1], list[2]); }, "hit"}},
+       {2, 3}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rows caseRows;
+    for (std::uint32_t index = 0; index < 5; ++index) {
+      caseRows.push_back(
+          rowWithText(index + 10, (index == 1 || index == 3 ? "hit " : "miss ") + std::to_string(index)));
+    }
+    SearchFilter keystrokes;
+    for (Step const& step : c.steps) {
+      if (step.change) {
+        step.change(caseRows);
+      }
+      keystrokes.setSearchFilter(step.text, caseRows);
+      SearchFilter fresh;
+      fresh.setSearchFilter(step.text, caseRows);
+      EXPECT_EQ(shownRows(keystrokes), shownRows(fresh)) << '"' << step.text << '"';
+    }
+    EXPECT_EQ(shownRows(keystrokes), c.shown);
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
 }  // namespace

@@ -2,17 +2,23 @@
 #include "Core/Node/Node.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "TreeFixture.h"
+#include "UI/Log/Issue/CustomGroupNode.h"
+#include "UI/Log/Issue/InternalNode.h"
+#include "UI/Log/Issue/MessageNode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace qor::log::issue::ui::test {
 namespace {
 
+using qor::test::categoryOf;
 using qor::test::guidOf;
 using qor::test::issueOf;
 using ::testing::ElementsAre;
@@ -185,6 +191,148 @@ TEST(TreeControllerTest, EmptyReportItemListClearsTheHighlightAndStillRepaints) 
 
   EXPECT_EQ(colourOf(f, "msg4"), "default");
   EXPECT_THAT(f.takeTreeCalls(), ElementsAre("invalidate(false,true)"));
+}
+
+// A report item of another kind than an issue: never related to a node.
+class OtherReportItem final : public ReportItemInterface {
+ public:
+  std::vector<ObjectIdentifier> getAssociatedObjects() const override { return {}; }
+  std::optional<std::string> getProfessionDescription(ObjectIdentifier const& /*object*/) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> getModelName() const override { return std::nullopt; }
+  std::optional<Guid> getSystemTypeGuid() const override { return std::nullopt; }
+  std::optional<Guid> getSystemInstanceGuid() const override { return std::nullopt; }
+  std::optional<datetime::DateTime> getTimeStamp() const override { return std::nullopt; }
+};
+
+// A filter tree of random shape built by hand, nodes named "n0", "n1", ... in depth-first order.
+// Keys come from small pools, so the same key turns up at several depths; any kind of node may
+// sit below any other (actions below actions, message nodes straight below a system instance or
+// the root, below a foreign node or a custom group), and message nodes may name other Guids in
+// their category than their ancestors do, or have no category at all.
+struct RandomRelationTree : TreeFixture {
+  explicit RandomRelationTree(std::mt19937& random) {
+    stopFeedingFilterTree();
+    addChildren(*controller->filters().filterTree(), random, 0);
+    owner.tree->buildFromRoot();
+    takeTreeCalls();
+    asserts.clear();  // painting the foreign nodes reports them
+  }
+
+  static std::uint32_t pick(std::mt19937& random, std::vector<std::uint32_t> const& pool) {
+    return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+  }
+  static std::shared_ptr<Category const> randomCategory(std::mt19937& random) {
+    return categoryOf(Type::Error, pick(random, {1, 2, 3}), pick(random, {1, 4, 5}), pick(random, {6, 7, 8}));
+  }
+
+  void addChildren(node::NodeRoot<node::NodeLeafInterface>& parent, std::mt19937& random, int depth) {
+    if (depth == 5) {
+      return;
+    }
+    std::size_t const children = std::uniform_int_distribution<std::size_t>(depth == 0 ? 1 : 0, 3)(random);
+    for (std::size_t i = 0; i < children; ++i) {
+      std::string const text = "n" + std::to_string(nodes.size());
+      std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> child;
+      switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        case 0:
+          child = std::make_unique<node::Node<InternalNode>>(text, Guid{}, Guid{}, InternalNodeType::Group);
+          break;
+        case 1:
+        case 2:
+          child = std::make_unique<node::Node<InternalNode>>(text, Guid{}, guidOf(pick(random, {1, 2, 3})),
+                                                             InternalNodeType::SystemInstance);
+          break;
+        case 3:
+        case 4:
+          child = std::make_unique<node::Node<InternalNode>>(text, Guid{}, guidOf(pick(random, {1, 4, 5})),
+                                                             InternalNodeType::Action);
+          break;
+        case 5:
+          child = std::make_unique<node::Node<MessageNode>>(std::shared_ptr<Category const>{}, text, Guid{});
+          break;
+        case 6:
+          child = std::make_unique<node::Node<Foreign>>();
+          break;
+        case 7:
+          child = std::make_unique<node::Node<CustomGroupNode>>(text, Guid{});
+          break;
+        default:
+          child = std::make_unique<node::Node<MessageNode>>(randomCategory(random), text, Guid{});
+          break;
+      }
+      auto* const added = parent.addChild(std::move(child));
+      nodes.push_back(dynamic_cast<node::NodeInterface*>(added));
+      if (auto* const addedParent = dynamic_cast<node::NodeRoot<node::NodeLeafInterface>*>(added)) {
+        addChildren(*addedParent, random, depth + 1);
+      }
+    }
+  }
+
+  std::vector<node::NodeInterface*> nodes;  // depth first, parents before children
+};
+
+TEST(TreeControllerTest, RelationsFromOneWalkEqualEveryNodesCriteriaTestedAgainstEveryItem) {
+  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    RandomRelationTree f(random);
+    ReportItems items;
+    std::size_t const count = std::uniform_int_distribution<std::size_t>(1, 6)(random);
+    for (std::size_t i = 0; i < count; ++i) {
+      switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0:
+          items.push_back(std::make_unique<OtherReportItem>());
+          break;
+        case 1: {
+          auto issue = issueOf(RandomRelationTree::randomCategory(random), {1});
+          issue->category.reset();
+          items.push_back(std::make_unique<IssueReportItem>(issue));
+          break;
+        }
+        default:
+          items.push_back(
+              std::make_unique<IssueReportItem>(issueOf(RandomRelationTree::randomCategory(random), {1})));
+          break;
+      }
+    }
+
+    // The literal rule: a message node relates when its criteria, climbed to the root, are not
+    // empty and match the category of an issue report item.
+    std::vector<std::string> expected;
+    for (node::NodeInterface* const node : f.nodes) {
+      auto const* const message = dynamic_cast<MessageNode const*>(node);
+      if (message == nullptr) {
+        continue;
+      }
+      IssueCollectCriteria criteria;
+      message->updateCriteria(criteria);
+      bool const related =
+          !criteria.isEmpty() && std::any_of(items.begin(), items.end(), [&](auto const& item) {
+            auto const* const issueItem = dynamic_cast<IssueReportItem const*>(item.get());
+            return issueItem != nullptr && issueItem->issue()->category &&
+                   criteria.matches(*issueItem->issue()->category);
+          });
+      if (related) {
+        expected.push_back("buildNodePath(" + message->m_text + ")");
+      }
+    }
+    expected.emplace_back("invalidate(false,true)");
+
+    f.controller->updateTreeControlRelationsAccordingToReportItems(items);
+
+    EXPECT_EQ(f.takeTreeCalls(), expected);
+    for (node::NodeInterface* const node : f.nodes) {
+      auto const* const base = dynamic_cast<BaseNode const*>(node);
+      bool const highlighted = f.owner.tree->nodeColourGet(*node).has_value();
+      bool const listed =
+          base != nullptr && std::find(expected.begin(), expected.end(),
+                                       "buildNodePath(" + base->m_text + ")") != expected.end();
+      EXPECT_EQ(highlighted, listed) << (base != nullptr ? base->m_text : "a foreign node");
+    }
+    EXPECT_THAT(f.asserts.messages(), IsEmpty());
+  }
 }
 
 TEST(TreeControllerTest, SelectNodeInFilterTreeReachesTheOwnerExactlyOnce) {
