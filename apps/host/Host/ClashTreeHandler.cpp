@@ -129,10 +129,25 @@ void ClashTreeHandler::onContextMenuItemSelected(node::NodeInterface& node, int 
     return;
   }
   std::string const text = clash->m_text;
-  Guid const guid = clash->m_guid;
+  // What goes is the node together with every ancestor it would leave empty, up to and including
+  // the group: an empty set or group would linger in both trees, and a childless group is not
+  // shown again when the collision-detection filter is switched back on.
+  Guid target = clash->m_guid;
+  if (auto const* const own = findNodeInCustomTree(node)) {
+    auto const* leaf = dynamic_cast<node::NodeLeafInterface const*>(own);
+    while (leaf != nullptr) {
+      node::NodeParentInterface const* const parent = leaf->pParentGet();
+      auto const* const parentNode = dynamic_cast<log::issue::ui::BaseNode const*>(parent);
+      if (parentNode == nullptr || parent->iChildCountGet() != 1) {
+        break;
+      }
+      target = parentNode->m_guid;
+      leaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
+    }
+  }
   // Through the panel, so that the filter tree and the tree control lose the copy as well; the
   // node is gone afterwards.
-  log::issue::ui::vCustomNodeDelete(m_action, guid, true);
+  log::issue::ui::vCustomNodeDelete(m_action, target, false);
   notify("hide(" + text + ")");
 }
 

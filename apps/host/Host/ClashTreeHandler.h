@@ -14,7 +14,7 @@ namespace qor::host {
 // The custom tree of a collision detection. The handler's tree holds one group node (made by
 // the first addTree, named `groupText`) with everything added below it: clash sets with their
 // clashes, or single clashes. Every node but the group offers one context-menu entry, "Hide"
-// (id 1), which removes it from both trees (a clash set that loses its last clash goes too).
+// (id 1), which removes it from both trees, with every ancestor it would leave empty.
 class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
  public:
   // What the handler did, for the host's status line and for tests: "selected(<text>)",

@@ -1,6 +1,7 @@
 #include "Qor/Ui/TreeControl.h"
 
 #include "Core/Node/NodeParentInterface.h"
+#include "Core/Node/NodeRoot.h"
 #include "Qor/Assert/AssertReport.h"
 
 #include <utility>
@@ -15,6 +16,14 @@ TreeControl::TreeControl(std::unique_ptr<TreeControlNativeInterface> native)
 }
 
 TreeControl::~TreeControl() = default;
+
+void TreeControl::rootNodeSet(node::NodeParentInterface* root) {
+  m_rootNode = root;
+  if (root == nullptr && m_native != nullptr && exists()) {
+    static node::NodeRoot<> s_emptyTree;
+    m_native->buildFromRoot(s_emptyTree);
+  }
+}
 
 void TreeControl::addStyleFlags(std::uint32_t flags) {
   if (m_native == nullptr) {

@@ -23,13 +23,15 @@ namespace qor::ui {
 // "Tree control interface not set." and does nothing; selectNode answers false and
 // selectedNode null.
 class TreeControl : public Window {
-public:
+ public:
   explicit TreeControl(std::unique_ptr<TreeControlNativeInterface> native);
   ~TreeControl() override;
 
   void addStyleFlags(std::uint32_t flags);
   // The tree shown; borrowed, must outlive its use by the control (or be replaced first).
-  void rootNodeSet(node::NodeParentInterface* root) { m_rootNode = root; }
+  // Null also points the native control at an empty tree that lives as long as the program, so
+  // that it never keeps the address of a tree that is destroyed after this call.
+  void rootNodeSet(node::NodeParentInterface* root);
   [[nodiscard]] node::NodeParentInterface* rootNode() const { return m_rootNode; }
   void buildFromRoot();
   void addNode(node::NodeInterface& parent, node::NodeInterface& node);
@@ -62,7 +64,7 @@ public:
 
   [[nodiscard]] TreeControlNativeInterface* nativeTree() const { return m_native; }
 
-private:
+ private:
   TreeControlNativeInterface* m_native;  // owned by Window
   node::NodeParentInterface* m_rootNode = nullptr;
   std::function<Guid(node::NodeInterface const&)> m_nodeImageFunction;

@@ -152,7 +152,17 @@ TEST_F(CustomTreesTest, AClashNodesMenuIsTheHandlersAndItsEntryRemovesTheClashFr
   // The hidden clash no longer counts as unread.
   EXPECT_THAT(harness.treeText(), HasSubstr("*Collision detection [1]*"));
   EXPECT_THAT(harness.clashLog->take(), ElementsAre("menu(clash 7/8)", "hide(clash 7/8)"));
+
+  // The last clash takes its set and the group along: nothing empty stays behind, and switching
+  // the collision-detection filter off and on shows nothing and reports nothing.
+  (void)harness.tree.native->rightClick(*harness.nodeByText("clash 5/6"));
+  ASSERT_TRUE(harness.tree.native->chooseMenuEntry(1));
+  EXPECT_EQ(handlerTree(), "");
+  EXPECT_EQ(harness.tree.native->structure(), "root[Issues[si1[action2[msg3]]]]");
   EXPECT_THAT(heard.listener->log.take(), IsEmpty());
+  harness.panel->treeController()->filters().vDeactivate(FilterType::CollisionDetection);
+  harness.panel->treeController()->filters().vActivate(FilterType::CollisionDetection);
+  EXPECT_EQ(harness.tree.native->structure(), "root[Issues[si1[action2[msg3]]]]");
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 

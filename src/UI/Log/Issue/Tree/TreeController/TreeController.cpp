@@ -1,19 +1,20 @@
 #include "UI/Log/Issue/Tree/TreeController/TreeController.h"
 
+#include "Application/Log/Issue/RemoveIssues.h"
 #include "Qor/Assert/AssertReport.h"
 #include "UI/Log/Issue/CustomBaseNode.h"
-#include "Application/Log/Issue/RemoveIssues.h"
 #include "UI/Log/Issue/CustomGroupNode.h"
 #include "UI/Log/Issue/CustomTreeInterface.h"
 #include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/NodeDeleterIssue.h"
 #include "UI/Log/Issue/ReportItemCategories.h"
 #include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
 #include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "UI/Log/Issue/UserActionBroadcaster.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -28,7 +29,8 @@ constexpr qor::attr::Colour kRelatedNodeColour{0x3333FFFFU};
 
 TreeController::TreeController(TreeControllerParams&& params) : m_params(std::move(params)) {
   if (m_params.filtersFactory) {
-    m_filters = m_params.filtersFactory(FiltersFactoryArguments{m_params.owner, *this, m_params.textProvider});
+    m_filters =
+        m_params.filtersFactory(FiltersFactoryArguments{m_params.owner, *this, m_params.textProvider});
   } else {
     QOR_ASSERT_REPORT("Function for creating filters not provided.");
   }
@@ -39,7 +41,8 @@ TreeController::~TreeController() {
   m_treeControlConnections.clear();
   // The control shares the panel's lifetime, not ours: leave it showing nothing of the filter
   // tree that dies with the filters.
-  if (m_params.treeControl && m_filters && m_params.treeControl->rootNode() == m_filters->filterTree().get()) {
+  if (m_params.treeControl && m_filters &&
+      m_params.treeControl->rootNode() == m_filters->filterTree().get()) {
     if (m_params.treeControl->exists()) {
       m_params.treeControl->deleteAllNodes();
     }
@@ -53,18 +56,22 @@ void TreeController::setUpTreeControlHandlers() {
     return;
   }
   auto& connections = m_treeControlConnections;
-  connections.emplace_back(tree->contextMenu.append(
-      [this](auto&, node::NodeInterface const& node, qor::ui::PopupMenu& menu) { onTreeControlContextMenu(node, menu); }));
-  connections.emplace_back(tree->contextMenuItemSelected.append(
-      [this](auto&, node::NodeInterface& node, int item) { onTreeControlContextMenuItemSelected(node, item); }));
   connections.emplace_back(
-      tree->nodeText.append([this](auto&, node::NodeInterface const& node) { return onTreeControlNodeText(node); }));
+      tree->contextMenu.append([this](auto&, node::NodeInterface const& node, qor::ui::PopupMenu& menu) {
+        onTreeControlContextMenu(node, menu);
+      }));
+  connections.emplace_back(
+      tree->contextMenuItemSelected.append([this](auto&, node::NodeInterface& node, int item) {
+        onTreeControlContextMenuItemSelected(node, item);
+      }));
+  connections.emplace_back(tree->nodeText.append(
+      [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeText(node); }));
   connections.emplace_back(tree->nodeSelected.append(
       [this](WindowEvent& event, node::NodeInterface& node) { onTreeControlNodeSelected(event, node); }));
-  connections.emplace_back(
-      tree->nodeDeselected.append([this](auto&, node::NodeInterface& node) { onTreeControlNodeDeselected(node); }));
-  connections.emplace_back(
-      tree->nodeBold.append([this](auto&, node::NodeInterface const& node) { return onTreeControlNodeBold(node); }));
+  connections.emplace_back(tree->nodeDeselected.append(
+      [this](auto&, node::NodeInterface& node) { onTreeControlNodeDeselected(node); }));
+  connections.emplace_back(tree->nodeBold.append(
+      [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeBold(node); }));
   connections.emplace_back(tree->nodeColour.append(
       [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeColour(node); }));
   tree->nodeImageFunctionSet([](node::NodeInterface const& node) {
@@ -84,11 +91,14 @@ MessageTypeImages const* TreeController::messageTypeImages() const {
   return m_filters ? &m_filters->messageTypeImages() : nullptr;
 }
 
-std::unique_ptr<TreeBuilderInterface> TreeController::getTreeBuilder(node::NodeRoot<node::NodeLeafInterface>& root) {
+std::unique_ptr<TreeBuilderInterface> TreeController::getTreeBuilder(
+    node::NodeRoot<node::NodeLeafInterface>& root) {
   return filters().getTreeBuilder(root);
 }
 
-TreeControllerOwnerInterface& TreeController::owner() { return m_params.owner; }
+TreeControllerOwnerInterface& TreeController::owner() {
+  return m_params.owner;
+}
 
 FiltersInterface const& TreeController::filters() const {
   if (!m_filters) {
@@ -147,7 +157,8 @@ bool TreeController::onTreeControlNodeBold(node::NodeInterface const& node) cons
   return unreadCountOfNode(*base) != 0;
 }
 
-std::optional<qor::attr::Colour> TreeController::onTreeControlNodeColour(node::NodeInterface const& node) const {
+std::optional<qor::attr::Colour> TreeController::onTreeControlNodeColour(
+    node::NodeInterface const& node) const {
   auto const* const base = dynamic_cast<BaseNode const*>(&node);
   if (base != nullptr && m_nodesRelatedToReportItems.contains(base)) {
     return kRelatedNodeColour;
@@ -171,7 +182,9 @@ void TreeController::processOnTreeControlNodeSelected(node::NodeInterface& node)
   m_params.owner.onTreeControlNodeSelected(node);
 }
 
-bool TreeController::wasOnNodeSelectedEventFiredForSelectedNode() const { return m_wasOnNodeSelectedEventFired; }
+bool TreeController::wasOnNodeSelectedEventFiredForSelectedNode() const {
+  return m_wasOnNodeSelectedEventFired;
+}
 
 void TreeController::onTreeControlNodeDeselected(node::NodeInterface& node) {
   if (auto const* const custom = dynamic_cast<CustomBaseNode const*>(&node)) {
@@ -261,15 +274,18 @@ void TreeController::onDeleteNodesFromFilterTreeAfter() {
 }
 
 void TreeController::deleteTreeControlNode(node::NodeLeafInterface& filterNode) {
-  onDeleteNodesFromFilterTreeBefore();
+  // Through the owner's bracket, whose end waits for idle processing: ending it here would
+  // reselect (and refill the list from) the branch about to be removed, and would end a bracket
+  // that an earlier deletion still holds open.
+  m_params.owner.onDeleteNodesFromFilterTreeBefore();
   m_params.treeControl->deleteNode(filterNode);
-  onDeleteNodesFromFilterTreeAfter();
   node::NodeParentInterface* const parent = filterNode.pParentGet();
   if (parent == nullptr) {
     QOR_ASSERT_REPORT("Filter node to delete must have a parent node.");
-    return;
+  } else {
+    parent->boChildRemove(filterNode);
   }
-  parent->boChildRemove(filterNode);
+  m_params.owner.onDeleteNodesFromFilterTreeAfter();
 }
 
 void TreeController::reset() {
@@ -293,7 +309,8 @@ void TreeController::removeNodesContaining(std::vector<std::shared_ptr<IssueInst
 
 // --- look-ups --------------------------------------------------------------------------------
 
-node::NodeLeafInterface* TreeController::findChildNodeFromGuidInFilterTree(Guid const& nodeGuid, bool recursive) {
+node::NodeLeafInterface* TreeController::findChildNodeFromGuidInFilterTree(Guid const& nodeGuid,
+                                                                           bool recursive) {
   return TreeHelperFunctions::pChildNodeFindFromGuid(*filters().filterTree(), nodeGuid, recursive);
 }
 
@@ -379,9 +396,8 @@ bool TreeController::selectNextOrPreviousNodeContainingUnreadItems(bool next) {
   return selectTreeControlNode(*target);
 }
 
-node::NodeInterface* TreeController::getNextOrPreviousNodeContainingUnreadItems(node::NodeParentInterface& parent,
-                                                                                node::NodeLeafInterface& current,
-                                                                                bool next) const {
+node::NodeInterface* TreeController::getNextOrPreviousNodeContainingUnreadItems(
+    node::NodeParentInterface& parent, node::NodeLeafInterface& current, bool next) const {
   std::size_t const count = parent.iChildCountGet();
   std::size_t position = parent.iChildIndexGet(current);
   if (count == 0 || position >= count) {
@@ -513,7 +529,16 @@ void TreeController::onCustomNodeReadStateChanged(node::NodeLeafInterface& node,
   }
   CustomTreeInterface& handler = m_params.owner.getCustomTreeHandlerForAction(custom.m_actionGuid);
   node::NodeRoot<node::NodeLeafInterface>* const original = handler.findNodeInCustomTree(*nodeInterface);
-  if (auto* const originalBase = dynamic_cast<BaseNode*>(original); originalBase != nullptr && originalBase != &custom) {
+  auto* const originalBase = dynamic_cast<BaseNode*>(original);
+  if (originalBase == nullptr || originalBase == &custom) {
+    return;
+  }
+  // A copy shares its original's unread counter (and so do their ancestors): when the copy's
+  // change has already counted, setting the original again would count it twice. Only an
+  // original that keeps a read state of its own, still different, needs the call.
+  std::optional<bool> const state = originalBase->readState();
+  bool const sharesCounts = originalBase->m_pUnreadCounter == custom.m_pUnreadCounter;
+  if (!sharesCounts || (state && *state != read)) {
     originalBase->readStateSet(read);
   }
 }
@@ -622,7 +647,8 @@ void TreeController::nessageNodeDeleteFromContextMenu(node::NodeInterface& node)
   }
 }
 
-void TreeController::onTreeControlContextMenuItemSelected_CustomGroupNode(node::NodeInterface& node, int item) {
+void TreeController::onTreeControlContextMenuItemSelected_CustomGroupNode(node::NodeInterface& node,
+                                                                          int item) {
   if (item == 0) {
     deleteCustomGroupNode(node);
   } else {
