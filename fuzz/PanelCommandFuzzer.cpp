@@ -1,0 +1,136 @@
+// libFuzzer harness: the input bytes are a session with the whole panel (headless toolkit, real
+// store), decoded into panel commands, run against the brute-force oracle with every check after
+// every command. A failed check prints the session as regression-test code and aborts, so
+// libFuzzer keeps the input; crashes, leaks and undefined behaviour are the sanitizers' part.
+//
+// Decoding: FuzzedDataProvider hands out one number choosing each command, then the command's
+// arguments (it takes numbers from the end of the input); the session ends with the input, or
+// at kMaxCommands commands so that one input stays fast.
+
+#include "Qor/Reliability/PanelCommand.h"
+#include "Qor/Reliability/PanelDriver.h"
+#include "Qor/Reliability/PanelVocabulary.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qor::test::reliability::PanelCommand;
+using qor::test::reliability::PanelDriver;
+using qor::test::reliability::PanelVocabulary;
+
+constexpr std::size_t kMaxCommands = 128;
+
+std::uint32_t small(FuzzedDataProvider& data, std::uint32_t bound) {
+  return data.ConsumeIntegralInRange<std::uint32_t>(0, bound - 1);
+}
+
+std::uint32_t object(FuzzedDataProvider& data) {
+  return PanelVocabulary::kObjects[small(data, PanelVocabulary::kObjects.size())];
+}
+
+PanelCommand decode(FuzzedDataProvider& data) {
+  using C = PanelCommand;
+  switch (data.ConsumeIntegralInRange<int>(0, 29)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {  // adding is the most frequent step: the other commands need issues to act on
+      std::uint32_t const category = small(data, PanelVocabulary::kCategories.size());
+      std::vector<std::uint32_t> objects(1 + small(data, 3));
+      for (std::uint32_t& value : objects) {
+        value = object(data);
+      }
+      std::string text(PanelVocabulary::kTexts[small(data, PanelVocabulary::kTexts.size())]);
+      bool const read = data.ConsumeBool();
+      bool const notify = data.ConsumeBool();
+      bool const flag = data.ConsumeIntegralInRange<int>(0, 7) == 0;
+      return C::addIssue(category, std::move(objects), std::move(text), read, notify, flag);
+    }
+    case 4:
+      return C::removeSome(data.ConsumeIntegral<std::uint32_t>());
+    case 5:
+      return C::removeAll();
+    case 6:
+      return C::removeSystemInstance(small(data, 4));
+    case 7:
+      return C::removeActionInSystem(small(data, 2), small(data, 4));
+    case 8:
+      return C::removeCategory(small(data, PanelVocabulary::kCategories.size()));
+    case 9:
+      return C::markRead(data.ConsumeIntegral<std::uint32_t>(), data.ConsumeBool());
+    case 10:
+      return C::clickFilterButton(small(data, 3));
+    case 11:
+    case 12:
+      return C::clickNode(small(data, 64));
+    case 13:
+      return C::clickRow(small(data, 32));
+    case 14:
+      return C::ctrlClickRow(small(data, 32));
+    case 15:
+      return C::shiftClickRow(small(data, 32));
+    case 16:
+      return C::clickBelowRows();
+    case 17:
+      return C::clickReadColumn(small(data, 32));
+    case 18:
+      return C::rowMenu(small(data, 32), small(data, 4));
+    case 19: {
+      std::string letters(1 + small(data, 3), 'p');
+      for (char& letter : letters) {
+        letter = PanelVocabulary::kSearchLetters[small(data, PanelVocabulary::kSearchLetters.size())];
+      }
+      return C::typeSearch(std::move(letters));
+    }
+    case 20:
+      return data.ConsumeBool() ? C::backspace(small(data, 3)) : C::clearSearch();
+    case 21:
+      return data.ConsumeBool() ? C::nextUnread() : C::previousUnread();
+    case 22:
+    case 23:
+      return C::idle();
+    case 24:
+      return C::focus(small(data, 4), data.ConsumeBool());
+    case 25:
+      return data.ConsumeBool() ? C::selectIssue(small(data, 64)) : C::selectFirstNewIssue();
+    case 26:
+      return C::selectInfoLine(small(data, 8));
+    case 27:
+      return C::deleteFromTreeMenu(small(data, 64));
+    case 28: {
+      std::vector<std::uint32_t> objects(6);
+      for (std::uint32_t& value : objects) {
+        value = object(data);
+      }
+      return C::addClashSet(small(data, 3), std::move(objects), data.ConsumeBool());
+    }
+    default:
+      return data.ConsumeBool() ? C::markClash(small(data, 16), data.ConsumeBool())
+                                : C::toggleCollisionFilter();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  std::vector<PanelCommand> commands;
+  while (data.remaining_bytes() > 0 && commands.size() < kMaxCommands) {
+    commands.push_back(decode(data));
+  }
+  PanelDriver driver;
+  std::string const failure = driver.runAll(commands);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "panel session failed its checks:\n%s", failure.c_str());
+    std::abort();
+  }
+  return 0;
+}

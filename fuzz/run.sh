@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang in build/fuzz and runs each for FUZZ_SECONDS seconds
+# (default 60), on a copy of its committed seed corpus. Exits non-zero when a harness finds a
+# crash, a leak, undefined behaviour or (panel) a failed check; the input that did it is left in
+# build/fuzz/artifacts/<harness>/. Called by `make fuzz` with FUZZ_SECONDS and JOBS set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+JOBS="${JOBS:-$(nproc)}"
+BUILD=build/fuzz
+
+# Every object file gets the fuzzer's coverage instrumentation and the sanitizers; only the
+# harnesses link libFuzzer's main (fuzz/CMakeLists.txt).
+FLAGS="-g -O2 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+cmake -S . -B "$BUILD" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$FLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQOR_FUZZ=ON -DQOR_SANITIZE=OFF -DQOR_WARNINGS_AS_ERRORS=OFF -DQOR_BUILD_BENCHMARKS=OFF >/dev/null
+
+targets=(fuzz_panel_commands)
+if ninja -C "$BUILD" -t targets all | grep -c 'fuzz_project_file:' >/dev/null; then
+  targets+=(fuzz_project_file)
+else
+  echo "fuzz: the project-file loader is not part of this build; its harness is skipped"
+fi
+ninja -C "$BUILD" -j "$JOBS" "${targets[@]}"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+status=0
+for target in "${targets[@]}"; do
+  name="${target#fuzz_}"
+  corpus="$BUILD/corpus/$name"
+  artifacts="$BUILD/artifacts/$name"
+  mkdir -p "$corpus" "$artifacts"
+  cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
+  options=(-max_total_time="$FUZZ_SECONDS" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1
+           -artifact_prefix="$artifacts/")
+  case "$name" in
+    # Entropic scheduling spends more time than the sessions do here (every input touches many
+    # features), and the dynamic casts' strcmp calls need no tracing.
+    panel_commands) options+=(-max_len=1024 -entropic=0) ;;
+    project_file) options+=(-max_len=16384 -dict=fuzz/project_file.dict) ;;
+  esac
+  echo "fuzz: $target for ${FUZZ_SECONDS}s"
+  asan="$ASAN_OPTIONS"
+  [ "$name" = panel_commands ] && asan="$asan:intercept_strcmp=0"
+  if ! ASAN_OPTIONS="$asan" "$BUILD/fuzz/$target" "${options[@]}" "$corpus" 2>"$BUILD/$name.log"; then
+    status=1
+    echo "fuzz: $target FAILED; input and report in $artifacts/ and $BUILD/$name.log"
+    tail -n 40 "$BUILD/$name.log"
+  else
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$BUILD/$name.log" | sed "s/^/fuzz: $target /"
+  fi
+done
+exit "$status"
