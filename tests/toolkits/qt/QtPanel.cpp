@@ -6,6 +6,7 @@
 #include "Host/HostIssueListControl.h"
 #include "Qor/TestSupport/FakeTextProvider.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "Qor/TestSupport/Panel/PanelHarness.h"
 #include "Resource/Image/Image.h"
 #include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/Filters.h"
@@ -32,13 +33,6 @@ using qor::test::guidOf;
 
 namespace {
 
-class NumberedMessageTexts : public MessageTextProviderInterface {
- public:
-  [[nodiscard]] std::string messageText(Guid const& messageGuid) const override {
-    return "msg" + std::to_string(messageGuid.data1);
-  }
-};
-
 std::string textOf(node::NodeInterface const& node) {
   auto const* const base = dynamic_cast<BaseNode const*>(&node);
   return base != nullptr ? base->m_text : std::string("?");
@@ -58,8 +52,6 @@ node::NodeInterface* findByText(node::NodeParentInterface const& parent, std::st
   }
   return nullptr;
 }
-
-constexpr std::uint32_t kNamedNumbers = 64;
 
 template <class TWidget>
 TWidget* place(QLayout& layout, TWidget* widget) {
@@ -131,15 +123,12 @@ QtPanel::QtPanel()
   params.dialogControls.buttonsForNavigatingUnreadItems = {nextButton.control,  previousButton.control,
                                                            unreadCount.control, "No unread issues",
                                                            " unread",           "%1 of %2"};
-  auto objectFunctions = std::make_unique<qor::test::FakeObjectFunctions>();
-  for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
-    objectFunctions->names[guidOf(n)] = "si" + std::to_string(n);
-  }
+  auto objectFunctions = qor::test::PanelHarness::makeObjectFunctions();
   objects = objectFunctions.get();
   objectLog = objectFunctions->log;
   params.objectFunctions = std::move(objectFunctions);
   params.objectAttributeGetter = std::make_unique<qor::test::FakeAttributeGetter>();
-  params.messageTexts = std::make_shared<NumberedMessageTexts>();
+  params.messageTexts = qor::test::PanelHarness::makeMessageTexts();
   params.newIssuesNotification = this;
   params.issueActions = this;
   params.treeControllerFactory =
@@ -148,25 +137,15 @@ QtPanel::QtPanel()
     textProvider->texts[5] = "Delete";
     TreeControllerParams treeParams{owner, owner.treeControl(), std::move(textProvider), {}};
     treeParams.filtersFactory = [this](FiltersFactoryArguments const& arguments) {
-      auto typeImages = std::make_unique<MessageTypeImages>();
-      typeImages->vAddImage(Category::Type::Message,
-                            std::make_shared<Image>(Image::filled(16, 16, {0x3060C0FFU})), guidOf(200));
-      typeImages->vAddImage(Category::Type::Error,
-                            std::make_shared<Image>(Image::filled(16, 16, {0xD02020FFU})), guidOf(201));
-      typeImages->vAddImage(Category::Type::Warning,
-                            std::make_shared<Image>(Image::filled(16, 16, {0xE0A000FFU})), guidOf(202));
-      std::map<Guid, std::string> actionNames;
-      for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
-        actionNames[guidOf(n)] = "action" + std::to_string(n);
-      }
       FilterButtonArray buttons;
       char const* const labels[] = {"Errors", "Warnings", "Messages"};
       for (std::size_t i = 0; i < filterButtons.size(); ++i) {
         buttons[i] = FilterButton{filterButtons[i].control, labels[i]};
       }
       return std::make_unique<Filters>(
-          FiltersParams{arguments.owner, arguments.treeController, std::move(buttons), std::move(actionNames),
-                        std::move(typeImages), std::make_shared<NumberedMessageTexts>(), *this});
+          FiltersParams{arguments.owner, arguments.treeController, std::move(buttons),
+                        qor::test::PanelHarness::makeActionNames(), qor::test::PanelHarness::makeTypeImages(),
+                        qor::test::PanelHarness::makeMessageTexts(), *this});
     };
     return std::make_unique<TreeController>(std::move(treeParams));
   };

@@ -129,17 +129,14 @@ PanelHarness::PanelHarness(Options options)
   params.dialogControls.buttonsForNavigatingUnreadItems = {nextButton.control,  previousButton.control,
                                                            unreadCount.control, "No unread issues",
                                                            " unread",           "%1 of %2"};
-  auto objectFunctions = std::make_unique<FakeObjectFunctions>();
-  for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
-    objectFunctions->names[guidOf(n)] = "si" + std::to_string(n);
-  }
+  auto objectFunctions = makeObjectFunctions();
   objects = objectFunctions.get();
   objectLog = objectFunctions->log;
   params.objectFunctions = std::move(objectFunctions);
   auto attributeGetter = std::make_unique<FakeAttributeGetter>();
   attributes = attributeGetter.get();
   params.objectAttributeGetter = std::move(attributeGetter);
-  params.messageTexts = std::make_shared<NumberedMessageTexts>();
+  params.messageTexts = makeMessageTexts();
   params.newIssuesNotification = &notification;
   params.issueActions = &issueActions;
   params.treeControllerFactory =
@@ -148,25 +145,14 @@ PanelHarness::PanelHarness(Options options)
     textProvider->texts[5] = "Delete";
     TreeControllerParams treeParams{owner, owner.treeControl(), std::move(textProvider), {}};
     treeParams.filtersFactory = [this](FiltersFactoryArguments const& arguments) {
-      auto images = std::make_unique<MessageTypeImages>();
-      images->vAddImage(Category::Type::Message,
-                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x3060C0FFU})), guidOf(200));
-      images->vAddImage(Category::Type::Error,
-                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xD02020FFU})), guidOf(201));
-      images->vAddImage(Category::Type::Warning,
-                        std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xE0A000FFU})), guidOf(202));
-      std::map<Guid, std::string> actionNames;
-      for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
-        actionNames[guidOf(n)] = "action" + std::to_string(n);
-      }
       FilterButtonArray buttons;
       char const* const labels[] = {"Errors", "Warnings", "Messages"};
       for (std::size_t i = 0; i < filterButtons.size(); ++i) {
         buttons[i] = FilterButton{filterButtons[i].control, labels[i]};
       }
-      return std::make_unique<Filters>(
-          FiltersParams{arguments.owner, arguments.treeController, std::move(buttons), std::move(actionNames),
-                        std::move(images), std::make_shared<NumberedMessageTexts>(), *this});
+      return std::make_unique<Filters>(FiltersParams{arguments.owner, arguments.treeController,
+                                                     std::move(buttons), makeActionNames(), makeTypeImages(),
+                                                     makeMessageTexts(), *this});
     };
     return std::make_unique<TreeController>(std::move(treeParams));
   };
@@ -188,6 +174,37 @@ PanelHarness::~PanelHarness() {
     unregisterActionTreeHandlerFactory(clashAction());
   }
   currentStorageSet(m_previousStorage);
+}
+
+std::shared_ptr<MessageTextProviderInterface> PanelHarness::makeMessageTexts() {
+  return std::make_shared<NumberedMessageTexts>();
+}
+
+std::map<Guid, std::string> PanelHarness::makeActionNames() {
+  std::map<Guid, std::string> names;
+  for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
+    names[guidOf(n)] = "action" + std::to_string(n);
+  }
+  return names;
+}
+
+std::unique_ptr<FakeObjectFunctions> PanelHarness::makeObjectFunctions() {
+  auto objectFunctions = std::make_unique<FakeObjectFunctions>();
+  for (std::uint32_t n = 1; n <= kNamedNumbers; ++n) {
+    objectFunctions->names[guidOf(n)] = "si" + std::to_string(n);
+  }
+  return objectFunctions;
+}
+
+std::unique_ptr<MessageTypeImages> PanelHarness::makeTypeImages() {
+  auto images = std::make_unique<MessageTypeImages>();
+  images->vAddImage(Category::Type::Message,
+                    std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0x3060C0FFU})), guidOf(200));
+  images->vAddImage(Category::Type::Error,
+                    std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xD02020FFU})), guidOf(201));
+  images->vAddImage(Category::Type::Warning,
+                    std::make_shared<qor::Image>(qor::Image::filled(16, 16, {0xE0A000FFU})), guidOf(202));
+  return images;
 }
 
 Guid PanelHarness::clashAction() {

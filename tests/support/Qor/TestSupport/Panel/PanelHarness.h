@@ -7,12 +7,14 @@
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
+#include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/NewIssuesNotificationInterface.h"
 #include "UI/Log/Issue/UserControl.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,14 @@ class PanelHarness : public log::issue::IssuesGroupProviderInterface {
   [[nodiscard]] static std::shared_ptr<log::issue::IssueInstance> makeIssue(
       log::issue::Category::Type type, std::uint32_t systemInstance, std::uint32_t action,
       std::uint32_t message, std::vector<std::uint32_t> const& objects, bool read, std::string const& text);
+
+  // What the panel is built from besides its controls, for panels on other toolkits built the
+  // same way: message texts "msg<n>", action names "action<n>", host objects naming system
+  // instance n "si<n>" (n up to 64), and one coloured 16x16 image per issue type.
+  [[nodiscard]] static std::shared_ptr<log::issue::MessageTextProviderInterface> makeMessageTexts();
+  [[nodiscard]] static std::map<Guid, std::string> makeActionNames();
+  [[nodiscard]] static std::unique_ptr<FakeObjectFunctions> makeObjectFunctions();
+  [[nodiscard]] static std::unique_ptr<log::issue::ui::MessageTypeImages> makeTypeImages();
 
   // The action of the collision-detection custom tree (also the filters' collision-detection
   // action), and its group image.
