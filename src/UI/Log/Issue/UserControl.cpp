@@ -434,8 +434,13 @@ void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
     m_pCurrentListControl->vContentUpdateFromNode(node);
   }
   m_pCurrentListControl->vRebuildCache();
+  // The issue list's search step refreshes the extra info box itself when it has a toolkit
+  // control, from the same rows and the same (empty) selection the refresh below would see; a
+  // second pass over every shown issue would only repeat it.
+  bool boxUpToDate = false;
   if (m_dialogControls.controls.searchFilterEditBox) {
     m_pCurrentListControl->vSetSearchFilter(m_dialogControls.controls.searchFilterEditBox->getText());
+    boxUpToDate = isIssueListControlCurrent() && m_pCurrentListControl->getListControl() != nullptr;
   }
   if (m_listControlCurrentlyDisplayed) {
     m_listControlCurrentlyDisplayed->setItemAndColumnCounts(m_pCurrentListControl->iItemCountGet(),
@@ -445,7 +450,9 @@ void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
                                                               static_cast<int>(readStateColumn->second));
     }
   }
-  m_pCurrentListControl->vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+  if (!boxUpToDate) {
+    m_pCurrentListControl->vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+  }
 }
 
 void UserControl::vCurrentListControlFromNodeSet(node::NodeInterface const& node) {
