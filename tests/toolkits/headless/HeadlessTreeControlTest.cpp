@@ -2,6 +2,7 @@
 #include "Core/Node/NodeRoot.h"
 #include "Headless/HeadlessControl.h"
 #include "Qor/TestSupport/HeadlessContractGuard.h"
+#include "Qor/TestSupport/LabelTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -23,68 +24,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-struct Label {
-  explicit Label(std::string text) : name(std::move(text)) {}
-  std::string name;
-  friend bool operator==(Label const&, Label const&) = default;
-};
-using LabelNode = node::Node<Label>;
-
-std::string nameOf(node::NodeInterface const& node) {
-  auto const* const label = dynamic_cast<Label const*>(&node);
-  return label != nullptr ? label->name : std::string("?");
-}
-
-// A tree written as "a[x y] b": names separated by blanks, children in brackets. Names are unique
-// and the nodes are found by name.
-class TestTree {
- public:
-  explicit TestTree(std::string_view spec) {
-    std::size_t pos = 0;
-    parse(spec, pos, m_root);
-  }
-
-  node::NodeRoot<>& root() { return m_root; }
-  LabelNode& operator[](std::string const& name) const { return *m_nodes.at(name); }
-
-  // Links a new node as the last child of `parent` ("root" for the root), without showing it.
-  LabelNode& add(std::string const& parent, std::string const& name) {
-    node::NodeRoot<>& owner = parent == "root" ? m_root : static_cast<node::NodeRoot<>&>(*m_nodes.at(parent));
-    return *(m_nodes[name] = owner.addChild<LabelNode>(std::make_unique<LabelNode>(name)));
-  }
-  // Destroys the node (and its subtree) through its parent.
-  void destroy(std::string const& name) {
-    LabelNode& node = *m_nodes.at(name);
-    node.pParentGet()->boChildRemove(node);
-    m_nodes.erase(name);
-  }
-
- private:
-  void parse(std::string_view spec, std::size_t& pos, node::NodeRoot<>& parent) {
-    while (pos < spec.size()) {
-      char const c = spec[pos];
-      if (c == ' ') {
-        ++pos;
-      } else if (c == ']') {
-        ++pos;
-        return;
-      } else {
-        std::size_t const end = spec.find_first_of(" []", pos);
-        std::string const name(spec.substr(pos, end - pos));
-        pos = end == std::string_view::npos ? spec.size() : end;
-        LabelNode* const node = parent.addChild<LabelNode>(std::make_unique<LabelNode>(name));
-        m_nodes[name] = node;
-        if (pos < spec.size() && spec[pos] == '[') {
-          ++pos;
-          parse(spec, pos, *node);
-        }
-      }
-    }
-  }
-
-  node::NodeRoot<> m_root;
-  std::map<std::string, LabelNode*> m_nodes;
-};
+using qor::test::LabelNode;
+using qor::test::nameOf;
+using qor::test::TestTree;
 
 // A tree control on the headless toolkit that records its selection events as
 // "selected(b)" / "deselected(a)", each with what selectedNode() answered at that moment.

@@ -1,8 +1,8 @@
 #include "Qor/Assert/Assert.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "Qor/TestSupport/LabelTree.h"
 #include "Qt/QtToolkit.h"
 #include "QtTestSupport.h"
-#include "QtTestTree.h"
 #include "Resource/Image/Image.h"
 
 #include <QApplication>
@@ -23,9 +23,9 @@
 namespace qor::ui::qt {
 namespace {
 
-using test::LabelNode;
-using test::nameOf;
-using test::TestTree;
+using qor::test::LabelNode;
+using qor::test::nameOf;
+using qor::test::TestTree;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

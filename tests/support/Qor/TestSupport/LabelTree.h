@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-namespace qor::ui::qt::test {
+namespace qor::test {
 
+// Nodes that carry only a name, for tests of the node container and of the toolkits' trees.
 struct Label {
   explicit Label(std::string text) : name(std::move(text)) {}
   std::string name;
@@ -73,4 +75,4 @@ class TestTree {
   std::map<std::string, LabelNode*> m_nodes;
 };
 
-}  // namespace qor::ui::qt::test
+}  // namespace qor::test
