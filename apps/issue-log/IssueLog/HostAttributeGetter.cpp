@@ -1,6 +1,7 @@
 #include "IssueLog/HostAttributeGetter.h"
 
 #include "Application/Log/Issue/IssueReportItem.h"
+#include "Host/ColumnNames.h"
 #include "Qor/DateTime/DateTime.h"
 
 #include <utility>
@@ -13,27 +14,7 @@ HostAttributeGetter::HostAttributeGetter(std::shared_ptr<ProjectIndex const> pro
     : m_project(std::move(project)) {}
 
 std::optional<std::string> HostAttributeGetter::attributeNameGet(IssueObjectAttribute attribute) const {
-  switch (attribute) {
-    case IssueObjectAttribute::TypeIcon:
-      return "Type";
-    case IssueObjectAttribute::ObjectName:
-      return "Object";
-    case IssueObjectAttribute::Description:
-      return "Description";
-    case IssueObjectAttribute::ReadState:
-      return "Read";
-    case IssueObjectAttribute::Profession:
-      return "Profession";
-    case IssueObjectAttribute::Model:
-      return "Model";
-    case IssueObjectAttribute::SystemType:
-      return "System type";
-    case IssueObjectAttribute::SystemInstance:
-      return "System";
-    case IssueObjectAttribute::TimeStamp:
-      return "Time";
-  }
-  return std::nullopt;
+  return host::columnNameOf(attribute);
 }
 
 std::optional<std::string> HostAttributeGetter::attributeValueGet(

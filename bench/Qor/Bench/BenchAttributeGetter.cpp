@@ -1,6 +1,7 @@
 #include "Qor/Bench/BenchAttributeGetter.h"
 
 #include "Application/Log/Issue/IssueReportItem.h"
+#include "Host/ColumnNames.h"
 #include "Qor/Bench/IssueSetGenerator.h"
 
 namespace qor::bench {
@@ -8,27 +9,7 @@ namespace qor::bench {
 using log::issue::IssueObjectAttribute;
 
 std::optional<std::string> BenchAttributeGetter::attributeNameGet(IssueObjectAttribute attribute) const {
-  switch (attribute) {
-    case IssueObjectAttribute::TypeIcon:
-      return "Type";
-    case IssueObjectAttribute::ObjectName:
-      return "Object";
-    case IssueObjectAttribute::Description:
-      return "Description";
-    case IssueObjectAttribute::ReadState:
-      return "Read";
-    case IssueObjectAttribute::Profession:
-      return "Profession";
-    case IssueObjectAttribute::Model:
-      return "Model";
-    case IssueObjectAttribute::SystemType:
-      return "System type";
-    case IssueObjectAttribute::SystemInstance:
-      return "System";
-    case IssueObjectAttribute::TimeStamp:
-      return "Time";
-  }
-  return std::nullopt;
+  return host::columnNameOf(attribute);
 }
 
 std::optional<std::string> BenchAttributeGetter::attributeValueGet(
