@@ -1,5 +1,7 @@
 #include "Qt/QtListControl.h"
 
+#include "Qt/QtQuietScope.h"
+
 #include "Qor/Ui/ListControl.h"
 #include "Qor/Ui/OwnerDrawData.h"
 #include "Qt/QtDrawingSurface.h"
@@ -15,17 +17,6 @@
 namespace qor::ui::qt {
 
 namespace {
-
-class QuietScope {
- public:
-  explicit QuietScope(int& quiet) : m_quiet(quiet) { ++m_quiet; }
-  QuietScope(QuietScope const&) = delete;
-  QuietScope& operator=(QuietScope const&) = delete;
-  ~QuietScope() { --m_quiet; }
-
- private:
-  int& m_quiet;
-};
 
 // The rows a selection covers, ascending and once each, limited to `rowCount`.
 std::vector<std::size_t> rowsOf(QItemSelection const& selection, std::size_t rowCount) {
@@ -142,7 +133,7 @@ void QtListControl::setItemCount(std::size_t count) {
     }
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     if (std::optional<std::size_t> const mark = getSelectionMark(); mark && *mark >= count) {
       markSet(std::nullopt);
     }
@@ -170,7 +161,7 @@ void QtListControl::setItemAndColumnCounts(std::size_t items, std::size_t column
     mark.reset();
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     m_model->countsReset(items, columns);
     applyColumnWidths();
     showSelection(keep);
@@ -257,7 +248,7 @@ void QtListControl::selectItems(std::vector<std::size_t> const& rows, bool selec
     after = std::move(merged);
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     showSelection(after);
     if (select && !valid.empty()) {
       markSet(valid.back());
@@ -279,7 +270,7 @@ void QtListControl::deselectItemRange(std::size_t first, std::size_t last) {
     return;
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     showSelection(keep);
   }
   raiseChanges(lose, {});
@@ -375,7 +366,7 @@ bool QtListControl::onSelectedCellClick(QModelIndex const& index) {
   ItemInfo const cell{static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())};
   bool const handled = m_control->editOnSelect.raise(cell, false).value_or(false);
   if (handled) {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     markSet(cell.row);
   }
   return handled;

@@ -1,5 +1,7 @@
 #include "Qt/QtTreeControl.h"
 
+#include "Qt/QtQuietScope.h"
+
 #include "Core/Node/NodeLeafInterface.h"
 #include "Core/Node/NodeParentInterface.h"
 #include "Qor/Assert/AssertReport.h"
@@ -13,23 +15,6 @@
 #include <utility>
 
 namespace qor::ui::qt {
-
-namespace {
-
-// Counts nesting, so that an operation raising events inside another one stays quiet until the
-// outer one ends.
-class QuietScope {
- public:
-  explicit QuietScope(int& quiet) : m_quiet(quiet) { ++m_quiet; }
-  QuietScope(QuietScope const&) = delete;
-  QuietScope& operator=(QuietScope const&) = delete;
-  ~QuietScope() { --m_quiet; }
-
- private:
-  int& m_quiet;
-};
-
-}  // namespace
 
 QtTreeControl::QtTreeControl(std::shared_ptr<QtImageCatalogue const> images)
     : QtWindowBase(std::make_unique<QtTreeView>()), m_model(std::make_unique<QtTreeModel>()) {
@@ -87,7 +72,7 @@ void QtTreeControl::buildFromRoot(node::NodeParentInterface& root) {
   bool const previousLive = previous != nullptr && isLive(previous);
   m_selected = nullptr;
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     m_model->resetTo(&root);
     m_root = &root;
     m_model->forEachBelow(m_model->rootItem(), [this](Item& item) { expandNew(item); });
@@ -135,7 +120,7 @@ void QtTreeControl::addNode(node::NodeInterface& parent, node::NodeInterface& no
   }
   Item* created = nullptr;
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     created = &m_model->insert(*parentItem, node, position);
     expandNew(*created);
   }
@@ -165,7 +150,7 @@ void QtTreeControl::deleteNode(node::NodeInterface& node) {
     m_selected = nullptr;
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     m_model->remove(*item);
     showSelection();
   }
@@ -202,7 +187,7 @@ void QtTreeControl::rebuildBranch(node::NodeInterface& node, bool recursive) {
     m_selected = nullptr;
   }
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     m_model->rebuildChildren(*branch, recursive);
     m_model->forEachBelow(*branch, [this](Item& item) { expandNew(item); });
   }
@@ -210,7 +195,7 @@ void QtTreeControl::rebuildBranch(node::NodeInterface& node, bool recursive) {
     // The rebuilt items come from the live tree: an item for the address means the same node.
     if (Item* const again = m_model->itemOf(*previous)) {
       m_selected = again;
-      QuietScope const quiet(m_quiet);
+      QtQuietScope const quiet(m_quiet);
       showSelection();
     } else {
       if (isLive(previous) && window() != nullptr) {
@@ -219,7 +204,7 @@ void QtTreeControl::rebuildBranch(node::NodeInterface& node, bool recursive) {
       if (branch != &m_model->rootItem()) {
         selectItemOf(node, true);
       } else {
-        QuietScope const quiet(m_quiet);
+        QtQuietScope const quiet(m_quiet);
         showSelection();
       }
     }
@@ -242,7 +227,7 @@ void QtTreeControl::resetSelection() {
     return;
   }
   m_selected = nullptr;
-  QuietScope const quiet(m_quiet);
+  QtQuietScope const quiet(m_quiet);
   showSelection();
 }
 
@@ -254,7 +239,7 @@ void QtTreeControl::deleteAllNodes() {
   bool const previousLive = previous != nullptr && isLive(previous);
   m_selected = nullptr;
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     // The root stays: nodes added later are shown under it again.
     node::NodeParentInterface* const root = m_root;
     m_model->resetTo(nullptr);
@@ -286,7 +271,7 @@ void QtTreeControl::buildNodePath(node::NodeInterface& node) {
     QOR_ASSERT_REPORT("The node is not in the tree shown.");
     return;
   }
-  QuietScope const quiet(m_quiet);
+  QtQuietScope const quiet(m_quiet);
   Item* parentItem = &m_model->rootItem();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     node::NodeInterface& link = **it;
@@ -393,7 +378,7 @@ void QtTreeControl::onContextMenu(QPoint const& viewportPosition, QPoint const& 
 void QtTreeControl::deselect() {
   Item* const previous = std::exchange(m_selected, nullptr);
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     showSelection();
   }
   if (previous != nullptr && window() != nullptr) {
@@ -408,7 +393,7 @@ bool QtTreeControl::selectItemOf(node::NodeInterface& node, bool notify) {
   }
   m_selected = item;
   {
-    QuietScope const quiet(m_quiet);
+    QtQuietScope const quiet(m_quiet);
     showSelection();
   }
   if (notify && window() != nullptr) {
