@@ -150,5 +150,23 @@ TEST(PanelRegressionTest, MarkingAClashSetReadLowersItsCountOnce) {
             "Collision detection [1]");
 }
 
+// Found by the random sessions: with the issues group selected and a type filter switched off,
+// removing the issues of a system instance left a row of the list bold although its issues were
+// read.
+TEST(PanelRegressionTest, RemovalUnderASwitchedOffFilterLeavesNoStaleBoldRow) {
+  EXPECT_EQ(runSession({
+                C::addIssue(8, {35}, "heat", false, false, false),
+                C::clickFilterButton(0),
+                C::idle(),
+                C::addIssue(10, {31}, "PipeJoint", false, false, false),
+                C::addIssue(5, {36}, "valve", false, false, false),
+                C::clickNode(0),
+                C::removeSystemInstance(1),
+                C::clickFilterButton(2),
+                C::removeSystemInstance(2),
+            }),
+            "");
+}
+
 }  // namespace
 }  // namespace qor::test::reliability

@@ -399,7 +399,12 @@ bool UserControl::isListUnaffectedByRemoval(std::vector<std::shared_ptr<IssueIns
   if (m_keptList && m_dialogControls.controls.treeControl->selectedNode() != m_keptList->node) {
     return false;
   }
-  IssueCollectCriteria const criteria = m_treeController->criteriaFromFilterAndSelectedNode();
+  // The criteria the list was filled with, not today's: a type filter switched since may leave
+  // rows of that type in the list until the next fill.
+  if (!m_listFillCriteria) {
+    return false;
+  }
+  IssueCollectCriteria const& criteria = *m_listFillCriteria;
   return std::none_of(issues.begin(), issues.end(), [&criteria](std::shared_ptr<IssueInstance> const& issue) {
     return !issue || !issue->category || criteria.matches(*issue->category);
   });
@@ -480,6 +485,7 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
     throw std::logic_error("Tree controller must be set.");
   }
   IssueCollectCriteria const criteria = m_treeController->criteriaFromFilterAndSelectedNode();
+  m_listFillCriteria = criteria;
   std::shared_ptr<StorageInterface> const storage = m_storage.lock();
   if (!storage) {
     return;
@@ -490,6 +496,7 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
 
 void UserControl::vResetListControl() {
   m_keptList.reset();
+  m_listFillCriteria.reset();
   if (m_pCurrentListControl != nullptr) {
     m_pCurrentListControl->vReset();
     m_relatedItems.clear();

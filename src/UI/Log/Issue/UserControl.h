@@ -195,6 +195,8 @@ class UserControl : public UserControlAPI,
     Guid guid;
   };
   std::optional<KeptList> m_keptList;
+  // What the issue list was last filled with; empty while it holds nothing of a fill.
+  std::optional<IssueCollectCriteria> m_listFillCriteria;
   std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;
   // Last member, so it goes first: no toolkit control calls into a panel being destroyed.
   std::vector<qor::ScopedEventConnection> m_connections;
