@@ -1,5 +1,6 @@
 #include "Application/Log/Issue/IssueStorage.h"
 
+#include "Core/Utilities/PositionHashIndex.h"
 #include "Qor/Assert/AssertReport.h"
 
 #include <algorithm>
@@ -153,6 +154,14 @@ struct Slot {
   bool read = false;                              // as the counters hold it
 };
 
+// What the index of slots by address needs to move its entries: the hash of the issue in a live slot.
+struct SlotHash {
+  std::vector<Slot> const* slots;
+  std::size_t operator()(std::size_t position) const {
+    return utilities::PositionHashIndex::hashOfAddress((*slots)[position].issue.get());
+  }
+};
+
 // Which issues a query has to look at: one bucket, every slot, or nothing at all.
 struct Selection {
   Bucket const* bucket = nullptr;
@@ -177,7 +186,7 @@ class IndexedIssues {
       QOR_ASSERT_REPORT("Issue store is full.");
       return false;
     }
-    if (m_positionOf.contains(issue.get())) {
+    if (positionOf(issue.get())) {
       return false;
     }
     CategoryBucket& category = categoryBucketFor(*issue->category);
@@ -185,7 +194,7 @@ class IndexedIssues {
     Category::Type const type = issue->category->type;
     bool const read = issue->read;
     m_slots.push_back(Slot{issue, &category, type, read});
-    m_positionOf.emplace(issue.get(), position);
+    m_positionOf.insert(position, utilities::PositionHashIndex::hashOfAddress(issue.get()), slotHash());
 
     std::size_t const row = typeRow(type);
     ++category.live;
@@ -200,11 +209,9 @@ class IndexedIssues {
   }
 
   [[nodiscard]] std::optional<std::uint32_t> positionOf(IssueInstance const* issue) const {
-    auto const it = m_positionOf.find(issue);
-    if (it == m_positionOf.end()) {
-      return std::nullopt;
-    }
-    return it->second;
+    return m_positionOf.find(
+        utilities::PositionHashIndex::hashOfAddress(issue),
+        [this, issue](std::uint32_t position) { return m_slots[position].issue.get() == issue; });
   }
 
   // Removes the live issues at `positions` (ascending, no duplicates); returns them in that order.
@@ -349,7 +356,7 @@ class IndexedIssues {
     Slot& slot = m_slots[position];
     std::shared_ptr<IssueInstance> issue = std::move(slot.issue);
     slot.issue.reset();
-    m_positionOf.erase(issue.get());
+    m_positionOf.erase(position, utilities::PositionHashIndex::hashOfAddress(issue.get()), slotHash());
     CategoryBucket& category = *slot.category;
     slot.category = nullptr;
 
@@ -417,10 +424,12 @@ class IndexedIssues {
     if (m_slots.capacity() > 2 * kept + kSlotSlack) {
       m_slots.shrink_to_fit();
     }
+    m_positionOf.clear();
+    m_positionOf.reserve(kept, slotHash());
     for (std::size_t position = 0; position < kept; ++position) {
-      m_positionOf.find(m_slots[position].issue.get())->second = static_cast<std::uint32_t>(position);
+      m_positionOf.insert(
+          position, utilities::PositionHashIndex::hashOfAddress(m_slots[position].issue.get()), slotHash());
     }
-    m_positionOf.rehash(0);
 
     auto const renumber = [&](Bucket& bucket) {
       std::size_t out = 0;
@@ -546,10 +555,13 @@ class IndexedIssues {
     }
   }
 
+  [[nodiscard]] SlotHash slotHash() const { return SlotHash{&m_slots}; }
+
   std::vector<Slot> m_slots;  // store order; removed issues leave empty slots until compaction
   std::size_t m_live = 0;
   Counters m_totals;
-  std::unordered_map<IssueInstance const*, std::uint32_t> m_positionOf;
+  // The live slots by the issue's address.
+  utilities::PositionHashIndex m_positionOf;
   std::unordered_map<Category, CategoryBucket, KeyHash> m_categories;
   std::unordered_map<TripleKey, TripleBucket, KeyHash> m_triples;
   std::unordered_map<PairKey, Bucket, KeyHash> m_pairs;

@@ -1,6 +1,7 @@
 # The issue list side: rows, content, search, list controls, side controls.
 target_sources(qor_issue_ui PRIVATE
   Log/Issue/ListControl/NormalisedTexts.cpp
+  Log/Issue/ListControl/ListControlTextPool.cpp
   Log/Issue/ListControl/ListControlItemBase.cpp
   Log/Issue/ListControl/ListControlItem.cpp
   Log/Issue/ListControl/ListControlItemColumnsGetter.cpp

@@ -1,7 +1,9 @@
 #include "UI/Log/Issue/NewIssuesCounter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace qor::log::issue::ui {
 
@@ -49,41 +51,65 @@ std::size_t NewIssuesCounter::valueHash(IssueInstance const& issue) {
   return hash;
 }
 
+std::size_t NewIssuesCounter::addressHash(IssueInstance const* issue) {
+  return utilities::PositionHashIndex::hashOfAddress(issue);
+}
+
+std::optional<NewIssuesCounter::Position> NewIssuesCounter::positionOf(IssueInstance const* issue) const {
+  return m_byAddress.find(addressHash(issue), [this, issue](Position position) {
+    return m_newIssues[position].issue.get() == issue;
+  });
+}
+
 void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) {
   if (flag || !issue) {
     return;
   }
   std::size_t const hash = valueHash(*issue);
-  auto const [first, last] = m_byValue.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    if (areEqual(*it->second, *issue)) {
-      return;
-    }
+  bool equalIsNew = false;
+  (void)m_byValue.find(hash, [&](Position position) {
+    auto const& filed = m_newIssues[position];
+    equalIsNew = filed.hash == hash && areEqual(*filed.issue, *issue);
+    return equalIsNew;
+  });
+  // The same instance twice is kept out too: it is equal to itself.
+  if (equalIsNew || positionOf(issue.get())) {
+    return;
   }
-  m_newIssues.emplace(issue.get(), NewIssue{issue, hash});
-  m_byValue.emplace(hash, issue.get());
-  m_notification->vOnNewIssueCountChanged(m_newIssues.size());
+  Position position = 0;
+  if (m_freeRecords.empty()) {
+    position = static_cast<Position>(m_newIssues.size());
+    // Checked by the indexes before the record exists.
+    reserveIndexes(m_newIssues.size() + 1);
+    m_newIssues.push_back(NewIssue{issue, hash});
+  } else {
+    position = m_freeRecords.back();
+    m_freeRecords.pop_back();
+    m_newIssues[position] = NewIssue{issue, hash};
+  }
+  m_byAddress.insert(position, addressHash(issue.get()),
+                     [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
+  m_byValue.insert(position, hash, [this](Position at) { return m_newIssues[at].hash; });
+  m_notification->vOnNewIssueCountChanged(size());
 }
 
 void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
   bool removed = false;
   for (auto const& issue : issues) {
-    auto const filed = issue ? m_newIssues.find(issue.get()) : m_newIssues.end();
-    if (filed == m_newIssues.end()) {
+    auto const position = issue ? positionOf(issue.get()) : std::nullopt;
+    if (!position) {
       continue;
     }
     removed = true;
-    auto const [first, last] = m_byValue.equal_range(filed->second.hash);
-    for (auto it = first; it != last; ++it) {
-      if (it->second == issue.get()) {
-        m_byValue.erase(it);
-        break;
-      }
-    }
-    m_newIssues.erase(filed);
+    NewIssue& record = m_newIssues[*position];
+    m_byAddress.erase(*position, addressHash(issue.get()),
+                      [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
+    m_byValue.erase(*position, record.hash, [this](Position at) { return m_newIssues[at].hash; });
+    record = NewIssue{nullptr, 0};
+    m_freeRecords.push_back(*position);
   }
   if (removed) {
-    m_notification->vOnNewIssueCountChanged(m_newIssues.size());
+    m_notification->vOnNewIssueCountChanged(size());
   }
 }
 
@@ -97,14 +123,14 @@ void NewIssuesCounter::issueReadStateChanged(std::vector<std::shared_ptr<IssueIn
 std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue() const {
   std::optional<std::shared_ptr<IssueInstance>> first;
   std::less<IssueInstance const*> const earlierAddress;
-  for (auto const& [address, entry] : m_newIssues) {
-    IssueInstance const& issue = *entry.issue;
-    if (issue.notificationKind != 2) {
+  for (auto const& entry : m_newIssues) {
+    if (!entry.issue || entry.issue->notificationKind != 2) {
       continue;
     }
+    IssueInstance const& issue = *entry.issue;
     // Equal time stamps: the lower address wins, as in an ordered set of the shared pointers.
     if (!first || issue.timeStamp < (*first)->timeStamp ||
-        (!((*first)->timeStamp < issue.timeStamp) && earlierAddress(address, first->get()))) {
+        (!((*first)->timeStamp < issue.timeStamp) && earlierAddress(&issue, first->get()))) {
       first = entry.issue;
     }
   }
@@ -113,16 +139,28 @@ std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue() 
 
 void NewIssuesCounter::clear() {
   m_newIssues.clear();
+  m_newIssues.shrink_to_fit();
+  m_freeRecords.clear();
+  m_freeRecords.shrink_to_fit();
+  m_byAddress.clear();
   m_byValue.clear();
 }
 
 std::size_t NewIssuesCounter::size() const {
-  return m_newIssues.size();
+  return m_newIssues.size() - m_freeRecords.size();
 }
 
 void NewIssuesCounter::reserve(std::size_t count) {
-  m_newIssues.reserve(m_newIssues.size() + count);
-  m_byValue.reserve(m_byValue.size() + count);
+  m_newIssues.reserve(size() + count);
+  reserveIndexes(size() + count);
+}
+
+void NewIssuesCounter::reserveIndexes(std::size_t count) {
+  if (count >= UINT32_MAX) {
+    throw std::length_error("Too many new issues.");
+  }
+  m_byAddress.reserve(count, [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
+  m_byValue.reserve(count, [this](Position at) { return m_newIssues[at].hash; });
 }
 
 }  // namespace qor::log::issue::ui

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Application/Log/Issue/StorageListenerInterface.h"
+#include "Core/Utilities/PositionHashIndex.h"
 #include "UI/Log/Issue/NewIssuesNotificationInterface.h"
 
 #include <memory>
 #include <optional>
-#include <set>
-#include <unordered_map>
+#include <vector>
 
 namespace qor::log::issue::ui {
 
@@ -40,16 +40,25 @@ class NewIssuesCounter : public StorageListenerInterface {
 
  private:
   struct NewIssue {
-    std::shared_ptr<IssueInstance> issue;
+    std::shared_ptr<IssueInstance> issue;  // null in a free record
     std::size_t hash;  // filed under this value hash (its fields may change while it is new)
   };
-  // The new issues. Hashed, not ordered: every stored issue is new at start-up, and the order
-  // that firstNewIssue breaks ties by (the issues' addresses) is applied where it is needed.
-  std::unordered_map<IssueInstance const*, NewIssue> m_newIssues;
+  using Position = utilities::PositionHashIndex::Position;
+
+  [[nodiscard]] static std::size_t addressHash(IssueInstance const* issue);
+  [[nodiscard]] std::optional<Position> positionOf(IssueInstance const* issue) const;
+  void reserveIndexes(std::size_t count);
+
+  // The new issues, in records that keep their place; removed ones are free records, reused
+  // first. Every stored issue is new at start-up, so a record is two words and the two indexes
+  // below hold only record positions: node-based maps cost three times as much per issue.
+  std::vector<NewIssue> m_newIssues;
+  std::vector<Position> m_freeRecords;
+  // The records by the issue's address and by value hash (several records may share one), so
+  // keeping equal issues out costs O(1) per arrival rather than a walk over the set.
+  utilities::PositionHashIndex m_byAddress;
+  utilities::PositionHashIndex m_byValue;
   NewIssuesNotificationInterface* m_notification;
-  // The new issues by value hash, so keeping equal issues out costs O(1) per arrival rather than
-  // a walk over the set.
-  std::unordered_multimap<std::size_t, IssueInstance const*> m_byValue;
 };
 
 }  // namespace qor::log::issue::ui

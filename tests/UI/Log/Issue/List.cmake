@@ -12,6 +12,7 @@ qor_target_defaults(qor_list_test_fixture)
 
 qor_add_test(list_tests
   SOURCES
+    Log/Issue/ListControl/ListControlTextPoolTest.cpp
     Log/Issue/ListControl/ListControlItemTest.cpp
     Log/Issue/ListControl/ListControlItemColumnsGetterTest.cpp
     Log/Issue/ListControl/SearchFilter/SearchFilterTest.cpp

@@ -45,7 +45,7 @@ ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem() const {
   return items;
 }
 
-void ExtraInfoListBox::vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) {
+void ExtraInfoListBox::vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) {
   for (auto const& issue : issues) {
     if (!issue) {
       continue;

@@ -5,7 +5,7 @@
 #include "Qor/Ui/ListBox.h"
 
 #include <memory>
-#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +31,9 @@ class ExtraInfoListBoxInterface {
   // One report item per issue instance of the selected line; empty without a valid selection.
   [[nodiscard]] virtual std::vector<std::unique_ptr<ReportItemInterface>>
   getReportItemsAssociatedWithCurrentlySelectedItem() const = 0;
-  // Collects `issues` by their text; nothing is shown until vDisplayUpdate.
-  virtual void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) = 0;
+  // Collects `issues` (a row's instances, each once) by their text; nothing is shown until
+  // vDisplayUpdate.
+  virtual void vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) = 0;
   // Shows one line per collected text.
   virtual void vDisplayUpdate() = 0;
   // Empties the list box and the collected texts.

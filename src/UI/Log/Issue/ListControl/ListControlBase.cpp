@@ -198,6 +198,8 @@ void ListControlBase::vRebuildCache() {
   }
   IssueReportAttributeGetterInterface const& attributeGetter = m_owner.getObjectAttributeGetter();
   ObjectFunctionsInterface const& host = m_owner.hostInterface();
+  // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
+  auto const textPool = std::make_shared<ListControlTextPool>();
   m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
     auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
                                              std::string const& text) -> std::optional<std::string> {
@@ -213,7 +215,8 @@ void ListControlBase::vRebuildCache() {
              description;
     };
     ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item),
-                                              item.objectIdentifier(), std::move(descriptionOverride));
+                                              item.objectIdentifier(), std::move(descriptionOverride),
+                                              textPool);
     item.rebuildCache(getter, host);
   });
 }

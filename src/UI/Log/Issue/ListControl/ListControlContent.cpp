@@ -65,12 +65,13 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   if (!item) {
     return;
   }
-  auto const [it, inserted] =
-      m_objectGuidToIndexInList.try_emplace(item->objectIdentifier().objectGuid, m_items.size());
-  if (!inserted) {
-    vInstanceAddToExistingItem(it->second, *item);
+  Guid const& object = item->objectIdentifier().objectGuid;
+  if (auto const storageIndex = storageIndexOfObject(object)) {
+    vInstanceAddToExistingItem(*storageIndex, *item);
     return;
   }
+  m_objectGuidToIndexInList.insert(m_items.size(), GuidHash{}(object),
+                                   [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); });
   m_items.push_back(std::move(item));
 }
 
@@ -113,13 +114,13 @@ std::set<std::size_t> ListControlContent::itemRelatedItemsGet(std::size_t index)
   std::set<ObjectIdentifier> const related = itemFromIndex(index).relatedObjectsGet();
   std::set<std::size_t> result;
   for (auto const& object : related) {
-    auto const it = m_objectGuidToIndexInList.find(object.objectGuid);
-    if (it == m_objectGuidToIndexInList.end()) {
+    auto const storageIndex = storageIndexOfObject(object.objectGuid);
+    if (!storageIndex) {
       QOR_ASSERT_REPORT("Object guid missing in m_objectGuidToIndexInList.");
       return {};
     }
     // The answer is compared with the toolkit's rows, which are display indices.
-    if (auto const displayIndex = displayIndexFromStorageIndex(it->second)) {
+    if (auto const displayIndex = displayIndexFromStorageIndex(*storageIndex)) {
       result.insert(*displayIndex);
     }
   }
@@ -128,11 +129,16 @@ std::set<std::size_t> ListControlContent::itemRelatedItemsGet(std::size_t index)
 
 std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(
     ObjectIdentifier const& object) const {
-  auto const it = m_objectGuidToIndexInList.find(object.objectGuid);
-  if (it == m_objectGuidToIndexInList.end()) {
+  auto const storageIndex = storageIndexOfObject(object.objectGuid);
+  if (!storageIndex) {
     return std::nullopt;
   }
-  return displayIndexFromStorageIndex(it->second);
+  return displayIndexFromStorageIndex(*storageIndex);
+}
+
+std::optional<std::size_t> ListControlContent::storageIndexOfObject(Guid const& object) const {
+  return m_objectGuidToIndexInList.find(
+      GuidHash{}(object), [this, &object](std::size_t index) { return objectGuidOfRow(index) == object; });
 }
 
 bool ListControlContent::isItemUnread(std::size_t index) const {

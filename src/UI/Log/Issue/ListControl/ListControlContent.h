@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Core/Utilities/PositionHashIndex.h"
 #include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,7 +51,14 @@ class ListControlContent : public ListControlContentInterface {
   // The display index of a stored row; empty when the search hides it.
   [[nodiscard]] std::optional<std::size_t> displayIndexFromStorageIndex(std::size_t storageIndex) const;
 
-  std::map<Guid, std::size_t> m_objectGuidToIndexInList;
+  // Reads a row's object Guid for m_objectGuidToIndexInList.
+  [[nodiscard]] Guid const& objectGuidOfRow(std::size_t storageIndex) const {
+    return m_items[storageIndex]->objectIdentifier().objectGuid;
+  }
+  [[nodiscard]] std::optional<std::size_t> storageIndexOfObject(Guid const& object) const;
+
+  // Row positions hashed by their object Guid, which the rows themselves hold.
+  utilities::PositionHashIndex m_objectGuidToIndexInList;
   std::vector<std::shared_ptr<ListControlItemInterface>> m_items;
   std::unique_ptr<SearchFilterInterface> m_searchFilter;
 };

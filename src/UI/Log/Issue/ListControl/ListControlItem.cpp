@@ -3,18 +3,34 @@
 #include "Qor/Assert/AssertReport.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace qor::log::issue::ui {
+
+namespace {
+
+bool byAddress(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<IssueInstance> const& b) {
+  return std::less<IssueInstance const*>{}(a.get(), b.get());
+}
+
+bool sameInstance(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<IssueInstance> const& b) {
+  return a.get() == b.get();
+}
+
+}  // namespace
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object,
                                  std::set<ObjectIdentifier> const& relatedObjects)
-    : m_objectIdentifier(object), m_relatedObjects(relatedObjects) {
+    : m_objectIdentifier(object) {
+  if (!relatedObjects.empty()) {
+    m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>(relatedObjects);
+  }
   if (instance) {
     if (instance->category) {
       m_model = instance->category->modelGuid;
     }
-    m_issueInstances.insert(instance);
+    m_singleInstance = instance;
   }
 }
 
@@ -23,55 +39,104 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     QOR_ASSERT_REPORT("iItemIndex out of sync.");
   }
   auto const* const otherItem = dynamic_cast<ListControlItem const*>(&other);
-  if (otherItem == nullptr) {
+  // A row already holds all of its own instances and related objects.
+  if (otherItem == nullptr || otherItem == this) {
     return;
   }
-  m_issueInstances.insert(otherItem->m_issueInstances.begin(), otherItem->m_issueInstances.end());
-  for (auto const& related : otherItem->m_relatedObjects) {
-    // The set compares by object Guid, so an object already listed is not added twice.
-    if (!(related == m_objectIdentifier)) {
-      m_relatedObjects.insert(related);
+  IssueInstances const added = otherItem->storedInstances();
+  if (!added.empty()) {
+    if (!m_issueInstances) {
+      m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
+      if (m_singleInstance) {
+        m_issueInstances->push_back(std::move(m_singleInstance));
+        m_singleInstance.reset();
+      }
+      m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+    }
+    // Repeats are dropped when the instances are next read.
+    m_issueInstances->insert(m_issueInstances->end(), added.begin(), added.end());
+  }
+  if (otherItem->m_relatedObjects) {
+    for (auto const& related : *otherItem->m_relatedObjects) {
+      // The set compares by object Guid, so an object already listed is not added twice.
+      if (!(related == m_objectIdentifier)) {
+        if (!m_relatedObjects) {
+          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+        }
+        m_relatedObjects->insert(related);
+      }
     }
   }
 }
 
 bool ListControlItem::isRead() const {
-  return std::all_of(m_issueInstances.begin(), m_issueInstances.end(),
+  // Repeats do not change the answer, so there is nothing to settle.
+  IssueInstances const instances = storedInstances();
+  return std::all_of(instances.begin(), instances.end(),
                      [](std::shared_ptr<IssueInstance> const& instance) { return instance->read; });
 }
 
 std::uint64_t ListControlItem::numberOfUnread() const {
+  IssueInstances const instances = issueInstances();
   return static_cast<std::uint64_t>(
-      std::count_if(m_issueInstances.begin(), m_issueInstances.end(),
+      std::count_if(instances.begin(), instances.end(),
                     [](std::shared_ptr<IssueInstance> const& instance) { return !instance->read; }));
+}
+
+std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
+  static std::set<ObjectIdentifier> const kNone;
+  return m_relatedObjects ? *m_relatedObjects : kNone;
 }
 
 void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
                                    ObjectFunctionsInterface const& objectFunctions) {
-  if (m_issueInstances.empty()) {
+  IssueInstances const instances = issueInstances();
+  if (instances.empty()) {
     QOR_ASSERT_REPORT("Item doesn't contain any issues.");
     return;
   }
-  ListControlItemBase::rebuildCache(columns, objectFunctions);
-  std::size_t bytes = 0;
-  for (auto const& instance : m_issueInstances) {
-    bytes += instance->text.size();
-  }
-  searchTextsReserve(m_issueInstances.size(), bytes);
-  for (auto const& instance : m_issueInstances) {
+  rebuildColumnTexts(columns, objectFunctions, instances.size());
+  for (auto const& instance : instances) {
     searchTextAppend(instance->text);
   }
-  auto const& first = *m_issueInstances.begin();
+  auto const& first = instances.front();
   if (first->category) {
     issueCategoryTypeSet(first->category->type);
   }
 }
 
+ListControlItem::IssueInstances ListControlItem::issueInstances() const {
+  settleInstances();
+  return storedInstances();
+}
+
+ListControlItem::IssueInstances ListControlItem::storedInstances() const {
+  if (m_issueInstances) {
+    return *m_issueInstances;
+  }
+  return m_singleInstance ? IssueInstances(&m_singleInstance, 1) : IssueInstances();
+}
+
 void ListControlItem::forEachIssueInstance(
     std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const {
-  for (auto const& instance : m_issueInstances) {
+  for (auto const& instance : issueInstances()) {
     function(instance);
   }
+}
+
+void ListControlItem::settleInstances() const {
+  if (!m_issueInstances || m_settledInstances == m_issueInstances->size()) {
+    return;
+  }
+  auto& instances = *m_issueInstances;
+  auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
+  std::sort(settledEnd, instances.end(), byAddress);
+  std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+  instances.erase(std::unique(instances.begin(), instances.end(), sameInstance), instances.end());
+  if (instances.size() >= UINT32_MAX) {
+    throw std::length_error("Too many issues in one row.");
+  }
+  m_settledInstances = static_cast<std::uint32_t>(instances.size());
 }
 
 }  // namespace qor::log::issue::ui

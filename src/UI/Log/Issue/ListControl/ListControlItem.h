@@ -3,17 +3,26 @@
 #include "Application/Log/Issue/IssueInstance.h"
 #include "UI/Log/Issue/ListControl/ListControlItemBase.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
+#include <vector>
 
 namespace qor::log::issue::ui {
 
 // A row of the issue list: every issue instance of the selected tree node that refers to one
 // model object, sharing those instances with the store.
+//
+// A list may hold a million rows, nearly all with one instance and no related object, so a row
+// keeps a single instance in place, allocates a vector only once it has more (rather than a set,
+// a tree node each), and allocates the related objects only when it has some.
 class ListControlItem : public ListControlItemBase {
  public:
-  using IssueInstances = std::set<std::shared_ptr<IssueInstance>>;
+  // Each instance once, ordered by the address of the shared instance; a view into the row,
+  // valid until the row is appended to or destroyed.
+  using IssueInstances = std::span<std::shared_ptr<IssueInstance> const>;
 
   // A row holding just `instance`, standing for `object`, with the model of the instance's
   // category. A null instance leaves the row without instances (its rebuild is reported).
@@ -28,24 +37,36 @@ class ListControlItem : public ListControlItemBase {
   void append(ListControlItemInterface const& other) override;
   [[nodiscard]] bool isRead() const override;
   [[nodiscard]] std::uint64_t numberOfUnread() const override;
-  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override {
-    return m_relatedObjects;
-  }
+  [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override;
   // The base step, then one search text per instance (appended: a second rebuild without
   // resetCache adds them again) and the category type of the first instance. A row without
   // instances is reported ("Item doesn't contain any issues.") and left as it is.
   void rebuildCache(ListControlItemColumnsGetter const& columns,
                     ObjectFunctionsInterface const& objectFunctions) override;
 
-  // Ordered by the address of the shared instance; the first instance is the first element.
-  [[nodiscard]] IssueInstances const& issueInstances() const { return m_issueInstances; }
+  // The first instance is the one at the lowest address.
+  [[nodiscard]] IssueInstances issueInstances() const;
   void forEachIssueInstance(std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const;
 
  private:
+  // Brings the instances appended since the last call into order and drops repeats. Appending
+  // sorts nothing: the row without object may gather a large share of a list's issues one
+  // append at a time.
+  void settleInstances() const;
+
   ObjectIdentifier m_objectIdentifier;
   Guid m_model;
-  IssueInstances m_issueInstances;
-  std::set<ObjectIdentifier> m_relatedObjects;
+  // How many of m_issueInstances are settled (next to m_model, where it costs no padding).
+  mutable std::uint32_t m_settledInstances = 0;
+  // The instances as stored: the single one, or all of them once there are more.
+  [[nodiscard]] IssueInstances storedInstances() const;
+
+  // Set while the row has at most one instance.
+  std::shared_ptr<IssueInstance> m_singleInstance;
+  // Sorted and free of repeats up to m_settledInstances; appended instances follow unsorted.
+  mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
+  // Null while the row has no related object.
+  std::unique_ptr<std::set<ObjectIdentifier>> m_relatedObjects;
 };
 
 }  // namespace qor::log::issue::ui

@@ -1,6 +1,7 @@
 #include "UI/Log/Issue/ListControl/ListControlItemBase.h"
 
 #include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -22,34 +23,31 @@ void advanceSearchEpoch() {
 
 ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
     : ListControlItemInterface(other),
-      m_columnTexts(other.m_columnTexts),
-      m_searchTexts(other.m_searchTexts),
+      m_textPool(other.m_textPool),
+      m_textIds(other.m_textIds),
+      m_columnTextCount(other.m_columnTextCount),
       m_objectIconId(other.m_objectIconId),
-      m_issueCategoryType(other.m_issueCategoryType),
-      m_normalisedColumnTexts(other.m_normalisedColumnTexts),
-      m_normalisedSearchTexts(other.m_normalisedSearchTexts) {
+      m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
 }
 
 ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
     : ListControlItemInterface(std::move(other)),
-      m_columnTexts(std::move(other.m_columnTexts)),
-      m_searchTexts(std::move(other.m_searchTexts)),
-      m_objectIconId(other.m_objectIconId),
-      m_issueCategoryType(other.m_issueCategoryType),
-      m_normalisedColumnTexts(std::move(other.m_normalisedColumnTexts)),
-      m_normalisedSearchTexts(std::move(other.m_normalisedSearchTexts)) {
+      m_textPool(std::move(other.m_textPool)),
+      m_textIds(std::move(other.m_textIds)),
+      m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
+      m_objectIconId(std::exchange(other.m_objectIconId, 0)),
+      m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
 }
 
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& other) {
   if (this != &other) {
-    m_columnTexts = other.m_columnTexts;
-    m_searchTexts = other.m_searchTexts;
-    m_objectIconId = other.m_objectIconId;
+    m_textPool = other.m_textPool;
+    m_textIds = other.m_textIds;
+    m_columnTextCount = other.m_columnTextCount;
     m_issueCategoryType = other.m_issueCategoryType;
-    m_normalisedColumnTexts = other.m_normalisedColumnTexts;
-    m_normalisedSearchTexts = other.m_normalisedSearchTexts;
+    m_objectIconId = other.m_objectIconId;
     advanceSearchEpoch();
   }
   return *this;
@@ -57,12 +55,11 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& o
 
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase&& other) noexcept {
   if (this != &other) {
-    m_columnTexts = std::move(other.m_columnTexts);
-    m_searchTexts = std::move(other.m_searchTexts);
-    m_objectIconId = other.m_objectIconId;
+    m_textPool = std::move(other.m_textPool);
+    m_textIds = std::move(other.m_textIds);
+    m_columnTextCount = std::exchange(other.m_columnTextCount, 0);
     m_issueCategoryType = other.m_issueCategoryType;
-    m_normalisedColumnTexts = std::move(other.m_normalisedColumnTexts);
-    m_normalisedSearchTexts = std::move(other.m_normalisedSearchTexts);
+    m_objectIconId = std::exchange(other.m_objectIconId, 0);
     advanceSearchEpoch();
   }
   return *this;
@@ -73,34 +70,62 @@ std::uint64_t ListControlItemBase::searchEpoch() {
 }
 
 void ListControlItemBase::resetCache() {
-  m_columnTexts.clear();
-  m_searchTexts.clear();
-  m_objectIconId.reset();
-  m_normalisedColumnTexts.clear();
-  m_normalisedSearchTexts.clear();
+  m_textIds.clear();
+  m_columnTextCount = 0;
+  m_textPool.reset();
+  m_objectIconId = 0;
   advanceSearchEpoch();
 }
 
 void ListControlItemBase::rebuildCache(ListControlItemColumnsGetter const& columns,
                                        ObjectFunctionsInterface const& objectFunctions) {
-  m_columnTexts = columns.getColumnTexts();
-  m_normalisedColumnTexts.assign(m_columnTexts);
+  rebuildColumnTexts(columns, objectFunctions, 0);
+}
+
+void ListControlItemBase::rebuildColumnTexts(ListControlItemColumnsGetter const& columns,
+                                             ObjectFunctionsInterface const& objectFunctions,
+                                             std::size_t searchTextsToCome) {
+  std::vector<std::string> const texts = columns.getColumnTexts();
+  std::shared_ptr<ListControlTextPool> pool = columns.textPool();
+  if (!pool) {
+    pool = m_textPool ? m_textPool : std::make_shared<ListControlTextPool>();
+  }
+  std::size_t const searchTextCount = m_textIds.size() - m_columnTextCount;
+  std::vector<ListControlTextPool::TextId> ids;
+  // Exact, so that a million rows keep no slack.
+  ids.reserve(texts.size() + searchTextCount + searchTextsToCome);
+  for (auto const& text : texts) {
+    ids.push_back(pool->intern(text));
+  }
+  // Search texts of earlier rebuilds stay; a row moving to another pool takes them along.
+  for (std::size_t at = m_columnTextCount; at < m_textIds.size(); ++at) {
+    ids.push_back(pool == m_textPool ? m_textIds[at] : pool->intern(m_textPool->text(m_textIds[at])));
+  }
+  if (m_objectIconId != 0 && pool != m_textPool) {
+    m_objectIconId = pool->internIcon(m_textPool->icon(m_objectIconId));
+  }
+  m_textIds = std::move(ids);
+  m_columnTextCount = static_cast<std::uint32_t>(texts.size());
+  m_textPool = std::move(pool);
   advanceSearchEpoch();
   Guid const icon = objectFunctions.objectIconIdGet(objectIdentifier(), false);
   if (!icon.isNull()) {
-    m_objectIconId = icon;
+    m_objectIconId = m_textPool->internIcon(icon);
   }
 }
 
 std::string const& ListControlItemBase::getColumnText(std::size_t column) const {
-  if (column >= m_columnTexts.size()) {
+  if (column >= m_columnTextCount) {
     throw std::out_of_range("Column index out of range.");
   }
-  return m_columnTexts[column];
+  return m_textPool->textAsString(m_textIds[column]);
 }
 
 std::optional<Guid> ListControlItemBase::getObjectIconId() const {
-  return m_objectIconId;
+  if (m_objectIconId == 0) {
+    return std::nullopt;
+  }
+  return m_textPool->icon(m_objectIconId);
 }
 
 bool ListControlItemBase::containsGivenText(std::string const& text) const {
@@ -108,21 +133,31 @@ bool ListControlItemBase::containsGivenText(std::string const& text) const {
 }
 
 bool ListControlItemBase::containsNormalisedText(std::string const& normalisedText) const {
-  return m_normalisedColumnTexts.contains(normalisedText) || m_normalisedSearchTexts.contains(normalisedText);
+  for (ListControlTextPool::TextId const id : m_textIds) {
+    if (m_textPool->containsNormalised(id, normalisedText)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
   return m_issueCategoryType;
 }
 
-void ListControlItemBase::searchTextsReserve(std::size_t count, std::size_t bytes) {
-  m_searchTexts.reserve(m_searchTexts.size() + count);
-  m_normalisedSearchTexts.reserve(bytes);
+std::vector<std::string> ListControlItemBase::searchTexts() const {
+  std::vector<std::string> texts;
+  for (std::size_t at = m_columnTextCount; at < m_textIds.size(); ++at) {
+    texts.emplace_back(m_textPool->text(m_textIds[at]));
+  }
+  return texts;
 }
 
 void ListControlItemBase::searchTextAppend(std::string const& text) {
-  m_searchTexts.push_back(text);
-  m_normalisedSearchTexts.append(text);
+  if (!m_textPool) {
+    m_textPool = std::make_shared<ListControlTextPool>();
+  }
+  m_textIds.push_back(m_textPool->intern(text));
   advanceSearchEpoch();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
-#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +15,15 @@ namespace qor::log::issue::ui {
 // The cache half of a row: column texts, search texts, icon and category type, and the search
 // over them. Derived rows supply the instances and extend rebuildCache.
 //
-// Each cached text is kept twice: as shown, and normalised for the search (NormalisedTexts, the
-// column texts and the search texts each back to back in one string). The normalised copy is
-// made when the text enters the cache, so a search per keystroke normalises only the typed text,
-// once. When you add a cached text, add its normalised copy in the same place.
+// The cached texts live in a ListControlTextPool that the rows of one list share (the column
+// getter brings it); a row holds one id per text, the column texts first and the search texts
+// after them. The pool keeps the normalised form of each text next to it, so a search per
+// keystroke normalises only the typed text, once.
 class ListControlItemBase : public ListControlItemInterface {
  public:
   ListControlItemBase() = default;
   // A copy or an assignment brings cached texts into a row without a rebuild: it advances the
-  // search epoch as a rebuild does.
+  // search epoch as a rebuild does. A copy shares the original's pool.
   ListControlItemBase(ListControlItemBase const& other);
   ListControlItemBase(ListControlItemBase&& other) noexcept;
   ListControlItemBase& operator=(ListControlItemBase const& other);
@@ -40,31 +41,33 @@ class ListControlItemBase : public ListControlItemInterface {
   // earlier icon stays when the host answers the null Guid).
   void rebuildCache(ListControlItemColumnsGetter const& columns,
                     ObjectFunctionsInterface const& objectFunctions) override;
+  // Stays valid until the row's caches are reset or rebuilt.
   [[nodiscard]] std::string const& getColumnText(std::size_t column) const override;
   [[nodiscard]] std::optional<Guid> getObjectIconId() const override;
   [[nodiscard]] bool containsGivenText(std::string const& text) const override;
   [[nodiscard]] bool containsNormalisedText(std::string const& normalisedText) const override;
   [[nodiscard]] std::optional<Category::Type> const& getIssueCategoryType() const override;
 
-  // The search texts in the order they were added (one per instance and rebuild).
-  [[nodiscard]] std::vector<std::string> const& searchTexts() const { return m_searchTexts; }
+  // The search texts in the order they were added (one per instance and rebuild); a copy.
+  [[nodiscard]] std::vector<std::string> searchTexts() const;
 
  protected:
-  // Room for `count` more search texts of `bytes` in all, so that the appends of one rebuild
-  // allocate once.
-  void searchTextsReserve(std::size_t count, std::size_t bytes);
+  // The base step, leaving room for `searchTextsToCome` more search texts so that the appends
+  // of one rebuild allocate nothing.
+  void rebuildColumnTexts(ListControlItemColumnsGetter const& columns,
+                          ObjectFunctionsInterface const& objectFunctions, std::size_t searchTextsToCome);
   void searchTextAppend(std::string const& text);
   void issueCategoryTypeSet(Category::Type type) { m_issueCategoryType = type; }
 
  private:
-  std::vector<std::string> m_columnTexts;  // one per column, in column order
-  std::vector<std::string> m_searchTexts;
-  std::optional<Guid> m_objectIconId;
+  // Null until the first rebuild and after a reset.
+  std::shared_ptr<ListControlTextPool> m_textPool;
+  // m_columnTextCount column texts, then the search texts.
+  std::vector<ListControlTextPool::TextId> m_textIds;
+  std::uint32_t m_columnTextCount = 0;
+  // In m_textPool; 0 while the row has no icon.
+  ListControlTextPool::IconId m_objectIconId = 0;
   std::optional<Category::Type> m_issueCategoryType;
-
-  // Normalised copies of m_columnTexts and m_searchTexts, text for text.
-  NormalisedTexts m_normalisedColumnTexts;
-  NormalisedTexts m_normalisedSearchTexts;
 };
 
 }  // namespace qor::log::issue::ui

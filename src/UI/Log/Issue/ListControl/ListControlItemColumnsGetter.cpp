@@ -7,12 +7,13 @@ namespace qor::log::issue::ui {
 ListControlItemColumnsGetter::ListControlItemColumnsGetter(
     std::vector<IssueObjectAttribute> columns, IssueReportAttributeGetterInterface const& attributeGetter,
     std::unique_ptr<ReportItemInterface> reportItem, ObjectIdentifier objectIdentifier,
-    ColumnTextOverride columnTextOverride)
+    ColumnTextOverride columnTextOverride, std::shared_ptr<ListControlTextPool> textPool)
     : m_columns(std::move(columns)),
       m_attributeGetter(attributeGetter),
       m_reportItem(std::move(reportItem)),
       m_objectIdentifier(std::move(objectIdentifier)),
-      m_columnTextOverride(std::move(columnTextOverride)) {}
+      m_columnTextOverride(std::move(columnTextOverride)),
+      m_textPool(std::move(textPool)) {}
 
 std::vector<std::string> ListControlItemColumnsGetter::getColumnTexts() const {
   std::vector<std::string> texts;

@@ -4,6 +4,7 @@
 #include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
 #include "Application/Log/Issue/ObjectIdentifier.h"
 #include "Application/Log/Issue/ReportItemInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <functional>
 #include <memory>
@@ -23,16 +24,21 @@ class ListControlItemColumnsGetter {
       std::function<std::optional<std::string>(IssueObjectAttribute, std::string const&)>;
 
   // `attributeGetter` must outlive the getter. `reportItem` is the row's report object, handed on
-  // to the attribute getter only. `columnTextOverride` may be empty.
+  // to the attribute getter only. `columnTextOverride` may be empty. `textPool` is where the row
+  // keeps the texts it caches, shared by the rows of one list; without one the row keeps a pool
+  // of its own.
   ListControlItemColumnsGetter(std::vector<IssueObjectAttribute> columns,
                                IssueReportAttributeGetterInterface const& attributeGetter,
                                std::unique_ptr<ReportItemInterface> reportItem,
-                               ObjectIdentifier objectIdentifier, ColumnTextOverride columnTextOverride);
+                               ObjectIdentifier objectIdentifier, ColumnTextOverride columnTextOverride,
+                               std::shared_ptr<ListControlTextPool> textPool = nullptr);
 
   // One text per column, in column order; an empty text where neither the host nor the override
   // has one. Without a report object (a list control may have none) the host is not asked and
   // only the override answers.
   [[nodiscard]] std::vector<std::string> getColumnTexts() const;
+  // May be null.
+  [[nodiscard]] std::shared_ptr<ListControlTextPool> const& textPool() const { return m_textPool; }
 
  private:
   std::vector<IssueObjectAttribute> m_columns;
@@ -40,6 +46,7 @@ class ListControlItemColumnsGetter {
   std::unique_ptr<ReportItemInterface> m_reportItem;
   ObjectIdentifier m_objectIdentifier;
   ColumnTextOverride m_columnTextOverride;
+  std::shared_ptr<ListControlTextPool> m_textPool;
 };
 
 }  // namespace qor::log::issue::ui

@@ -71,7 +71,8 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
   std::vector<std::shared_ptr<IssueInstance>> issues;
   for (std::size_t const index : rows) {
     if (auto const* const item = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
-      issues.insert(issues.end(), item->issueInstances().begin(), item->issueInstances().end());
+      auto const instances = item->issueInstances();
+      issues.insert(issues.end(), instances.begin(), instances.end());
     }
   }
   // Nothing to write, and a toggle would have no first instance to look at.
@@ -293,7 +294,8 @@ std::vector<std::shared_ptr<IssueInstance>> ListControlMessageNodes::resolveIssu
       continue;
     }
     if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
-      gathered.insert(gathered.end(), row->issueInstances().begin(), row->issueInstances().end());
+      auto const instances = row->issueInstances();
+      gathered.insert(gathered.end(), instances.begin(), instances.end());
     }
   }
   std::vector<std::shared_ptr<IssueInstance>> resolved;

@@ -19,6 +19,8 @@ namespace {
 using test::ObjectsExtraInfoListBox;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+// What a row hands the box: its instances, each once.
+using Instances = std::vector<std::shared_ptr<IssueInstance>>;
 
 // Records each notification as the texts of the issues behind the report items: "[b#1,b#2]".
 class RecordingOwner final : public ExtraInfoListBoxOwnerInterface {
@@ -55,9 +57,9 @@ class ExtraInfoListBoxTest : public ::testing::Test {
 
 TEST_F(ExtraInfoListBoxTest, OneLinePerDistinctTextInTextOrderWithCounts) {
   box.vReset();
-  box.vEntriesAdd({issue("b", 1)});
-  box.vEntriesAdd({issue("a", 2)});
-  box.vEntriesAdd({issue("b", 3)});
+  box.vEntriesAdd(Instances{issue("b", 1)});
+  box.vEntriesAdd(Instances{issue("a", 2)});
+  box.vEntriesAdd(Instances{issue("b", 3)});
   EXPECT_THAT(listBox.native->lines(), IsEmpty());  // nothing shown before the update
 
   box.vDisplayUpdate();
@@ -68,16 +70,16 @@ TEST_F(ExtraInfoListBoxTest, OneLinePerDistinctTextInTextOrderWithCounts) {
 
 TEST_F(ExtraInfoListBoxTest, TheSameInstanceAddedTwiceCountsTwice) {
   auto const shared = issue("a", 1);
-  box.vEntriesAdd({shared});
-  box.vEntriesAdd({shared});
+  box.vEntriesAdd(Instances{shared});
+  box.vEntriesAdd(Instances{shared});
   box.vDisplayUpdate();
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a (2 objects)"));
 }
 
 TEST_F(ExtraInfoListBoxTest, SelectingALineHandsTheOwnerItsIssuesInTheOrderAdded) {
-  box.vEntriesAdd({issue("b", 1)});
-  box.vEntriesAdd({issue("a", 2)});
-  box.vEntriesAdd({issue("b", 3)});
+  box.vEntriesAdd(Instances{issue("b", 1)});
+  box.vEntriesAdd(Instances{issue("a", 2)});
+  box.vEntriesAdd(Instances{issue("b", 3)});
   box.vDisplayUpdate();
 
   ASSERT_TRUE(listBox.native->selectLine(1));
@@ -99,7 +101,7 @@ TEST_F(ExtraInfoListBoxTest, ALineWithoutEntryIsReportedAndTheOwnerHearsOfNoIssu
 }
 
 TEST_F(ExtraInfoListBoxTest, ResetEmptiesTheEntriesAlsoWhenTheWindowIsGone) {
-  box.vEntriesAdd({issue("a", 1)});
+  box.vEntriesAdd(Instances{issue("a", 1)});
   listBox.native->destroy();
   listBox.native->clearCalls();
 
@@ -112,7 +114,7 @@ TEST_F(ExtraInfoListBoxTest, ResetEmptiesTheEntriesAlsoWhenTheWindowIsGone) {
 TEST_F(ExtraInfoListBoxTest, WithoutListBoxTheUpdateIsReported) {
   ObjectsExtraInfoListBox detached(nullptr);
   detached.vInitializeHandlers(owner);
-  detached.vEntriesAdd({issue("a", 1)});
+  detached.vEntriesAdd(Instances{issue("a", 1)});
   detached.vDisplayUpdate();
   detached.vReset();
 
@@ -122,7 +124,7 @@ TEST_F(ExtraInfoListBoxTest, WithoutListBoxTheUpdateIsReported) {
 }
 
 TEST_F(ExtraInfoListBoxTest, NobodyIsCalledOnceTheOwnerOrTheBoxIsGone) {
-  box.vEntriesAdd({issue("a", 1)});
+  box.vEntriesAdd(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   owner.reset();
   EXPECT_TRUE(listBox.native->selectLine(0));
@@ -169,7 +171,7 @@ TEST_F(ExtraInfoListBoxTest, ARefreshLeavesTheListBoxAloneOnlyWhenItsLinesComeOu
     auto const refresh = [&](Texts const& texts) {
       box.vEntriesRestart();
       for (auto const& text : texts) {
-        box.vEntriesAdd({issue(text, ++number)});
+        box.vEntriesAdd(Instances{issue(text, ++number)});
       }
       box.vDisplayUpdate();
     };
@@ -193,13 +195,13 @@ TEST_F(ExtraInfoListBoxTest, ARefreshLeavesTheListBoxAloneOnlyWhenItsLinesComeOu
 }
 
 TEST_F(ExtraInfoListBoxTest, ARefreshWithALineSelectedReplacesTheLinesAndSoEndsTheSelection) {
-  box.vEntriesAdd({issue("a", 1)});
+  box.vEntriesAdd(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   ASSERT_TRUE(listBox.native->selectLine(0));
   listBox.native->clearCalls();
 
   box.vEntriesRestart();
-  box.vEntriesAdd({issue("a", 2)});
+  box.vEntriesAdd(Instances{issue("a", 2)});
   box.vDisplayUpdate();
 
   EXPECT_THAT(listBox.native->calls(), ElementsAre("deleteAllItems()", "addItem(a)"));
@@ -207,13 +209,13 @@ TEST_F(ExtraInfoListBoxTest, ARefreshWithALineSelectedReplacesTheLinesAndSoEndsT
 }
 
 TEST_F(ExtraInfoListBoxTest, WhatARefreshAbandonedBeforeItsDisplayCollectedDoesNotShow) {
-  box.vEntriesAdd({issue("a", 1)});
+  box.vEntriesAdd(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   box.vEntriesRestart();
-  box.vEntriesAdd({issue("b", 2)});
+  box.vEntriesAdd(Instances{issue("b", 2)});
 
   box.vEntriesRestart();
-  box.vEntriesAdd({issue("a", 3)});
+  box.vEntriesAdd(Instances{issue("a", 3)});
   box.vDisplayUpdate();
 
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a"));
@@ -233,8 +235,8 @@ TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
     if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
       // A refresh abandoned before its display: what it collected must not show.
       box.vEntriesRestart();
-      box.vEntriesAdd(
-          {issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number)});
+      box.vEntriesAdd(Instances{
+          issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number)});
     }
     if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
       box.vReset();
@@ -247,7 +249,7 @@ TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
           issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number);
       bool const twice = std::uniform_int_distribution<int>(0, 5)(random) == 0;
       for (int times = twice ? 2 : 1; times > 0; --times) {
-        box.vEntriesAdd({added});
+        box.vEntriesAdd(Instances{added});
         expected[added->text].push_back(added);
       }
     }

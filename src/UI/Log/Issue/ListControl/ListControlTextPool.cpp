@@ -1,0 +1,214 @@
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+
+#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+namespace qor::log::issue::ui {
+
+namespace {
+
+std::size_t hashOf(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
+}
+
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether the lower case of the ASCII text `text` contains `needle`, without making the copy.
+bool asciiLowerContains(std::string_view text, std::string_view needle) {
+  if (needle.size() > text.size()) {
+    return false;
+  }
+  std::size_t const last = text.size() - needle.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    if (asciiLower(text[at]) != needle.front()) {
+      continue;
+    }
+    std::size_t matched = 1;
+    while (matched < needle.size() && asciiLower(text[at + matched]) == needle[matched]) {
+      ++matched;
+    }
+    if (matched == needle.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Blocks of 256 KiB: large enough that their own bookkeeping is negligible, small enough that
+// the unused end of the last one is.
+ListControlTextPool::ListControlTextPool() : m_index(16, kNoSlot) {
+  m_entries.push_back(Entry{0, kSame});
+  indexInsert(kEmptyText, hashOf({}));
+}
+
+ListControlTextPool::~ListControlTextPool() = default;
+
+ListControlTextPool::TextId ListControlTextPool::intern(std::string_view text) {
+  std::size_t const hash = hashOf(text);
+  std::size_t const mask = m_index.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    TextId const id = m_index[slot];
+    if (id == kNoSlot) {
+      break;
+    }
+    if (this->text(id) == text) {
+      return id;
+    }
+  }
+  if (text.size() > kMaxLength) {
+    throw std::length_error("Text too long for the list cache.");
+  }
+  if (m_entries.size() >= kNoSlot) {
+    throw std::length_error("Too many texts for the list cache.");
+  }
+  bool const ascii = isAscii(text);
+  std::string const normalised = ascii ? std::string() : NormalisedTexts::normalised(std::string(text));
+  Kind const kind = ascii ? kAscii : normalised == text ? kSame : kNormalised;
+  std::uint32_t const normalisedLength = static_cast<std::uint32_t>(normalised.size());
+  std::size_t const bytes =
+      text.size() + (kind == kNormalised ? sizeof normalisedLength + normalised.size() : 0);
+  auto const [place, at] = reserveCharacters(bytes);
+  if (!text.empty()) {
+    std::memcpy(at, text.data(), text.size());
+  }
+  if (kind == kNormalised) {
+    std::memcpy(at + text.size(), &normalisedLength, sizeof normalisedLength);
+    if (!normalised.empty()) {
+      std::memcpy(at + text.size() + sizeof normalisedLength, normalised.data(), normalised.size());
+    }
+  }
+  auto const id = static_cast<TextId>(m_entries.size());
+  m_entries.push_back(Entry{place, static_cast<std::uint32_t>(text.size() << 2U) | kind});
+  // At most half full, so a probe ends soon at a free slot.
+  if (2 * m_entries.size() > m_index.size()) {
+    indexGrow();
+  } else {
+    indexInsert(id, hash);
+  }
+  return id;
+}
+
+std::string_view ListControlTextPool::text(TextId id) const {
+  Entry const& entry = m_entries.at(id);
+  return {characters(entry), lengthOf(entry)};
+}
+
+std::string const& ListControlTextPool::textAsString(TextId id) const {
+  auto it = m_strings.find(id);
+  if (it == m_strings.end()) {
+    it = m_strings.emplace(id, std::string(text(id))).first;
+  }
+  return it->second;
+}
+
+bool ListControlTextPool::containsNormalised(TextId id, std::string_view normalisedNeedle) const {
+  if (normalisedNeedle.empty()) {
+    return true;
+  }
+  if (normalisedNeedle != m_memoNeedle) {
+    m_memoNeedle = normalisedNeedle;
+    m_memo.assign(m_entries.size(), 0);
+  } else if (m_memo.size() < m_entries.size()) {
+    m_memo.resize(m_entries.size(), 0);
+  }
+  std::uint8_t& answer = m_memo.at(id);
+  if (answer == 0) {
+    Entry const& entry = m_entries[id];
+    std::string_view const shown{characters(entry), lengthOf(entry)};
+    bool found = false;
+    switch (kindOf(entry)) {
+      case kAscii:
+        found = asciiLowerContains(shown, normalisedNeedle);
+        break;
+      case kSame:
+        found = shown.find(normalisedNeedle) != std::string_view::npos;
+        break;
+      default: {
+        std::uint32_t length = 0;
+        std::memcpy(&length, shown.data() + shown.size(), sizeof length);
+        found =
+            std::string_view(shown.data() + shown.size() + sizeof length, length).find(normalisedNeedle) !=
+            std::string_view::npos;
+        break;
+      }
+    }
+    answer = found ? 2 : 1;
+  }
+  return answer == 2;
+}
+
+ListControlTextPool::IconId ListControlTextPool::internIcon(Guid const& icon) {
+  std::size_t const hash = GuidHash{}(icon);
+  if (auto const at =
+          m_iconIndex.find(hash, [this, &icon](std::size_t position) { return m_icons[position] == icon; })) {
+    return *at + 1;
+  }
+  m_iconIndex.insert(m_icons.size(), hash,
+                     [this](std::size_t position) { return GuidHash{}(m_icons[position]); });
+  m_icons.push_back(icon);
+  return static_cast<IconId>(m_icons.size());
+}
+
+Guid const& ListControlTextPool::icon(IconId id) const {
+  return m_icons.at(id - 1);
+}
+
+std::pair<std::uint32_t, char*> ListControlTextPool::reserveCharacters(std::size_t bytes) {
+  if (bytes == 0) {
+    return {0, nullptr};
+  }
+  if (m_blocks.empty() || m_lastBlockSize - m_lastBlockUsed < bytes) {
+    if (m_blocks.size() >= kMaxBlocks) {
+      throw std::length_error("Too many texts for the list cache.");
+    }
+    std::size_t const size = std::max(kBlockSize, bytes);
+    m_blocks.push_back(std::make_unique<char[]>(size));
+    m_lastBlockSize = size;
+    m_lastBlockUsed = 0;
+  }
+  std::size_t const offset = m_lastBlockUsed;
+  m_lastBlockUsed += bytes;
+  auto const place = static_cast<std::uint32_t>(((m_blocks.size() - 1) << kOffsetBits) | offset);
+  return {place, m_blocks.back().get() + offset};
+}
+
+char const* ListControlTextPool::characters(Entry const& entry) const {
+  // A text of no characters has no place in a block.
+  static constexpr char kNothing = '\0';
+  if (lengthOf(entry) == 0 && kindOf(entry) != kNormalised) {
+    return &kNothing;
+  }
+  std::size_t const block = entry.place >> kOffsetBits;
+  std::size_t const offset = entry.place & (kBlockSize - 1);
+  return m_blocks[block].get() + offset;
+}
+
+void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {
+  std::size_t const mask = m_index.size() - 1;
+  std::size_t slot = hash & mask;
+  while (m_index[slot] != kNoSlot) {
+    slot = (slot + 1) & mask;
+  }
+  m_index[slot] = id;
+}
+
+void ListControlTextPool::indexGrow() {
+  m_index.assign(m_index.size() * 2, kNoSlot);
+  for (std::size_t id = 0; id < m_entries.size(); ++id) {
+    indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
+  }
+}
+
+}  // namespace qor::log::issue::ui

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Core/Utilities/PositionHashIndex.h"
+#include "Qor/Id/Guid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qor::log::issue::ui {
+
+// The cached texts of the rows of one list, each distinct text kept once.
+//
+// Most column texts repeat from row to row (a system, a profession, a message text), so a row
+// keeps a small id per text and the pool keeps the text, its normalised form for the search
+// and a hash index that finds an id by text. The normalised form is only stored when it cannot
+// be had otherwise: a text that normalising leaves as it is needs none, and neither does a text
+// of ASCII characters only, whose normalised form is its lower case, compared on the fly. Texts are kept
+// back to back in large blocks rather than one allocation each: at a million rows the per-text
+// allocation and the std::string of every cached text outweighed the characters themselves.
+//
+// The search asks whether a text contains a needle once per distinct text and needle: the
+// answer is remembered until the needle changes, so rows sharing a text share the test.
+//
+// Ids stay valid for the pool's lifetime; a pool only grows. Texts shown are turned into
+// std::string only for the rows a view asks for.
+class ListControlTextPool {
+ public:
+  using TextId = std::uint32_t;
+  // The empty text; in every pool from the start.
+  static constexpr TextId kEmptyText = 0;
+
+  ListControlTextPool();
+  ListControlTextPool(ListControlTextPool const&) = delete;
+  ListControlTextPool& operator=(ListControlTextPool const&) = delete;
+  ~ListControlTextPool();
+
+  // The id of `text`, adding it on first sight. Throws std::length_error for a text of 1 GiB or
+  // more and when the pool would outgrow its 32-bit ids or places.
+  [[nodiscard]] TextId intern(std::string_view text);
+  // The text of `id` (an id this pool answered).
+  [[nodiscard]] std::string_view text(TextId id) const;
+  // The text of `id` as a string that stays in place for the pool's lifetime, made on the first
+  // request for it.
+  [[nodiscard]] std::string const& textAsString(TextId id) const;
+  // True when the normalised text of `id` contains `normalisedNeedle` (already normalised); the
+  // empty needle is in every text. Remembered per text until a different needle is asked for.
+  [[nodiscard]] bool containsNormalised(TextId id, std::string_view normalisedNeedle) const;
+
+  // Icons of row objects, kept once each like the texts; 0 stands for no icon.
+  using IconId = std::uint32_t;
+  [[nodiscard]] IconId internIcon(Guid const& icon);
+  [[nodiscard]] Guid const& icon(IconId id) const;
+
+  // Distinct texts held, the empty text included.
+  [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+
+ private:
+  // Eight bytes per distinct text: where its characters are, and its length with the kind of
+  // its normalised form.
+  struct Entry {
+    std::uint32_t place;          // block << kOffsetBits | offset in the block
+    std::uint32_t lengthAndKind;  // length << 2 | kind
+  };
+  enum Kind : std::uint32_t {
+    kSame = 0,        // normalising leaves the text as it is
+    kAscii = 1,       // ASCII characters only: the normalised form is the lower case
+    kNormalised = 2,  // the normalised form follows the text: its length (four bytes), then it
+  };
+  static constexpr unsigned kOffsetBits = 18;  // blocks of 256 KiB
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
+  static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32U - kOffsetBits);
+  static constexpr std::size_t kMaxLength = (std::size_t{1} << 30U) - 1;
+
+  // Room for `bytes` characters at the end of the last block, starting a new block when needed
+  // (a text longer than a block gets one of its own); answers the place and the characters.
+  std::pair<std::uint32_t, char*> reserveCharacters(std::size_t bytes);
+  [[nodiscard]] char const* characters(Entry const& entry) const;
+  [[nodiscard]] static std::size_t lengthOf(Entry const& entry) { return entry.lengthAndKind >> 2U; }
+  [[nodiscard]] static Kind kindOf(Entry const& entry) { return static_cast<Kind>(entry.lengthAndKind & 3U); }
+  void indexInsert(TextId id, std::size_t hash);
+  void indexGrow();
+
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  std::size_t m_lastBlockSize = 0;
+  std::size_t m_lastBlockUsed = 0;
+  std::deque<Entry> m_entries;
+  // Open addressing over the ids, a power of two in size; kNoSlot marks a free slot.
+  std::vector<TextId> m_index;
+  static constexpr TextId kNoSlot = UINT32_MAX;
+
+  // The texts handed out as strings, by id.
+  mutable std::unordered_map<TextId, std::string> m_strings;
+  // m_icons[id - 1] is the icon of `id`.
+  std::vector<Guid> m_icons;
+  utilities::PositionHashIndex m_iconIndex;
+  // The needle the remembered answers are for, and per text 0 (not tested), 1 (no) or 2 (yes).
+  mutable std::string m_memoNeedle;
+  mutable std::vector<std::uint8_t> m_memo;
+};
+
+}  // namespace qor::log::issue::ui

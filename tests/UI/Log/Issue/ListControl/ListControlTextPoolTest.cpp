@@ -1,0 +1,112 @@
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+
+#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qor::log::issue::ui {
+namespace {
+
+TEST(ListControlTextPoolTest, KeepsEachTextOnceAndGivesItBack) {
+  ListControlTextPool pool;
+  EXPECT_EQ(pool.intern(""), ListControlTextPool::kEmptyText);
+  auto const duct = pool.intern("Duct 12");
+  auto const pipe = pool.intern("Pipe 12");
+  EXPECT_NE(duct, pipe);
+  EXPECT_EQ(pool.intern(std::string("Duct ") + "12"), duct);
+  EXPECT_EQ(pool.size(), 3U);
+  EXPECT_EQ(pool.text(duct), "Duct 12");
+  // Strings handed out stay in place while the pool grows.
+  std::string const& shown = pool.textAsString(pipe);
+  for (int i = 0; i < 100000; ++i) {
+    (void)pool.intern("Text " + std::to_string(i));
+  }
+  EXPECT_EQ(&pool.textAsString(pipe), &shown);
+  EXPECT_EQ(shown, "Pipe 12");
+  EXPECT_EQ(pool.text(pool.intern("Text 99999")), "Text 99999");
+  EXPECT_EQ(pool.intern("Text 5"), pool.intern("Text 5"));
+}
+
+TEST(ListControlTextPoolTest, TextsLongerThanABlockAndTheTextsAfterThem) {
+  ListControlTextPool pool;
+  std::string const longText = std::string(300 * 1024, 'x') + "Ärger";
+  auto const before = pool.intern("Before");
+  auto const big = pool.intern(longText);
+  auto const after = pool.intern("After Ärger");
+  EXPECT_EQ(pool.text(before), "Before");
+  EXPECT_EQ(pool.text(big), longText);
+  EXPECT_EQ(pool.text(after), "After Ärger");
+  std::string const needle = NormalisedTexts::normalised("ärger");
+  EXPECT_TRUE(pool.containsNormalised(big, needle));
+  EXPECT_TRUE(pool.containsNormalised(after, needle));
+  EXPECT_FALSE(pool.containsNormalised(before, needle));
+}
+
+// The pool keeps no normalised copy of ASCII texts and compares their lower case on the fly;
+// every kind of text must answer as normalising both sides and searching would.
+TEST(ListControlTextPoolTest, SearchAgreesWithNormalisingBothSides) {
+  std::vector<std::string> const pieces{"A", "b",    "Z",    "z",    "0", " ", "-",           "Ä",
+                                        "ä", "Ø",    "ß",    "Ł",    "ł", "İ", "ſ",           "S",
+                                        "s", "\xC3", "\xFF", "\x80", "é", "É", "\xE2\x82\xAC"};
+  std::mt19937 random(11);
+  auto const piecesText = [&](std::size_t most) {
+    std::string text;
+    std::size_t const count = std::uniform_int_distribution<std::size_t>(0, most)(random);
+    for (std::size_t i = 0; i < count; ++i) {
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    }
+    return text;
+  };
+  ListControlTextPool pool;
+  std::vector<std::string> texts;
+  std::vector<ListControlTextPool::TextId> ids;
+  for (int i = 0; i < 400; ++i) {
+    // Half of them ASCII only, the case the pool treats apart.
+    std::string text = piecesText(12);
+    if (i % 2 == 0) {
+      std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80U; });
+    }
+    texts.push_back(text);
+    ids.push_back(pool.intern(text));
+  }
+  for (int round = 0; round < 300; ++round) {
+    std::string const needle = NormalisedTexts::normalised(piecesText(3));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      bool const expected = NormalisedTexts::normalised(texts[i]).find(needle) != std::string::npos;
+      ASSERT_EQ(pool.containsNormalised(ids[i], needle), expected)
+          << "text \"" << texts[i] << "\", needle \"" << needle << "\"";
+    }
+  }
+}
+
+// Answers are remembered per needle; a new needle must not get the old answers.
+TEST(ListControlTextPoolTest, RememberedAnswersBelongToOneNeedle) {
+  ListControlTextPool pool;
+  auto const valve = pool.intern("Valve 3");
+  EXPECT_TRUE(pool.containsNormalised(valve, "val"));
+  EXPECT_FALSE(pool.containsNormalised(valve, "pipe"));
+  EXPECT_TRUE(pool.containsNormalised(valve, "val"));
+  auto const added = pool.intern("Valve 4");
+  EXPECT_TRUE(pool.containsNormalised(added, "val"));
+  EXPECT_TRUE(pool.containsNormalised(valve, ""));
+}
+
+TEST(ListControlTextPoolTest, KeepsEachIconOnce) {
+  ListControlTextPool pool;
+  Guid const first(1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11});
+  Guid const second(9, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11});
+  auto const a = pool.internIcon(first);
+  auto const b = pool.internIcon(second);
+  EXPECT_NE(a, 0U);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(pool.internIcon(first), a);
+  EXPECT_EQ(pool.icon(a), first);
+  EXPECT_EQ(pool.icon(b), second);
+}
+
+}  // namespace
+}  // namespace qor::log::issue::ui
