@@ -95,10 +95,12 @@ void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
     QOR_ASSERT_REPORT("Item doesn't contain any issues.");
     return;
   }
-  rebuildColumnTexts(columns, objectFunctions, instances.size());
+  std::vector<std::string_view> searchTexts;
+  searchTexts.reserve(instances.size());
   for (auto const& instance : instances) {
-    searchTextAppend(instance->text);
+    searchTexts.emplace_back(instance->text);
   }
+  rebuildTexts(columns, objectFunctions, searchTexts);
   auto const& first = instances.front();
   if (first->category) {
     issueCategoryTypeSet(first->category->type);

@@ -24,7 +24,8 @@ void advanceSearchEpoch() {
 ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
     : ListControlItemInterface(other),
       m_textPool(other.m_textPool),
-      m_textIds(other.m_textIds),
+      m_textIdsPlace(other.m_textIdsPlace),
+      m_textIdCount(other.m_textIdCount),
       m_columnTextCount(other.m_columnTextCount),
       m_objectIconId(other.m_objectIconId),
       m_issueCategoryType(other.m_issueCategoryType) {
@@ -34,7 +35,8 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
 ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
     : ListControlItemInterface(std::move(other)),
       m_textPool(std::move(other.m_textPool)),
-      m_textIds(std::move(other.m_textIds)),
+      m_textIdsPlace(std::exchange(other.m_textIdsPlace, 0)),
+      m_textIdCount(std::exchange(other.m_textIdCount, 0)),
       m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
       m_objectIconId(std::exchange(other.m_objectIconId, 0)),
       m_issueCategoryType(other.m_issueCategoryType) {
@@ -44,7 +46,8 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& other) {
   if (this != &other) {
     m_textPool = other.m_textPool;
-    m_textIds = other.m_textIds;
+    m_textIdsPlace = other.m_textIdsPlace;
+    m_textIdCount = other.m_textIdCount;
     m_columnTextCount = other.m_columnTextCount;
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = other.m_objectIconId;
@@ -56,7 +59,8 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& o
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase&& other) noexcept {
   if (this != &other) {
     m_textPool = std::move(other.m_textPool);
-    m_textIds = std::move(other.m_textIds);
+    m_textIdsPlace = std::exchange(other.m_textIdsPlace, 0);
+    m_textIdCount = std::exchange(other.m_textIdCount, 0);
     m_columnTextCount = std::exchange(other.m_columnTextCount, 0);
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = std::exchange(other.m_objectIconId, 0);
@@ -70,7 +74,8 @@ std::uint64_t ListControlItemBase::searchEpoch() {
 }
 
 void ListControlItemBase::resetCache() {
-  m_textIds.clear();
+  m_textIdsPlace = 0;
+  m_textIdCount = 0;
   m_columnTextCount = 0;
   m_textPool.reset();
   m_objectIconId = 0;
@@ -79,32 +84,38 @@ void ListControlItemBase::resetCache() {
 
 void ListControlItemBase::rebuildCache(ListControlItemColumnsGetter const& columns,
                                        ObjectFunctionsInterface const& objectFunctions) {
-  rebuildColumnTexts(columns, objectFunctions, 0);
+  rebuildTexts(columns, objectFunctions, {});
 }
 
-void ListControlItemBase::rebuildColumnTexts(ListControlItemColumnsGetter const& columns,
-                                             ObjectFunctionsInterface const& objectFunctions,
-                                             std::size_t searchTextsToCome) {
+void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& columns,
+                                       ObjectFunctionsInterface const& objectFunctions,
+                                       std::span<std::string_view const> searchTextsToAdd) {
   std::vector<std::string> const texts = columns.getColumnTexts();
   std::shared_ptr<ListControlTextPool> pool = columns.textPool();
   if (!pool) {
     pool = m_textPool ? m_textPool : std::make_shared<ListControlTextPool>();
   }
-  std::size_t const searchTextCount = m_textIds.size() - m_columnTextCount;
   std::vector<ListControlTextPool::TextId> ids;
-  // Exact, so that a million rows keep no slack.
-  ids.reserve(texts.size() + searchTextCount + searchTextsToCome);
+  ids.reserve(texts.size() + (m_textIdCount - m_columnTextCount) + searchTextsToAdd.size());
   for (auto const& text : texts) {
     ids.push_back(pool->intern(text));
   }
   // Search texts of earlier rebuilds stay; a row moving to another pool takes them along.
-  for (std::size_t at = m_columnTextCount; at < m_textIds.size(); ++at) {
-    ids.push_back(pool == m_textPool ? m_textIds[at] : pool->intern(m_textPool->text(m_textIds[at])));
+  for (std::size_t at = m_columnTextCount; at < m_textIdCount; ++at) {
+    ListControlTextPool::TextId const id = textId(at);
+    ids.push_back(pool == m_textPool ? id : pool->intern(m_textPool->text(id)));
+  }
+  for (std::string_view const text : searchTextsToAdd) {
+    ids.push_back(pool->intern(text));
+  }
+  if (ids.size() >= UINT32_MAX) {
+    throw std::length_error("Too many texts in one row.");
   }
   if (m_objectIconId != 0 && pool != m_textPool) {
     m_objectIconId = pool->internIcon(m_textPool->icon(m_objectIconId));
   }
-  m_textIds = std::move(ids);
+  m_textIdsPlace = pool->storeIds(ids);
+  m_textIdCount = static_cast<std::uint32_t>(ids.size());
   m_columnTextCount = static_cast<std::uint32_t>(texts.size());
   m_textPool = std::move(pool);
   advanceSearchEpoch();
@@ -118,7 +129,7 @@ std::string const& ListControlItemBase::getColumnText(std::size_t column) const 
   if (column >= m_columnTextCount) {
     throw std::out_of_range("Column index out of range.");
   }
-  return m_textPool->textAsString(m_textIds[column]);
+  return m_textPool->textAsString(textId(column));
 }
 
 std::optional<Guid> ListControlItemBase::getObjectIconId() const {
@@ -133,8 +144,8 @@ bool ListControlItemBase::containsGivenText(std::string const& text) const {
 }
 
 bool ListControlItemBase::containsNormalisedText(std::string const& normalisedText) const {
-  for (ListControlTextPool::TextId const id : m_textIds) {
-    if (m_textPool->containsNormalised(id, normalisedText)) {
+  for (std::size_t at = 0; at < m_textIdCount; ++at) {
+    if (m_textPool->containsNormalised(textId(at), normalisedText)) {
       return true;
     }
   }
@@ -147,18 +158,10 @@ std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType()
 
 std::vector<std::string> ListControlItemBase::searchTexts() const {
   std::vector<std::string> texts;
-  for (std::size_t at = m_columnTextCount; at < m_textIds.size(); ++at) {
-    texts.emplace_back(m_textPool->text(m_textIds[at]));
+  for (std::size_t at = m_columnTextCount; at < m_textIdCount; ++at) {
+    texts.emplace_back(m_textPool->text(textId(at)));
   }
   return texts;
-}
-
-void ListControlItemBase::searchTextAppend(std::string const& text) {
-  if (!m_textPool) {
-    m_textPool = std::make_shared<ListControlTextPool>();
-  }
-  m_textIds.push_back(m_textPool->intern(text));
-  advanceSearchEpoch();
 }
 
 }  // namespace qor::log::issue::ui

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -17,8 +19,8 @@ namespace qor::log::issue::ui {
 //
 // The cached texts live in a ListControlTextPool that the rows of one list share (the column
 // getter brings it); a row holds one id per text, the column texts first and the search texts
-// after them. The pool keeps the normalised form of each text next to it, so a search per
-// keystroke normalises only the typed text, once.
+// after them, and the ids themselves are kept in the pool too. The pool keeps the normalised
+// form of each text next to it, so a search per keystroke normalises only the typed text, once.
 class ListControlItemBase : public ListControlItemInterface {
  public:
   ListControlItemBase() = default;
@@ -52,18 +54,23 @@ class ListControlItemBase : public ListControlItemInterface {
   [[nodiscard]] std::vector<std::string> searchTexts() const;
 
  protected:
-  // The base step, leaving room for `searchTextsToCome` more search texts so that the appends
-  // of one rebuild allocate nothing.
-  void rebuildColumnTexts(ListControlItemColumnsGetter const& columns,
-                          ObjectFunctionsInterface const& objectFunctions, std::size_t searchTextsToCome);
-  void searchTextAppend(std::string const& text);
+  // The base step, then `searchTextsToAdd` appended to the search texts (the base class alone
+  // adds none).
+  void rebuildTexts(ListControlItemColumnsGetter const& columns,
+                    ObjectFunctionsInterface const& objectFunctions,
+                    std::span<std::string_view const> searchTextsToAdd);
   void issueCategoryTypeSet(Category::Type type) { m_issueCategoryType = type; }
 
  private:
+  [[nodiscard]] ListControlTextPool::TextId textId(std::size_t index) const {
+    return m_textPool->idAt(m_textIdsPlace, index);
+  }
+
   // Null until the first rebuild and after a reset.
   std::shared_ptr<ListControlTextPool> m_textPool;
-  // m_columnTextCount column texts, then the search texts.
-  std::vector<ListControlTextPool::TextId> m_textIds;
+  // m_columnTextCount column texts, then the search texts: m_textIdCount ids in m_textPool.
+  ListControlTextPool::IdsPlace m_textIdsPlace = 0;
+  std::uint32_t m_textIdCount = 0;
   std::uint32_t m_columnTextCount = 0;
   // In m_textPool; 0 while the row has no icon.
   ListControlTextPool::IconId m_objectIconId = 0;

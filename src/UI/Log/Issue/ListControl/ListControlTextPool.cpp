@@ -190,9 +190,30 @@ char const* ListControlTextPool::characters(Entry const& entry) const {
   if (lengthOf(entry) == 0 && kindOf(entry) != kNormalised) {
     return &kNothing;
   }
-  std::size_t const block = entry.place >> kOffsetBits;
-  std::size_t const offset = entry.place & (kBlockSize - 1);
-  return m_blocks[block].get() + offset;
+  return at(entry.place);
+}
+
+char const* ListControlTextPool::at(std::uint32_t place) const {
+  return m_blocks[place >> kOffsetBits].get() + (place & (kBlockSize - 1));
+}
+
+ListControlTextPool::IdsPlace ListControlTextPool::storeIds(std::span<TextId const> ids) {
+  if (ids.empty()) {
+    return 0;
+  }
+  if (ids.size() > kMaxLength / sizeof(TextId)) {
+    throw std::length_error("Too many texts in one row.");
+  }
+  auto const [place, characters] = reserveCharacters(ids.size_bytes());
+  std::memcpy(characters, ids.data(), ids.size_bytes());
+  return place;
+}
+
+ListControlTextPool::TextId ListControlTextPool::idAt(IdsPlace place, std::size_t index) const {
+  // The blocks are byte arrays: an id is copied out rather than read in place.
+  TextId id = 0;
+  std::memcpy(&id, at(place) + index * sizeof(TextId), sizeof(TextId));
+  return id;
 }
 
 void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {

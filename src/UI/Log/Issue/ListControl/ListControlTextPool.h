@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +53,13 @@ class ListControlTextPool {
   // empty needle is in every text. Remembered per text until a different needle is asked for.
   [[nodiscard]] bool containsNormalised(TextId id, std::string_view normalisedNeedle) const;
 
+  // A row's text ids, kept in the pool's blocks as well: a row holds the place and the count
+  // instead of a vector and an allocation of its own. Ranges are never changed; a row whose
+  // texts change stores a new range.
+  using IdsPlace = std::uint32_t;
+  [[nodiscard]] IdsPlace storeIds(std::span<TextId const> ids);
+  [[nodiscard]] TextId idAt(IdsPlace place, std::size_t index) const;
+
   // Icons of row objects, kept once each like the texts; 0 stands for no icon.
   using IconId = std::uint32_t;
   [[nodiscard]] IconId internIcon(Guid const& icon);
@@ -81,6 +89,7 @@ class ListControlTextPool {
   // (a text longer than a block gets one of its own); answers the place and the characters.
   std::pair<std::uint32_t, char*> reserveCharacters(std::size_t bytes);
   [[nodiscard]] char const* characters(Entry const& entry) const;
+  [[nodiscard]] char const* at(std::uint32_t place) const;
   [[nodiscard]] static std::size_t lengthOf(Entry const& entry) { return entry.lengthAndKind >> 2U; }
   [[nodiscard]] static Kind kindOf(Entry const& entry) { return static_cast<Kind>(entry.lengthAndKind & 3U); }
   void indexInsert(TextId id, std::size_t hash);
