@@ -8,6 +8,7 @@ The document is bench/performance.md.in with its markers filled in:
   {{x:scenario/variant/N|scenario/variant/N}}      the ratio of two times ("4.1x")
   {{c:scenario/variant/N:counter}}                 a counter of a scenario ("90143")
   {{m:N:field}}                                    a memory figure in bytes per issue
+  {{mx:N:field|field}}                             the ratio of two memory figures ("1.9x")
 Only the standard library is used; the plots are drawn by gnuplot.
 """
 
@@ -143,6 +144,7 @@ CHANGES = [
     ("select.system", "panel", 1_000_000), ("select.group", "panel", 100_000),
     ("select.group", "panel", 1_000_000),
     ("search.first", "panel", 100_000), ("search.second", "panel", 100_000),
+    ("search.first", "panel", 1_000_000), ("search.second", "panel", 1_000_000),
     ("select.rows", "panel", 1_000_000), ("toggle.rows", "panel", 1_000_000),
     ("navigate.next-unread", "panel", 1_000_000), ("remove-all", "panel", 1_000_000),
 ]
@@ -305,7 +307,8 @@ class Report:
             lines.append(f"| {scenario} | {variant} | {size_text(n)} | {time_text(before)} | {time_text(now)} | "
                          f"{ratio_text(self.ratio(now, before))} |")
         for n in sorted(set(self.memory) & set(self.baseline_memory)):
-            for field, label in (("panel", "memory: panel after intake, B/issue"),
+            for field, label in (("store", "memory: store, B/issue"),
+                                 ("panel", "memory: panel after intake, B/issue"),
                                  ("group_selected_peak",
                                   "memory: store and panel, peak with the group selected, B/issue")):
                 before = self.baseline_memory[n][field]
@@ -407,6 +410,11 @@ class Report:
                     path, counter = body.rsplit(":", 1)
                     value = self.counter(*key_of(path), counter)
                     return "n/a" if value is None else f"{int(value)}"
+                if kind == "mx":
+                    n, fields = body.split(":")
+                    a, b = fields.split("|")
+                    entry = self.memory.get(int(n))
+                    return "n/a" if entry is None or not entry[b] else ratio_text(entry[a] / entry[b])
                 if kind == "m":
                     n, field = body.split(":")
                     entry = self.memory.get(int(n))
@@ -421,7 +429,7 @@ class Report:
         text = text.replace("{{FIGURES}}", self.figures_section(plots_dir, plots_link))
         text = text.replace("{{MEMORY}}", self.memory_section())
         text = text.replace("{{CHANGES}}", self.changes_section())
-        return re.sub(r"\{\{([txcm]):([^}]*)\}\}", replace, text)
+        return re.sub(r"\{\{(mx|[txcm]):([^}]*)\}\}", replace, text)
 
 
 def main():
