@@ -130,6 +130,38 @@ TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
   EXPECT_FALSE(row->getObjectIconId().has_value());
 }
 
+// Each cache rebuild of a list fills a new text pool; what a row keeps from earlier rebuilds
+// (search texts, an icon the host no longer answers) must move with it, and the old pool must
+// not be kept alive by the row.
+TEST(ListControlItemTest, ARebuildInAnotherPoolTakesTheSearchTextsAndTheIconAlong) {
+  test::FakeAttributeGetter attributes;
+  test::FakeObjectFunctions host;
+  auto const issue = issueOf(kError, {5}, false, "Duct too small");
+  auto row = rowOf(issue, 5);
+  auto const rebuildIn = [&](std::shared_ptr<ListControlTextPool> pool) {
+    ListControlItemColumnsGetter const getter(
+        {IssueObjectAttribute::ObjectName}, attributes, std::make_unique<IssueReportItem>(issue), objectOf(5),
+        [](IssueObjectAttribute, std::string const&) { return std::optional<std::string>("Fan 5"); },
+        std::move(pool));
+    row->rebuildCache(getter, host);
+  };
+
+  auto first = std::make_shared<ListControlTextPool>();
+  std::weak_ptr<ListControlTextPool> const firstWatch = first;
+  host.icons[guidOf(5)] = guidOf(77);
+  rebuildIn(std::move(first));
+  host.icons.clear();
+  rebuildIn(std::make_shared<ListControlTextPool>());
+
+  EXPECT_TRUE(firstWatch.expired());
+  EXPECT_THAT(row->searchTexts(), ElementsAre("Duct too small", "Duct too small"));
+  EXPECT_EQ(row->getColumnText(0), "Fan 5");
+  EXPECT_EQ(row->getObjectIconId(), guidOf(77));
+  EXPECT_TRUE(row->containsGivenText("TOO SMALL"));
+  EXPECT_TRUE(row->containsGivenText("fan"));
+  EXPECT_FALSE(row->containsGivenText("pipe"));
+}
+
 TEST(ListControlItemTest, RebuildOfARowWithoutInstancesIsReportedAndChangesNothing) {
   test::CapturingAssertSink sink;
   ListControlItem row(nullptr, objectOf(5), {});
