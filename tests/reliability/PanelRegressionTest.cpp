@@ -168,5 +168,20 @@ TEST(PanelRegressionTest, RemovalUnderASwitchedOffFilterLeavesNoStaleBoldRow) {
             "");
 }
 
+// Found by the random sessions: a navigation click that runs out of unread rows in the list
+// deselects every row before it steps again. The deselection began the selection change while
+// reading was on, and the row the navigation then selected was marked read at idle.
+TEST(PanelRegressionTest, NavigatingPastTheLastUnreadRowMarksNothingRead) {
+  EXPECT_EQ(runSession({
+                C::addIssue(0, {33, 33, 36}, "pipe", false, false, false),
+                C::previousUnread(),
+                C::idle(),
+                C::nextUnread(),
+                C::previousUnread(),
+                C::idle(),
+            }),
+            "");
+}
+
 }  // namespace
 }  // namespace qor::test::reliability

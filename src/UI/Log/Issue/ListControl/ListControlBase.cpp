@@ -263,6 +263,10 @@ std::optional<std::size_t> ListControlBase::iNextPreviousUnreadItemSelect(Unread
     m_listControl->selectItem(*found, true, false);
     m_listControl->ensureThatItemIsVisible(*found);
   }
+  // Nor must a change that began before this step and is still waiting for idle: the navigator
+  // deselects every row before it steps again, and that deselection took its copy of the flags
+  // while reading was on. The change now ends in the row stepped to, which is not to be read.
+  m_boThisChangeUpdatesReadState = false;
   return static_cast<std::size_t>(m_content->numberOfUnreadOnItem(*found));
 }
 

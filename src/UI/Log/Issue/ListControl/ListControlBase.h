@@ -98,7 +98,8 @@ class ListControlBase : public ListControlInterface {
   // Set while selectItemsFromObjectIdentifiersWithoutUpdatingListBox runs.
   mutable bool m_boSelectingWithoutListBoxUpdate = false;
   // What the selection change under way does, fixed when it begins.
-  bool m_boThisChangeUpdatesReadState = true;
+  // (Cleared by a navigation step, which may end a change that began earlier.)
+  mutable bool m_boThisChangeUpdatesReadState = true;
   bool m_boThisChangeUpdatesListBox = true;
   ListControlBaseOwnerInterface& m_owner;
 };
