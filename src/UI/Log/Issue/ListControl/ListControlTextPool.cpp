@@ -46,8 +46,8 @@ bool asciiLowerContains(std::string_view text, std::string_view needle) {
 
 }  // namespace
 
-// Blocks of 256 KiB: large enough that their own bookkeeping is negligible, small enough that
-// the unused end of the last one is.
+// Blocks of up to 256 KiB: large enough that their own bookkeeping is negligible, small enough
+// that the unused end of the last one is.
 ListControlTextPool::ListControlTextPool() : m_index(16, kNoSlot) {
   m_entries.push_back(Entry{0, kSame});
   indexInsert(kEmptyText, hashOf({}));
@@ -173,7 +173,10 @@ std::pair<std::uint32_t, char*> ListControlTextPool::reserveCharacters(std::size
     if (m_blocks.size() >= kMaxBlocks) {
       throw std::length_error("Too many texts for the list cache.");
     }
-    std::size_t const size = std::max(kBlockSize, bytes);
+    // Small lists (and rows that keep a pool of their own) stay small: blocks start at 4 KiB and
+    // double up to the full size.
+    std::size_t const size = std::max(m_nextBlockSize, bytes);
+    m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
     m_blocks.push_back(std::make_unique<char[]>(size));
     m_lastBlockSize = size;
     m_lastBlockUsed = 0;

@@ -80,7 +80,7 @@ class ListControlTextPool {
     kAscii = 1,       // ASCII characters only: the normalised form is the lower case
     kNormalised = 2,  // the normalised form follows the text: its length (four bytes), then it
   };
-  static constexpr unsigned kOffsetBits = 18;  // blocks of 256 KiB
+  static constexpr unsigned kOffsetBits = 18;  // blocks of at most 256 KiB, but for long texts
   static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
   static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32U - kOffsetBits);
   static constexpr std::size_t kMaxLength = (std::size_t{1} << 30U) - 1;
@@ -97,6 +97,7 @@ class ListControlTextPool {
 
   std::vector<std::unique_ptr<char[]>> m_blocks;
   std::size_t m_lastBlockSize = 0;
+  std::size_t m_nextBlockSize = std::size_t{4} * 1024;
   std::size_t m_lastBlockUsed = 0;
   std::deque<Entry> m_entries;
   // Open addressing over the ids, a power of two in size; kNoSlot marks a free slot.
