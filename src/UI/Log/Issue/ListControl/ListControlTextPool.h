@@ -21,9 +21,10 @@ namespace qor::log::issue::ui {
 // keeps a small id per text and the pool keeps the text, its normalised form for the search
 // and a hash index that finds an id by text. The normalised form is only stored when it cannot
 // be had otherwise: a text that normalising leaves as it is needs none, and neither does a text
-// of ASCII characters only, whose normalised form is its lower case, compared on the fly. Texts are kept
-// back to back in large blocks rather than one allocation each: at a million rows the per-text
-// allocation and the std::string of every cached text outweighed the characters themselves.
+// of ASCII characters only, whose normalised form is its lower case, compared on the fly. Texts
+// are kept back to back in large blocks rather than one allocation each: at a million rows the
+// per-text allocation and the std::string of every cached text outweighed the characters
+// themselves.
 //
 // The search asks whether a text contains a needle once per distinct text and needle: the
 // answer is remembered until the needle changes, so rows sharing a text share the test.
