@@ -189,10 +189,7 @@ std::shared_ptr<IssueInstance> QtPanel::add(Category::Type type, std::uint32_t s
                                             std::initializer_list<std::uint32_t> objectNumbers, bool read,
                                             std::string const& text) {
   auto issue =
-      qor::test::issueOf(qor::test::categoryOf(type, systemInstance, action, message, 50), {}, read, text);
-  for (std::uint32_t const object : objectNumbers) {
-    issue->objects.push_back({guidOf(object), std::nullopt});
-  }
+      qor::test::PanelHarness::makeIssue(type, systemInstance, action, message, objectNumbers, read, text);
   store->issueAdd(issue);
   return issue;
 }
