@@ -74,12 +74,12 @@ TEST_F(CommandLineSmokeTest, TextPrintsEveryPartOfThePanel) {
   EXPECT_EQ(result.err, "");
   EXPECT_THAT(result.out, StartsWith("Issue log - Small plant\n"));
   EXPECT_THAT(result.out,
-              HasSubstr("Filters:  [x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages  [x] 1/2 Clashes\n"));
+              HasSubstr("Filters:  [x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages  [x] 1/3 Clashes\n"));
   EXPECT_THAT(result.out, HasSubstr("\nTree:\n    *Small plant [2]*\n"));
   EXPECT_THAT(result.out, HasSubstr("\nList (2 rows):\n"));
   EXPECT_THAT(result.out, HasSubstr("\nExtra info:\n    2.1 m/s in P-1\n"));
   EXPECT_THAT(result.out, HasSubstr("\nNavigator: [Previous unread] 2 unread [Next unread]\n"));
-  EXPECT_THAT(result.out, HasSubstr("\nStatus: Loaded 4 issues and 2 clashes from small.json"));
+  EXPECT_THAT(result.out, HasSubstr("\nStatus: Loaded 4 issues and 3 clashes from small.json"));
 }
 
 TEST_F(CommandLineSmokeTest, SelectIssueAndSearchApplyBeforeThePanelIsPrinted) {

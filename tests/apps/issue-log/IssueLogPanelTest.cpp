@@ -67,23 +67,57 @@ TEST_F(IssueLogPanelTest, OpensOnTheIssueThatAsksForANotificationWithNothingNew)
   // I1 is shown, its row selected and therefore read: only I3 and I4 are left unread.
   std::string const text = log.render();
   EXPECT_THAT(text, HasSubstr(">       Velocity too high"));
-  EXPECT_THAT(text, HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages  [x] 1/2 Clashes"));
+  EXPECT_THAT(text, HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages  [x] 1/3 Clashes"));
   EXPECT_THAT(text, HasSubstr("*Small plant [2]*"));
   EXPECT_THAT(text, HasSubstr("[Previous unread] 2 unread [Next unread]"));
   EXPECT_THAT(panel().status().text(), HasSubstr("Selected: Pipe P-1"));
   EXPECT_THAT(panel().status().text(), HasSubstr("Active model: HVAC model"));
 }
 
-TEST_F(IssueLogPanelTest, TheListShowsTheProjectsNamesAndTimes) {
-  std::string const rows = log.list.native->render();
-  EXPECT_THAT(
-      rows,
-      StartsWith("     |  | Object | Description | Profession | Model | System type | System | Time\n"));
-  EXPECT_THAT(rows, HasSubstr("| Pipe P-1 |"));
-  EXPECT_THAT(rows,
-              HasSubstr("2.1 m/s in P-1 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:30:00\n"));
-  EXPECT_THAT(rows,
-              HasSubstr("1.9 m/s in P-2 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:31:00\n"));
+TEST_F(IssueLogPanelTest, TheTreeHoldsEachSystemWithItsActionsAndTheirMessagesBelowTheGroupNode) {
+  EXPECT_EQ(log.tree.native->structure(),
+            "root[Small plant [2]["
+            "HS-01 [1][Pipe sizing [1][Velocity too high Preset calculated [1]]] "
+            "DCW [1][Hygiene check [1][Dead leg [1]]]] "
+            "Collision detection [1][Ducts against pipes [1][P-1 crosses W-1 [1] P-2 crosses W-2 V-1 crosses "
+            "W-2]]]");
+}
+
+TEST_F(IssueLogPanelTest, RowsShowTheProjectsNamesAndTimesAndFallBackToTheObjectsSystem) {
+  struct Case {
+    char const* node;  // empty: the list the panel opens with
+    bool clashList;
+    std::vector<std::string> rows;  // parts of the rendered list
+  };
+  std::vector<Case> const cases = {
+      {"",
+       false,
+       {"     |  | Object | Description | Profession | Model | System type | System | Time\n", "| Pipe P-1 |",
+        "2.1 m/s in P-1 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:30:00\n",
+        "1.9 m/s in P-2 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:31:00\n"}},
+      // Valve V-1 has no profession: the system type stands in.
+      {"Small plant",
+       false,
+       {"| Valve V-1 |", "V-1: preset 3 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:32:00\n",
+        "4 m dead leg behind W-1 | Plumbing | Plumbing model | Sanitary | DCW | 2024-05-14 09:33:00\n"}},
+      // A clash has no system: each row shows its object's system and system type.
+      {"P-1 crosses W-1",
+       true,
+       {"    Object | Description | System | System type | Profession | Model | Time |  | \n",
+        "P-1 crosses W-1 | HS-01 | Heating | Heating | HVAC model |  |  | \n",
+        "P-1 crosses W-1 | DCW | Sanitary | Plumbing | Plumbing model |  |  | \n"}},
+      {"V-1 crosses W-2", true, {"V-1 crosses W-2 | HS-01 | Heating | Heating | HVAC model |  |  | \n"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.node);
+    if (*c.node != '\0') {
+      ASSERT_TRUE(click(c.node));
+    }
+    std::string const rows = (c.clashList ? log.spareLists.back() : log.list).native->render();
+    for (std::string const& row : c.rows) {
+      EXPECT_THAT(rows, HasSubstr(row));
+    }
+  }
 }
 
 TEST_F(IssueLogPanelTest, ArrivalsAreCountedInTheTitleUntilThePanelGetsTheFocus) {

@@ -14,8 +14,10 @@ namespace qor::issuelog::test {
 //     "Preset calculated": message I3 on Valve V-1 (unread)
 //   DCW (sanitary, Plumbing model), action "Hygiene check":
 //     "Dead leg": warning I4 on Pipe W-1 and Pipe W-2 (unread)
+//   Valve V-1 has no profession: its Profession column falls back to the system type.
 //   Collision detection, run "Ducts against pipes": C1 "P-1 crosses W-1" (unread),
-//     C2 "P-2 crosses W-2" (read).
+//     C2 "P-2 crosses W-2" and C3 "V-1 crosses W-2" (read). Two read and one unread, so read and
+//     unread clashes counted the wrong way round show.
 struct SmallProject {
   static std::string json();
   // Writes json() into a file of that name in the temporary folder; answers its path.
