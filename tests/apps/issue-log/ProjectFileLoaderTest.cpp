@@ -111,6 +111,24 @@ TEST(ProjectFileLoaderTest, OptionalFieldsMayBeLeftOutOrNull) {
   EXPECT_FALSE(file.collisionDetection.has_value());
 }
 
+TEST(ProjectFileLoaderTest, TimesAreSecondsSinceTheEpochAcrossLeapDaysAndCenturies) {
+  struct Case {
+    char const* time;
+    double seconds;
+  };
+  Case const cases[] = {
+      {"2000-02-29T00:00:00Z", 951782400.0},  // a century that is a leap year
+      {"2000-03-01T00:00:00Z", 951868800.0},
+      {"1999-12-31T23:59:59Z", 946684799.0},
+      {"2100-03-01T00:00:00Z", 4107542400.0},  // follows 2100-02-28: a century without a leap day
+  };
+  for (Case const& c : cases) {
+    Json document = validDocument();
+    document["issues"][0]["time"] = c.time;
+    EXPECT_EQ(parsed(document.dump()).issues[0].time, c.seconds) << c.time;
+  }
+}
+
 struct BadCase {
   std::string name;
   std::function<std::string()> text;
@@ -194,6 +212,9 @@ std::vector<BadCase> badCases() {
        "/issues/0/objects/1", "listed twice"},
       {"ImpossibleTime",
        [] { return with([](Json& d) { d["issues"][0]["time"] = "2023-02-29T10:00:00Z"; }); },
+       "/issues/0/time", "expected a UTC time"},
+      {"LeapDayOfACenturyThatIsNoLeapYear",
+       [] { return with([](Json& d) { d["issues"][0]["time"] = "1900-02-29T10:00:00Z"; }); },
        "/issues/0/time", "expected a UTC time"},
       {"ClashOfOneObject",
        [] {
