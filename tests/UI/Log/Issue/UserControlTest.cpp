@@ -1,11 +1,15 @@
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
+#include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/UserActionBroadcaster.h"
 #include "UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -268,24 +272,69 @@ TEST(UserControlTest, SelectingAnIssueOfASwitchedOffTypeSwitchesItBackOn) {
   EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{0})) << harness.listText();
 }
 
-TEST(UserControlTest, UnreadNavigationStepsThroughRowsAndOnToTheNextNode) {
-  PanelHarness harness;
-  harness.add(Type::Error, 1, 2, 3, {7});
-  harness.add(Type::Error, 1, 2, 3, {8});
-  harness.add(Type::Error, 1, 2, 4, {9});
-  ASSERT_TRUE(harness.clickNode("msg3"));
-  harness.nextButton.native->click();
-  EXPECT_EQ(harness.unreadCount.control->getText(), "1 of 3");
-  EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{0}));
-  harness.idle();
-  harness.nextButton.native->click();
-  EXPECT_EQ(harness.unreadCount.control->getText(), "2 of 3");
-  harness.idle();
-  harness.nextButton.native->click();  // no further row: on to msg4
-  EXPECT_EQ(harness.tree.control->selectedNode(), harness.nodeByText("msg4"));
-  EXPECT_EQ(harness.unreadCount.control->getText(), "3 of 3");
-  harness.idle();
-  EXPECT_EQ(harness.unreadCount.control->getText(), "3 of 3") << "navigation does not mark rows read";
+TEST(UserControlTest, UnreadNavigationCountsTheIssuesItStepsOverAndWrapsAtTheEnds) {
+  struct Step {
+    std::string command;  // "next", "previous" or "click <node>"
+    std::string shown;    // the navigator's window afterwards
+    char const* selectedNode = nullptr;
+    std::optional<std::size_t> selectedRow = std::nullopt;
+  };
+  struct Session {
+    char const* name;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> issues;  // message, object
+    std::vector<Step> steps;
+  };
+  // msg3 lists rows 7 and 8, msg4 row 9; each issue is unread. Past either end the scan wraps
+  // to the group node, which lists every row.
+  std::vector<Session> const sessions = {
+      {"through the rows and on to the next node",
+       {{3, 7}, {3, 8}, {4, 9}},
+       {{"next", "1 of 3", "msg3", 0},
+        {"next", "2 of 3", "msg3", 1},
+        {"next", "3 of 3", "msg4"},
+        {"next", "1 of 3", "Issues"}}},
+      {"back from the first wraps to the last",
+       {{3, 7}, {3, 8}, {4, 9}},
+       {{"next", "1 of 3"}, {"previous", "3 of 3", "Issues"}, {"previous", "2 of 3", "Issues"}}},
+      // Row 8 holds two unread issues; stepping back over it leaves the position at its first.
+      {"a row of two issues counts both",
+       {{3, 7}, {3, 8}, {3, 8}, {4, 9}},
+       {{"next", "1 of 4"},
+        {"next", "2..3 of 4"},
+        {"next", "4 of 4", "msg4"},
+        {"previous", "2..3 of 4", "msg3"},
+        {"previous", "1 of 4"}}},
+      {"a node the user selects starts the count again",
+       {{3, 7}, {3, 8}, {4, 9}},
+       {{"next", "1 of 3"}, {"next", "2 of 3"}, {"click msg4", "3 unread"}, {"next", "1 of 3", "msg4"}}},
+  };
+  for (Session const& session : sessions) {
+    SCOPED_TRACE(session.name);
+    PanelHarness harness;
+    for (auto const& [message, object] : session.issues) {
+      harness.add(Type::Error, 1, 2, message, {object});
+    }
+    ASSERT_TRUE(harness.clickNode("msg3"));
+    for (Step const& step : session.steps) {
+      SCOPED_TRACE(step.command);
+      if (step.command == "next") {
+        harness.nextButton.native->click();
+      } else if (step.command == "previous") {
+        harness.previousButton.native->click();
+      } else {
+        ASSERT_TRUE(harness.clickNode(step.command.substr(std::string("click ").size())));
+      }
+      harness.idle();  // the navigator's selections do not mark rows read
+      EXPECT_EQ(harness.unreadCount.control->getText(), step.shown);
+      if (step.selectedNode != nullptr) {
+        auto const* const selected = dynamic_cast<BaseNode const*>(harness.tree.control->selectedNode());
+        EXPECT_EQ(selected != nullptr ? selected->m_text : "(none)", step.selectedNode);
+      }
+      if (step.selectedRow) {
+        EXPECT_EQ(harness.list.control->getSelectedItems(), (std::vector<std::size_t>{*step.selectedRow}));
+      }
+    }
+  }
 }
 
 TEST(UserControlTest, DestroyingAPanelClearsTheCurrentOneWhicheverItIs) {
