@@ -319,23 +319,29 @@ class FoldedClashSet : public host::ClashNode {
 
 TEST_F(CustomTreesTest, MirroringFollowsTheTypeFiltersAndTheNodesOwnWishForItsChildren) {
   harness.add(Type::Error, 1, 2, 3, {1});
-  // A set holding a warning message node (not a clash) next to a clash.
+  // A set holding message nodes (not clashes) of each issue type next to a clash; each follows
+  // the filter of its own type.
   auto set = host::ClashTreeHandler::makeClashSet(PanelHarness::clashAction(), "Mixed",
                                                   {PanelHarness::makeClash(5, 6)});
   auto* const setNode = dynamic_cast<node::NodeRoot<node::NodeLeafInterface>*>(set.get());
   ASSERT_NE(setNode, nullptr);
   setNode->addChild(
       std::make_unique<node::Node<MessageNode>>(test::categoryOf(Type::Warning, 1, 2, 9), "warned", Guid()));
+  setNode->addChild(
+      std::make_unique<node::Node<MessageNode>>(test::categoryOf(Type::Error, 1, 2, 10), "erred", Guid()));
+  setNode->addChild(
+      std::make_unique<node::Node<MessageNode>>(test::categoryOf(Type::Message, 1, 2, 11), "noted", Guid()));
   harness.panel->treeController()->filters().vDeactivate(FilterType::Warning);
   addCustomTree(set);
-  EXPECT_EQ(filterTree(), "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6]]");
-  EXPECT_EQ(handlerTree(), "Collision detection[Mixed[clash 5/6 warned]]");
+  EXPECT_EQ(filterTree(), "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 erred noted]]");
+  EXPECT_EQ(handlerTree(), "Collision detection[Mixed[clash 5/6 warned erred noted]]");
 
   // With every type filter on, the message node is copied too.
   harness.panel->treeController()->filters().vActivate(FilterType::Warning);
   harness.panel->treeController()->filters().vDeactivate(FilterType::CollisionDetection);
   harness.panel->treeController()->filters().vActivate(FilterType::CollisionDetection);
-  EXPECT_EQ(filterTree(), "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned]]");
+  EXPECT_EQ(filterTree(),
+            "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned erred noted]]");
 
   std::unique_ptr<node::NodeLeafInterface> folded =
       std::make_unique<node::Node<FoldedClashSet>>("Folded", Guid(), nullptr);
@@ -346,9 +352,11 @@ TEST_F(CustomTreesTest, MirroringFollowsTheTypeFiltersAndTheNodesOwnWishForItsCh
       host::ClashTreeHandler::makeClashSet(PanelHarness::clashAction(), "Outer", {});
   dynamic_cast<node::NodeRoot<node::NodeLeafInterface>&>(*outer).addChild(std::move(folded));
   addCustomTree(outer);
-  EXPECT_EQ(handlerTree(), "Collision detection[Mixed[clash 5/6 warned] Outer[Folded[clash 7/8]]]");
-  EXPECT_EQ(filterTree(),
-            "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned] Outer[Folded]]");
+  EXPECT_EQ(handlerTree(),
+            "Collision detection[Mixed[clash 5/6 warned erred noted] Outer[Folded[clash 7/8]]]");
+  EXPECT_EQ(
+      filterTree(),
+      "Issues[si1[action2[msg3]]] Collision detection[Mixed[clash 5/6 warned erred noted] Outer[Folded]]");
   EXPECT_EQ(harness.tree.native->structure(), "root[" + filterTree() + "]");
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
