@@ -63,6 +63,15 @@ TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
   row->append(*rowOf(second, 5, {5, 6, 7}));  // lists the row's own object and one it knows
   EXPECT_EQ(test::instanceTexts(*row), "first,second");
   EXPECT_EQ(test::objectsText(row->relatedObjectsGet()), "6,7");
+
+  // Repeats of two issues in one run of appends, counted before anything else reads the row.
+  auto const third = issueOf(kError, {5}, false, "third");
+  auto const fourth = issueOf(kError, {5}, false, "fourth");
+  for (auto const& issue : {fourth, third, fourth, third, second}) {
+    row->append(*rowOf(issue, 5));
+  }
+  EXPECT_EQ(row->numberOfUnread(), 4U);
+  EXPECT_EQ(test::instanceTexts(*row), "first,fourth,second,third");
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
