@@ -5,8 +5,12 @@
 //
 // Each mix is its own test so ctest runs them side by side. Sizes per mix: kSequences sequences of
 // 0 to kMaxLength commands (uniform, so about kSequences * kMaxLength / 2 commands). RC_PARAMS
-// overrides them (e.g. RC_PARAMS="seed=123 max_success=10"), and a failure prints the seed that
-// replays it.
+// overrides them (e.g. RC_PARAMS="seed=123 max_success=10"); every run prints its seed first, and
+// a failure prints the RC_PARAMS that replay it.
+//
+// Each mix runs within time limits (TimeLimits), so that a panel grown slow or stuck fails well
+// inside the time a CI run has, with the seed that made it, instead of running on until ctest's
+// timeout kills it without one.
 
 #include "Qor/Reliability/PanelCommand.h"
 #include "Qor/Reliability/PanelDriver.h"
@@ -15,11 +19,17 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace qor::test::reliability {
@@ -34,6 +44,125 @@ namespace {
 
 constexpr int kSequences = 260;
 constexpr int kMaxLength = 600;
+
+using Clock = std::chrono::steady_clock;
+
+// The time limits of one mix. All kSequences sequences of a mix took 56 to 90 seconds, the three
+// mixes side by side under the sanitizer build; one sequence takes well under a second.
+// - budget: no new sequence starts once the mix has run this long; the test passes with the
+//   sequences run so far, and says how many that were. A slower panel gets fewer sequences, not a
+//   longer run (how fast the panel is, the benchmarks measure).
+// - shrinking: once a sequence failed, RapidCheck shrinks it for at most this long; the candidates
+//   after that pass unrun (RapidCheck still walks them, a few seconds at most), so the failure
+//   shown is the smallest found by then.
+// - sequence: one sequence (a generated one or a shrink candidate) that runs this long is taken
+//   for stuck: the seed, the sequence's place and its commands are printed and the process aborts,
+//   since a command that does not return cannot be stopped from outside.
+// Worst case: budget, a sequence, shrinking and a sequence, 210 s and the walk, inside the 300 s
+// ctest timeout of CMakeLists.txt. QOR_SESSION_TIME_SCALE multiplies all three for slower runs
+// (memcheck).
+struct TimeLimits {
+  std::chrono::duration<double> budget{90.0};
+  std::chrono::duration<double> shrinking{60.0};
+  std::chrono::duration<double> sequence{30.0};
+
+  static TimeLimits fromEnvironment() {
+    TimeLimits limits;
+    if (char const* const scale = std::getenv("QOR_SESSION_TIME_SCALE")) {
+      double const factor = std::strtod(scale, nullptr);
+      if (factor > 0.0) {
+        limits.budget *= factor;
+        limits.shrinking *= factor;
+        limits.sequence *= factor;
+      }
+    }
+    return limits;
+  }
+};
+
+// Watches the sequence being run from a thread of its own; a sequence that runs beyond its limit
+// is printed and the process aborted (see TimeLimits).
+class StuckSequenceWatch {
+ public:
+  StuckSequenceWatch(std::string test, std::uint64_t seed, std::chrono::duration<double> limit)
+      : m_test(std::move(test)), m_seed(seed), m_limit(limit), m_thread([this] { watch(); }) {}
+  ~StuckSequenceWatch() {
+    {
+      std::lock_guard const lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_one();
+    m_thread.join();
+  }
+  StuckSequenceWatch(StuckSequenceWatch const&) = delete;
+  StuckSequenceWatch& operator=(StuckSequenceWatch const&) = delete;
+
+  // Watches `session` while it lives (also when the run throws): generated sequence `sequence` of
+  // the run, or a shrink candidate of it.
+  class Watching {
+   public:
+    Watching(StuckSequenceWatch& watch, std::vector<PanelCommand> const& session, int sequence,
+             bool shrinkCandidate)
+        : m_watch(watch) {
+      m_watch.begin(session, sequence, shrinkCandidate);
+    }
+    ~Watching() { m_watch.end(); }
+    Watching(Watching const&) = delete;
+    Watching& operator=(Watching const&) = delete;
+
+   private:
+    StuckSequenceWatch& m_watch;
+  };
+
+ private:
+  void begin(std::vector<PanelCommand> const& session, int sequence, bool shrinkCandidate) {
+    std::lock_guard const lock(m_mutex);
+    m_session = &session;
+    m_sequence = sequence;
+    m_place = (shrinkCandidate ? "a shrink candidate of sequence " : "sequence ") + std::to_string(sequence);
+    m_started = Clock::now();
+    m_changed.notify_one();
+  }
+  void end() {
+    std::lock_guard const lock(m_mutex);
+    m_session = nullptr;
+  }
+
+  void watch() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+      if (m_session == nullptr) {
+        m_changed.wait(lock);
+        continue;
+      }
+      Clock::time_point const deadline = m_started + std::chrono::duration_cast<Clock::duration>(m_limit);
+      if (Clock::now() < deadline) {
+        m_changed.wait_until(lock, deadline);
+        continue;
+      }
+      // The main thread waits in end() for the lock, so the session stays alive while printed.
+      std::cout.flush();
+      std::cerr << m_test << ": " << m_place << " has run for more than " << m_limit.count()
+                << " s and is taken for stuck (seed " << m_seed << "; RC_PARAMS=\"seed=" << m_seed
+                << " max_success=" << m_sequence << "\" replays the run up to it). Its " << m_session->size()
+                << " commands:\n"
+                << PanelCommand::code(*m_session) << std::endl;
+      std::abort();
+    }
+  }
+
+  std::string const m_test;
+  std::uint64_t const m_seed;
+  std::chrono::duration<double> const m_limit;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<PanelCommand> const* m_session = nullptr;
+  int m_sequence = 0;
+  std::string m_place;
+  Clock::time_point m_started;
+  bool m_stop = false;
+  std::thread m_thread;  // last: it starts with every other member in place
+};
 
 // Relative weights of the commands in a mix.
 struct Mix {
@@ -169,37 +298,86 @@ rc::Gen<PanelCommand> genCommand(Mix const& mix) {
   });
 }
 
-// Runs the property over sequences of the mix; a failure fails the test with the shrunk sequence.
+// Runs the property over sequences of the mix within the time limits; a failure fails the test
+// with the shrunk sequence and the RC_PARAMS that replay it.
 void checkMix(Mix const& mix) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
-  if (std::getenv("RC_PARAMS") == nullptr) {
+  char const* const rcParams = std::getenv("RC_PARAMS");
+  if (rcParams == nullptr || std::string_view(rcParams).find("max_success") == std::string_view::npos) {
     params.maxSuccess = kSequences;
   }
+  auto const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string const test = std::string(info->test_suite_name()) + "." + info->name();
+  TimeLimits const limits = TimeLimits::fromEnvironment();
+  // First, so that even a run that something else stops shows how to replay it.
+  std::cout << "panel sessions: seed " << params.seed << ", up to " << params.maxSuccess << " sequences in "
+            << limits.budget.count() << " s" << std::endl;
+  StuckSequenceWatch watch(test, params.seed, limits.sequence);
+
+  Clock::time_point const start = Clock::now();
+  std::optional<Clock::time_point> firstFailure;
+  int failedSequence = 0;
+  // RapidCheck takes every failing shrink candidate: the last failure is its counterexample.
+  std::string lastFailure;
+  bool budgetUsedUp = false;
+  bool shrinkingCut = false;
   std::uint64_t commands = 0;
   int sequences = 0;
   rc::Gen<std::vector<PanelCommand>> const sequence =
       rc::gen::resize(kMaxLength, rc::gen::container<std::vector<PanelCommand>>(genCommand(mix)));
   auto const property = [&]() {
+    // Past a limit the property passes without drawing a sequence, which costs next to nothing.
+    if (!firstFailure && Clock::now() - start >= limits.budget) {
+      budgetUsedUp = true;
+      return;
+    }
+    if (firstFailure && Clock::now() - *firstFailure >= limits.shrinking) {
+      shrinkingCut = true;
+      return;
+    }
     std::vector<PanelCommand> const session = *sequence;
-    PanelDriver driver;
-    std::string const failure = driver.runAll(session);
-    commands += driver.commandsRun();
     ++sequences;
+    std::string failure;
+    {
+      StuckSequenceWatch::Watching const watching(watch, session, firstFailure ? failedSequence : sequences,
+                                                  firstFailure.has_value());
+      PanelDriver driver;
+      failure = driver.runAll(session);
+      commands += driver.commandsRun();
+    }
     if (!failure.empty()) {
+      if (!firstFailure) {
+        firstFailure = Clock::now();
+        failedSequence = sequences;
+      }
+      lastFailure = failure;
       RC_FAIL(failure);
     }
   };
   rc::detail::TestMetadata metadata;
-  auto const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
   metadata.id = std::string(info->test_suite_name()) + "/" + info->name();
   metadata.description = info->name();
   rc::detail::TestResult const result =
       rc::detail::checkProperty(rc::detail::toProperty(property), metadata, params);
+  std::chrono::duration<double> const elapsed = Clock::now() - start;
   std::cout << "panel sessions: " << sequences << " sequences, " << commands
-            << " commands (shrinking included)\n";
+            << " commands (shrinking included) in " << static_cast<int>(elapsed.count()) << " s"
+            << (budgetUsedUp ? "; the time budget ended the run" : "") << "\n";
   if (!result.template is<rc::detail::SuccessResult>()) {
     std::ostringstream message;
-    rc::detail::printResultMessage(result, message);
+    if (shrinkingCut) {
+      // RapidCheck runs its counterexample once more to show it, and that run passed unrun.
+      message << "Sequence " << failedSequence << " failed; shrinking stopped after "
+              << limits.shrinking.count() << " s (a smaller sequence may fail the same way) at:\n"
+              << lastFailure;
+    } else {
+      rc::detail::printResultMessage(result, message);
+    }
+    if (firstFailure) {
+      message << "\nReplay: RC_PARAMS=\"seed=" << params.seed << " max_success=" << failedSequence << "\"";
+    } else {
+      message << "\nSeed " << params.seed;
+    }
     FAIL() << message.str();
   }
 }

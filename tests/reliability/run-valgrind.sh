@@ -28,5 +28,6 @@ run issue-log-text "$BUILD/apps/issue-log/qor-issue-log" --text
 run panel_tests "$BUILD/tests/UI/panel_tests"
 run reliability_lifetime_tests "$BUILD/tests/reliability/reliability_lifetime_tests"
 run reliability_regression_tests "$BUILD/tests/reliability/reliability_regression_tests"
-RC_PARAMS="max_success=8" run reliability_property_tests "$BUILD/tests/reliability/reliability_property_tests"
+# Memcheck runs many times slower than the sanitizer build the sessions' time limits are set for.
+RC_PARAMS="max_success=8" QOR_SESSION_TIME_SCALE=10 run reliability_property_tests "$BUILD/tests/reliability/reliability_property_tests"
 exit "$status"
