@@ -13,8 +13,7 @@ namespace qor::issuelog {
 
 namespace {
 
-// Bytes read from a source at a time, and the bytes before them kept for "last read" in messages.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// The bytes before those of a chunk kept for "last read" in messages.
 constexpr std::size_t kHistoryBytes = 64;
 constexpr std::size_t kNumberTextBytes = 64;
 constexpr std::size_t kSignificantDigits = 20;
@@ -72,8 +71,11 @@ std::string hex4(std::uint32_t value) {
 
 }  // namespace
 
-JsonPullParser::JsonPullParser(Source& source, std::string fileName)
-    : m_source(&source), m_fileName(std::move(fileName)), m_buffer(kHistoryBytes + kChunkBytes) {
+JsonPullParser::JsonPullParser(Source& source, std::string fileName, std::size_t chunkBytes)
+    : m_source(&source),
+      m_fileName(std::move(fileName)),
+      m_buffer(kHistoryBytes + std::max<std::size_t>(chunkBytes, 1)),
+      m_chunkBytes(std::max<std::size_t>(chunkBytes, 1)) {
   m_begin = m_current = m_end = m_buffer.data() + kHistoryBytes;
   m_frames.reserve(kMaxNesting);
 }
@@ -97,7 +99,7 @@ bool JsonPullParser::refill() {
   char* const start = m_buffer.data() + kHistoryBytes;
   std::memmove(start - keep, m_end - keep, keep);
   m_beginOffset += static_cast<std::uint64_t>(m_end - m_begin);
-  std::size_t const count = m_source->read(start, kChunkBytes);
+  std::size_t const count = m_source->read(start, m_chunkBytes);
   m_begin = m_current = start;
   m_end = start + count;
   if (count == 0) {
@@ -389,6 +391,9 @@ void JsonPullParser::scanString(std::string* out, char const* context, char cons
     int const c = peekByte();
     if (c == -1) {
       failLexical(offset(), "invalid string: missing closing quote", context, expected);
+    }
+    if (!kStringStop[static_cast<std::size_t>(c)]) {
+      continue;  // the run reached the end of the bytes in hand
     }
     if (c == '"') {
       m_tokenLast = offset();

@@ -38,8 +38,9 @@ class JsonPullParser {
 
   static constexpr std::size_t kMaxNesting = 64;
 
-  // Reads from `source`; `text` given instead is read in place, without copying.
-  JsonPullParser(Source& source, std::string fileName);
+  // Reads from `source`, `chunkBytes` at a time; `text` given instead is read in place, without
+  // copying.
+  JsonPullParser(Source& source, std::string fileName, std::size_t chunkBytes = std::size_t{1} << 20);
   JsonPullParser(std::string_view text, std::string fileName);
 
   // Skips white space and says what the next value is; anything else is a syntax fault.
@@ -92,6 +93,7 @@ class JsonPullParser {
   Source* m_source = nullptr;
   std::string m_fileName;
   std::vector<char> m_buffer;
+  std::size_t m_chunkBytes = 0;
   char const* m_begin = nullptr;  // the bytes in hand
   char const* m_current = nullptr;
   char const* m_end = nullptr;

@@ -68,6 +68,9 @@ constexpr std::array<std::int8_t, 256> kHex = [] {
   return table;
 }();
 
+// Where the two digits of each of the 16 bytes stand in the canonical text.
+constexpr std::array<std::uint8_t, 16> kByteAt{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
 std::optional<Guid> parseGuid(std::string_view text) {
   if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
     text = text.substr(1, 36);
@@ -76,18 +79,15 @@ std::optional<Guid> parseGuid(std::string_view text) {
     return std::nullopt;
   }
   std::array<std::uint8_t, 16> bytes{};
-  std::size_t at = 0;
-  for (std::uint8_t& byte : bytes) {
-    if (at == 8 || at == 13 || at == 18 || at == 23) {
-      ++at;
-    }
-    int const high = kHex[static_cast<unsigned char>(text[at])];
-    int const low = kHex[static_cast<unsigned char>(text[at + 1])];
-    if ((high | low) < 0) {
-      return std::nullopt;
-    }
-    byte = static_cast<std::uint8_t>((high << 4) | low);
-    at += 2;
+  int bad = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    int const high = kHex[static_cast<unsigned char>(text[kByteAt[i]])];
+    int const low = kHex[static_cast<unsigned char>(text[kByteAt[i] + 1U])];
+    bad |= high | low;
+    bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0xF));
+  }
+  if (bad < 0) {
+    return std::nullopt;
   }
   Guid guid;
   guid.data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -295,6 +295,9 @@ class DefinitionTable {
       }
     }
   }
+
+  // Starts fetching the slot of `guid` from memory, for a look-up soon after.
+  void prefetch(Guid const& guid) const { __builtin_prefetch(&m_slots[GuidHash{}(guid)&m_mask]); }
 
   [[nodiscard]] std::optional<Place> find(Guid const& guid) const {
     std::size_t const hash = GuidHash{}(guid);
@@ -978,7 +981,17 @@ class Reader {
         reference(*object.system, entryKey(Objects, i, 5, 0, 1), Kind::System, path("objects", i, "system"));
       }
     }
+    // Issues are most of a large file and their Guids land anywhere in the table: the slots of an
+    // issue a few places ahead are fetched while this one is checked.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < m_file.issues.size(); ++i) {
+      if (i + kAhead < m_file.issues.size()) {
+        auto const& ahead = m_file.issues[i + kAhead];
+        table.prefetch(ahead.guid);
+        if (!ahead.objects.empty()) {
+          table.prefetch(ahead.objects.front());
+        }
+      }
       auto const& issue = m_file.issues[i];
       define(issue.guid, entryKey(Issues, i, 1, 0, 1), Kind::Issue, i);
       reference(issue.system, entryKey(Issues, i, 3, 0, 1), Kind::System, path("issues", i, "system"));
@@ -1176,7 +1189,7 @@ ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOp
   try {
     FileSource source(descriptor, fileName);
     (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-    JsonPullParser parser(source, fileName);
+    JsonPullParser parser(source, fileName, options.chunkBytes);
     return readProject(parser, fileName, options);
   } catch (std::bad_alloc const&) {
     throw ProjectFileError(fileName, "", "there is not enough memory to load this project");

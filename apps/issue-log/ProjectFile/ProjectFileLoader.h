@@ -16,6 +16,9 @@ struct ProjectFileLoadOptions {
   // this many entries (1: the first), as the allocator would, and answers it as it answers a
   // real shortage.
   std::optional<std::size_t> runOutOfMemoryAtEntry;
+  // How much of a file is read at a time (tests make it small, so that every kind of token
+  // meets the end of a chunk somewhere).
+  std::size_t chunkBytes = std::size_t{1} << 20;
 };
 
 // Reads a project file (format: docs/issue-file.md) as a stream: the text is read in chunks and
