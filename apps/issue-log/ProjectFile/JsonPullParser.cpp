@@ -69,6 +69,36 @@ std::string hex4(std::uint32_t value) {
   return text;
 }
 
+// "invalid string: control character U+000A (LF) must be escaped to \u000A or \n".
+std::string controlCharacterMessage(std::uint32_t c) {
+  static constexpr std::array<char const*, 32> kNames{"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                                      "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                                      "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                                      "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  std::string message = "invalid string: control character U+" + hex4(c) + " (" + kNames[c] +
+                        ") must be escaped to \\u" + hex4(c);
+  switch (c) {
+    case '\b':
+      message += " or \\b";
+      break;
+    case '\t':
+      message += " or \\t";
+      break;
+    case '\n':
+      message += " or \\n";
+      break;
+    case '\f':
+      message += " or \\f";
+      break;
+    case '\r':
+      message += " or \\r";
+      break;
+    default:
+      break;
+  }
+  return message;
+}
+
 }  // namespace
 
 JsonPullParser::JsonPullParser(Source& source, std::string fileName, std::size_t chunkBytes)
@@ -215,7 +245,7 @@ void JsonPullParser::failUnexpected(char const* context, char const* expected) {
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
         Number ignored;
-        scanNumber(ignored, context, lexicalExpected);
+        scanNumber(ignored, context, lexicalExpected, false);
         name = "number literal";
       } else {
         ++m_current;
@@ -403,10 +433,7 @@ void JsonPullParser::scanString(std::string* out, char const* context, char cons
     if (c < 0x20) {
       std::uint64_t const at = offset();
       ++m_current;
-      failLexical(
-          at,
-          "invalid string: control character U+" + hex4(static_cast<std::uint32_t>(c)) + " must be escaped",
-          context, expected);
+      failLexical(at, controlCharacterMessage(static_cast<std::uint32_t>(c)), context, expected);
     }
     if (c == '\\') {
       ++m_current;
@@ -552,11 +579,11 @@ void JsonPullParser::scanString(std::string* out, char const* context, char cons
 JsonPullParser::Number JsonPullParser::readNumber() {
   m_tokenStart = offset();
   Number number;
-  scanNumber(number, "value", nullptr);
+  scanNumber(number, "value", nullptr, true);
   return number;
 }
 
-void JsonPullParser::scanNumber(Number& number, char const* context, char const* expected) {
+void JsonPullParser::scanNumber(Number& number, char const* context, char const* expected, bool checkRange) {
   // What decides whether the value overflows a double: its leading significant digits and the
   // power of ten of the first of them.
   std::string significant;
@@ -640,7 +667,7 @@ void JsonPullParser::scanNumber(Number& number, char const* context, char const*
     number.magnitude = 0;
   }
   // Overflow: the first significant digit stands for 10^power; a double ends near 1.8e308.
-  if (!significant.empty() && significant.find_first_not_of('0') != std::string::npos) {
+  if (checkRange && !significant.empty() && significant.find_first_not_of('0') != std::string::npos) {
     std::int64_t const power = (integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1)) +
                                (exponentNegative ? -exponent : exponent);
     bool overflow = power > 308;

@@ -336,8 +336,13 @@ class DefinitionTable {
 // the sections (an entry refers only to entries of sections before its own).
 class Reader {
  public:
-  Reader(JsonPullParser& parser, std::string fileName, ProjectFileLoadOptions const& options)
-      : m_parser(parser), m_fileName(std::move(fileName)), m_options(options) {}
+  // `expectedBytes`: the size of the file when known, for reserving room for its issues.
+  Reader(JsonPullParser& parser, std::string fileName, ProjectFileLoadOptions const& options,
+         std::uint64_t expectedBytes)
+      : m_parser(parser),
+        m_fileName(std::move(fileName)),
+        m_options(options),
+        m_expectedBytes(expectedBytes) {}
 
   ProjectFile read() {
     m_file.fileName = m_fileName;
@@ -671,6 +676,7 @@ class Reader {
                           });
               break;
             case Issues:
+              reserveIssues();
               readSection(key, "issues", m_file.issues,
                           [&](ProjectFile::Issue& issue, Key const& entry, auto path) {
                             readIssue(issue, entry, path);
@@ -690,6 +696,22 @@ class Reader {
               break;
           }
         });
+  }
+
+  // Room for the issues a file of this size may hold, so that the list does not grow by copying
+  // (which for a large file briefly needs its size again). An issue takes 400 bytes of file and
+  // more; the room for more than there are is address space only, never touched.
+  void reserveIssues() {
+    constexpr std::uint64_t kLeastBytesPerIssue = 256;
+    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 26;
+    std::uint64_t const issues = std::min(m_expectedBytes / kLeastBytesPerIssue, kMostReserved);
+    if (issues > 1024) {
+      try {
+        m_file.issues.reserve(static_cast<std::size_t>(issues));
+      } catch (std::bad_alloc const&) {
+        // The list grows as it goes.
+      }
+    }
   }
 
   template <class Path>
@@ -1112,6 +1134,7 @@ class Reader {
   std::optional<Fault> m_fault;
   std::string m_key;
   std::string m_scratch;
+  std::uint64_t m_expectedBytes;
   std::size_t m_entries = 0;
   std::size_t m_clashCount = 0;
   std::vector<std::uint32_t> m_clashStarts;
@@ -1145,9 +1168,9 @@ class FileSource : public JsonPullParser::Source {
 };
 
 ProjectFile readProject(JsonPullParser& parser, std::string const& fileName,
-                        ProjectFileLoadOptions const& options) {
+                        ProjectFileLoadOptions const& options, std::uint64_t expectedBytes) {
   try {
-    return Reader(parser, fileName, options).read();
+    return Reader(parser, fileName, options, expectedBytes).read();
   } catch (ProjectFileError const&) {
     throw;
   } catch (std::bad_alloc const&) {
@@ -1167,7 +1190,7 @@ ProjectFile readProject(JsonPullParser& parser, std::string const& fileName,
 ProjectFile parseProjectFile(std::string_view text, std::string const& fileName,
                              ProjectFileLoadOptions const& options) {
   JsonPullParser parser(text, fileName);
-  return readProject(parser, fileName, options);
+  return readProject(parser, fileName, options, text.size());
 }
 
 ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOptions const& options) {
@@ -1189,8 +1212,11 @@ ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOp
   try {
     FileSource source(descriptor, fileName);
     (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct stat info {};
+    std::uint64_t const bytes =
+        ::fstat(descriptor, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     JsonPullParser parser(source, fileName, options.chunkBytes);
-    return readProject(parser, fileName, options);
+    return readProject(parser, fileName, options, bytes);
   } catch (std::bad_alloc const&) {
     throw ProjectFileError(fileName, "", "there is not enough memory to load this project");
   }

@@ -286,7 +286,7 @@ std::vector<BadCase> badCases() {
       {"BrokenUtf8", [] { return topLevel(", \"extra\": \"\xc3(\""); }, "line 1, column 71",
        "ill-formed UTF-8"},
       {"RawLineBreakInAText", [] { return topLevel(", \"extra\": \"a\nb\""); }, "line 1, column 71",
-       "control character U+000A must be escaped"},
+       "control character U+000A (LF) must be escaped to \\u000A or \\n"},
   };
 }
 
