@@ -417,12 +417,19 @@ class Reader {
     std::uint32_t keys = 0;
     std::uint32_t present = 0;
     std::unordered_set<std::string> unknownKeys;
+    std::size_t next = 0;  // files mostly list the fields in this order: look there first
     while (m_parser.nextKey(m_key)) {
-      std::size_t index = 0;
-      while (index < N && fields[index].name != m_key) {
-        ++index;
+      std::size_t index = N;
+      for (std::size_t tried = 0; tried < N; ++tried) {
+        std::size_t const candidate = (next + tried) % N;
+        if (fields[candidate].name == m_key) {
+          index = candidate;
+          break;
+        }
       }
+      next = index + 1;
       if (index == N) {
+        next = 0;
         if (!unknownKeys.insert(m_key).second) {
           m_parser.failDuplicateKey(m_key);
         }
