@@ -1202,28 +1202,31 @@ ProjectFile parseProjectFile(std::string_view text, std::string const& fileName,
 
 ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOptions const& options) {
   std::string const fileName = path.string();
-  std::error_code error;
-  std::filesystem::file_status const status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) {
-    throw ProjectFileError(fileName, "", "this is a folder, not a project file");
-  }
-  // A device or a pipe could be read forever.
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw ProjectFileError(fileName, "", "this is not a regular file");
-  }
-  int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a pipe put where the file was is refused below instead of waited
+  // for; the checks are made on what was opened.
+  int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
     int const code = errno;
     throw ProjectFileError(fileName, "", std::string("cannot open the file: ") + std::strerror(code));
   }
   try {
     FileSource source(descriptor, fileName);
-    (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat info {};
-    std::uint64_t const bytes =
-        ::fstat(descriptor, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (::fstat(descriptor, &info) != 0) {
+      int const code = errno;
+      throw ProjectFileError(fileName, "", std::string("cannot read the file: ") + std::strerror(code));
+    }
+    if (S_ISDIR(info.st_mode)) {
+      throw ProjectFileError(fileName, "", "this is a folder, not a project file");
+    }
+    // A device or a pipe could be read forever.
+    if (!S_ISREG(info.st_mode)) {
+      throw ProjectFileError(fileName, "", "this is not a regular file");
+    }
+    (void)::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
     JsonPullParser parser(source, fileName, options.chunkBytes);
-    return readProject(parser, fileName, options, bytes);
+    return readProject(parser, fileName, options, static_cast<std::uint64_t>(info.st_size));
   } catch (std::bad_alloc const&) {
     throw ProjectFileError(fileName, "", "there is not enough memory to load this project");
   }

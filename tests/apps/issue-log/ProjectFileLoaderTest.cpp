@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -380,6 +381,12 @@ TEST(ProjectFileLoaderTest, ReadErrorsAreNamedWithTheSystemsReason) {
             std::string("cannot read the file: ") + std::strerror(EIO) + " @ ");
   EXPECT_EQ(refusal([] { (void)loadProjectFile(std::filesystem::temp_directory_path()); }),
             "this is a folder, not a project file @ ");
+  // A pipe with no writer would block a reader forever.
+  std::filesystem::path const pipe =
+      std::filesystem::temp_directory_path() / ("qor-loader-test-pipe-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(refusal([&] { (void)loadProjectFile(pipe); }), "this is not a regular file @ ");
+  std::filesystem::remove(pipe);
 }
 
 // Running out of memory anywhere while the entries pile up (the document has ten) is one refusal
