@@ -8,11 +8,13 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -270,6 +272,14 @@ std::vector<BadCase> badCases() {
          });
        },
        "/models/0/name", "expected a text"},
+      {"TheFirstFaultInFieldOrder",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["message"] = "not a Guid";
+           d["issues"][0]["time"] = "soon";
+         });
+       },
+       "/issues/0/message", "malformed Guid \"not a Guid\""},
       {"ReferenceBeforeALaterFieldFault",
        [] {
          return with([](Json& d) {
@@ -508,6 +518,70 @@ TEST(ProjectFileLoaderTest, DamagedInputOnlyEverFailsWithProjectFileError) {
       ADD_FAILURE() << "another exception for input " << ::testing::PrintToString(text);
     }
   }
+}
+
+// Where the JSON library refuses the syntax of a text, so do we, at the same byte; where it takes
+// the text, we never refuse it for its syntax. (Left out: texts with a NUL byte, which the library
+// takes for the end of the input, and keys given twice, which it lets pass.)
+TEST(ProjectFileLoaderTest, SyntaxFaultsAreFoundWhereTheJsonLibraryFindsThem) {
+  std::string const valid = validDocument().dump(1);
+  static constexpr std::string_view kInserts[] = {"\"", "{",   "}",       "[",    "]",  ",",   ":",  "1e999",
+                                                  "-",  "\\u", "\\ud800", "\xc3", "\n", "tru", "1.", "0x1"};
+  std::mt19937 random(11);
+  int refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text = valid;
+    for (int changes = 1 + round % 3; changes > 0; --changes) {
+      std::size_t const at = random() % text.size();
+      if (round % 2 == 0) {
+        text[at] = static_cast<char>(random() % 96 + 32);
+      } else {
+        text.insert(at, kInserts[random() % std::size(kInserts)]);
+      }
+    }
+    if (text.find('\0') != std::string::npos) {
+      continue;
+    }
+    std::optional<std::size_t> libraryByte;
+    bool overflow = false;
+    try {
+      Json const document = Json::parse(text);
+      (void)document;
+    } catch (Json::parse_error const& error) {
+      libraryByte = error.byte;
+    } catch (Json::out_of_range const&) {
+      overflow = true;
+    }
+    try {
+      (void)parsed(text);
+      EXPECT_FALSE(libraryByte || overflow) << ::testing::PrintToString(text);
+    } catch (ProjectFileError const& error) {
+      if (error.detail().find("given twice") != std::string::npos) {
+        continue;
+      }
+      if (overflow) {
+        EXPECT_THAT(error.detail(), HasSubstr("number overflow")) << ::testing::PrintToString(text);
+      } else if (libraryByte) {
+        ++refused;
+        // The library counts the bytes read up to and including the offending one.
+        std::size_t const offset = *libraryByte == 0 ? 0 : *libraryByte - 1;
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t k = 0; k < std::min(offset, text.size()); ++k) {
+          if (text[k] == '\n') {
+            ++line;
+            lineStart = k + 1;
+          }
+        }
+        std::size_t const column = offset - lineStart + 1;
+        EXPECT_EQ(error.place(), "line " + std::to_string(line) + ", column " + std::to_string(column))
+            << error.detail() << " in " << ::testing::PrintToString(text);
+      } else {
+        EXPECT_FALSE(error.line().has_value()) << error.what() << " in " << ::testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_GT(refused, 200);  // the changes mostly break the syntax
 }
 
 }  // namespace
