@@ -191,11 +191,12 @@ std::string JsonPullParser::lastRead(std::uint64_t at) const {
           : m_beginOffset -
                 std::min<std::uint64_t>(m_beginOffset, static_cast<std::uint64_t>(m_begin - m_buffer.data()));
   std::uint64_t const endOffset = m_beginOffset + static_cast<std::uint64_t>(m_end - m_begin);
-  std::uint64_t from = std::max(m_tokenStart, available);
+  std::uint64_t const from = std::max(m_tokenStart, available);
   std::uint64_t const to = std::min(at + 1, endOffset);
   std::string text = from > m_tokenStart ? "..." : "";
   if (from < to) {
-    char const* const first = m_begin - static_cast<std::ptrdiff_t>(m_beginOffset - from);
+    char const* const first =
+        m_begin + (static_cast<std::ptrdiff_t>(from) - static_cast<std::ptrdiff_t>(m_beginOffset));
     text.append(first, static_cast<std::size_t>(to - from));
   }
   return ProjectFileError::printable(text);
