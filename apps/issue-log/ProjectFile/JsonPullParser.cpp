@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qor::issuelog {
 
 namespace {
@@ -27,6 +31,33 @@ constexpr std::array<bool, 256> kStringStop = [] {
   }
   return stop;
 }();
+
+// The end of the run of bytes from `from` that need no look: no quote, backslash, control
+// character or start of a multi-byte sequence. Sixteen bytes at a time where the processor can.
+char const* plainRunEnd(char const* from, char const* end) {
+#if defined(__SSE2__)
+  __m128i const quote = _mm_set1_epi8('"');
+  __m128i const backslash = _mm_set1_epi8('\\');
+  __m128i const space = _mm_set1_epi8(0x20);
+  while (end - from >= 16) {
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+    // Signed, bytes from 0x80 up are negative: one comparison finds them and the control
+    // characters.
+    __m128i const stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmplt_epi8(bytes, space));
+    int const mask = _mm_movemask_epi8(stop);
+    if (mask != 0) {
+      return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    from += 16;
+  }
+#endif
+  while (from != end && !kStringStop[static_cast<unsigned char>(*from)]) {
+    ++from;
+  }
+  return from;
+}
 
 int hexDigit(int c) {
   if (c >= '0' && c <= '9') {
@@ -411,12 +442,9 @@ void JsonPullParser::readString(std::string& out) {
 void JsonPullParser::scanString(std::string* out, char const* context, char const* expected) {
   for (;;) {
     // The quick run: plain ASCII letters.
-    char const* run = m_current;
-    while (run != m_end && !kStringStop[static_cast<unsigned char>(*run)]) {
-      ++run;
-    }
+    char const* const run = plainRunEnd(m_current, m_end);
     if (out != nullptr) {
-      out->append(m_current, run);
+      out->append(m_current, static_cast<std::size_t>(run - m_current));
     }
     m_current = run;
     int const c = peekByte();
