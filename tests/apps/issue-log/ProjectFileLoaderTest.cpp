@@ -111,6 +111,23 @@ TEST(ProjectFileLoaderTest, ReadsEveryFieldOfAValidFile) {
   EXPECT_EQ(file.collisionDetection->runs[0].clashes[0].objects.size(), 2U);
 }
 
+// Numbers the reader does not use are checked only against the range of a double: very small
+// ones become zero, the largest double and long fractions pass.
+TEST(ProjectFileLoaderTest, NumbersWithinTheRangeOfADoublePass) {
+  std::string const numbers[] = {"1.7976931348623157e308",
+                                 "1e-400",
+                                 "-0.000000000000000000000000000001e-330",
+                                 "0.0e999999999999999999",
+                                 "179769313486231570" + std::string(291, '0'),
+                                 "12345678901234567890123456789"};
+  for (std::string const& number : numbers) {
+    Json document = validDocument();
+    std::string text = document.dump();
+    text.insert(1, "\"extra\": " + number + ", ");
+    EXPECT_NO_THROW((void)parsed(text)) << number;
+  }
+}
+
 TEST(ProjectFileLoaderTest, OptionalFieldsMayBeLeftOutOrNull) {
   Json document = validDocument();
   Json& issue = document["issues"][0];
@@ -251,6 +268,11 @@ std::vector<BadCase> badCases() {
       {"VersionOfEightyDigitsIsCut",
        [] { return replaced("\"version\": 1", "\"version\": " + std::string(80, '7')); }, "/version",
        "found " + std::string(48, '7') + "..."},
+      {"NumberJustBeyondTheRangeOfADouble", [] { return topLevel(R"(, "extra": 1.7976931348623159e308)"); },
+       "line 1, column 90", "number overflow parsing '1.7976931348623159e308'"},
+      {"LongWholeNumberBeyondTheRangeOfADouble",
+       [] { return topLevel(R"(, "extra": -)" + std::string(310, '9')); }, "line 1, column 380",
+       "number overflow"},
       {"NotificationWithExponent", [] { return replaced("\"notification\": 2", "\"notification\": 1e26"); },
        "/issues/0/notification", "expected a whole number of 32 bits, found 1e26"},
       {"NotificationJustBelowThirtyTwoBits",
