@@ -271,7 +271,7 @@ std::vector<BadCase> badCases() {
       {"NumberJustBeyondTheRangeOfADouble", [] { return topLevel(R"(, "extra": 1.7976931348623159e308)"); },
        "line 1, column 90", "number overflow parsing '1.7976931348623159e308'"},
       {"LongWholeNumberBeyondTheRangeOfADouble",
-       [] { return topLevel(R"(, "extra": -)" + std::string(310, '9')); }, "line 1, column 380",
+       [] { return topLevel(R"(, "extra": -)" + std::string(310, '9')); }, "line 1, column 379",
        "number overflow"},
       {"NotificationWithExponent", [] { return replaced("\"notification\": 2", "\"notification\": 1e26"); },
        "/issues/0/notification", "expected a whole number of 32 bits, found 1e26"},
