@@ -1,13 +1,23 @@
 #include "ProjectFile/ProjectFileLoader.h"
 
+#include "Generator/ProjectGenerator.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace qor::issuelog {
@@ -67,6 +77,12 @@ Json validDocument() {
   })");
 }
 
+std::string generated(GeneratorOptions const& options) {
+  std::ostringstream out;
+  writeGeneratedProject(out, options);
+  return out.str();
+}
+
 ProjectFile parsed(std::string const& text) {
   return parseProjectFile(text, "plant.json");
 }
@@ -93,6 +109,23 @@ TEST(ProjectFileLoaderTest, ReadsEveryFieldOfAValidFile) {
   ASSERT_TRUE(file.collisionDetection.has_value());
   ASSERT_EQ(file.collisionDetection->runs.size(), 1U);
   EXPECT_EQ(file.collisionDetection->runs[0].clashes[0].objects.size(), 2U);
+}
+
+// Numbers the reader does not use are checked only against the range of a double: very small
+// ones become zero, the largest double and long fractions pass.
+TEST(ProjectFileLoaderTest, NumbersWithinTheRangeOfADoublePass) {
+  std::string const numbers[] = {"1.7976931348623157e308",
+                                 "1e-400",
+                                 "-0.000000000000000000000000000001e-330",
+                                 "0.0e999999999999999999",
+                                 "179769313486231570" + std::string(291, '0'),
+                                 "12345678901234567890123456789"};
+  for (std::string const& number : numbers) {
+    Json document = validDocument();
+    std::string text = document.dump();
+    text.insert(1, "\"extra\": " + number + ", ");
+    EXPECT_NO_THROW((void)parsed(text)) << number;
+  }
 }
 
 TEST(ProjectFileLoaderTest, OptionalFieldsMayBeLeftOutOrNull) {
@@ -144,6 +177,19 @@ std::string with(std::function<void(Json&)> const& change) {
   Json document = validDocument();
   change(document);
   return document.dump(1);
+}
+
+// The valid document with one piece of its text replaced, for what a JSON value cannot express
+// (a key given twice, a number as written).
+std::string replaced(std::string const& from, std::string const& to) {
+  std::string text = validDocument().dump(1);
+  std::size_t const at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+std::string topLevel(std::string const& fields) {
+  return R"({"format": "qor-issue-log", "version": 1, "name": "Plant")" + fields + "}";
 }
 
 std::vector<BadCase> badCases() {
@@ -221,6 +267,80 @@ std::vector<BadCase> badCases() {
          return with([](Json& d) { d["collisionDetection"]["runs"][0]["clashes"][0]["objects"].erase(1); });
        },
        "/collisionDetection/runs/0/clashes/0/objects", "at least two objects"},
+      // A key given twice is refused where the second one ends, also inside fields the reader
+      // does not know.
+      {"KeyTwiceAtTheTopLevel", [] { return topLevel(",\n \"issues\": [],\n \"issues\": []"); },
+       "line 3, column 9", "the key \"issues\" is given twice in this object"},
+      {"KeyTwiceInAnIssue", [] { return replaced("\"read\": true", "\"read\": true, \"read\": false"); },
+       "line 39, column 23", "the key \"read\" is given twice"},
+      {"KeyTwiceInAnUnknownField", [] { return topLevel(R"(, "extra": [{"a": 1, "b": {"c": 2, "c": 3}}])"); },
+       "line 1, column 95", "the key \"c\" is given twice"},
+      {"UnknownKeyTwice", [] { return topLevel(R"(, "extra": 1, "extra": 2)"); }, "line 1, column 78",
+       "the key \"extra\" is given twice"},
+      // Numbers are named as written.
+      {"VersionOfSixtyFourBits",
+       [] { return replaced("\"version\": 1", "\"version\": 18446744073709551615"); }, "/version",
+       "only version 1 is understood, found 18446744073709551615"},
+      {"VersionBeyondSixtyFourBits",
+       [] { return replaced("\"version\": 1", "\"version\": 18446744073709551617"); }, "/version",
+       "only version 1 is understood, found 18446744073709551617"},
+      {"VersionAsFraction", [] { return replaced("\"version\": 1", "\"version\": 1.0"); }, "/version",
+       "only version 1 is understood, found 1.0"},
+      {"VersionOfEightyDigitsIsCut",
+       [] { return replaced("\"version\": 1", "\"version\": " + std::string(80, '7')); }, "/version",
+       "found " + std::string(48, '7') + "..."},
+      {"NumberJustBeyondTheRangeOfADouble", [] { return topLevel(R"(, "extra": 1.7976931348623159e308)"); },
+       "line 1, column 90", "number overflow parsing '1.7976931348623159e308'"},
+      {"LongWholeNumberBeyondTheRangeOfADouble",
+       [] { return topLevel(R"(, "extra": -)" + std::string(310, '9')); }, "line 1, column 379",
+       "number overflow"},
+      {"NotificationWithExponent", [] { return replaced("\"notification\": 2", "\"notification\": 1e26"); },
+       "/issues/0/notification", "expected a whole number of 32 bits, found 1e26"},
+      {"NotificationJustBelowThirtyTwoBits",
+       [] { return replaced("\"notification\": 2", "\"notification\": -2147483649"); },
+       "/issues/0/notification", "the number -2147483649 is out of range"},
+      {"NotificationOfSixtyFourBits",
+       [] { return replaced("\"notification\": 2", "\"notification\": 18446744073709551615"); },
+       "/issues/0/notification", "the number 18446744073709551615 is out of range"},
+      {"NotificationAsText", [] { return with([](Json& d) { d["issues"][0]["notification"] = "2"; }); },
+       "/issues/0/notification", "expected a whole number of 32 bits, found a text"},
+      // The file is refused for the fault a reader meets first taking the sections in order,
+      // whatever their order in the file (the document's keys are written sorted: issues before
+      // models).
+      {"TheFirstFaultInSectionOrder",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["text"] = 1;
+           d["models"][0]["name"] = 1;
+         });
+       },
+       "/models/0/name", "expected a text"},
+      {"TheFirstFaultInFieldOrder",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["message"] = "not a Guid";
+           d["issues"][0]["time"] = "soon";
+         });
+       },
+       "/issues/0/message", "malformed Guid \"not a Guid\""},
+      {"ReferenceBeforeALaterFieldFault",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["system"] = kStranger;
+           d["issues"][0]["time"] = "soon";
+         });
+       },
+       "/issues/0/system", "a system with the Guid 99999999-0000-4000-8000-000000000000 is not defined"},
+      {"EscapedControlCharacterInAText",
+       [] { return replaced("\"type\": \"warning\"", "\"type\": \"warn\\u001b[2Jing\""); }, "/issues/0/type",
+       "unknown issue type \"warn?[2Jing\""},
+      {"BrokenEscape", [] { return topLevel(R"(, "extra": "\x")"); }, "line 1, column 71",
+       "forbidden character after backslash"},
+      {"LoneSurrogate", [] { return topLevel(R"(, "extra": "\udc00")"); }, "line 1, column 75", "surrogate"},
+      {"BrokenUtf8", [] { return topLevel(", \"extra\": \"\xc3(\""); }, "line 1, column 71",
+       "ill-formed UTF-8"},
+      {"RawLineBreakInAText", [] { return topLevel(", \"extra\": \"a\nb\""); }, "line 1, column 71",
+       "control character U+000A (LF) must be escaped to \\u000A or \\n"},
   };
 }
 
@@ -242,6 +362,108 @@ TEST_P(ProjectFileBadInputTest, NamesTheFileThePlaceAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileBadInputTest, ::testing::ValuesIn(badCases()),
                          [](auto const& testInfo) { return testInfo.param.name; });
+
+// A file in the temporary folder, removed at the end of the test.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string const& text)
+      : m_path(std::filesystem::temp_directory_path() / ("qor-loader-test-" + std::to_string(::getpid()) +
+                                                         "-" + std::to_string(s_count++) + ".json")) {
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  ~TemporaryFile() { std::filesystem::remove(m_path); }
+  TemporaryFile(TemporaryFile const&) = delete;
+  TemporaryFile& operator=(TemporaryFile const&) = delete;
+  [[nodiscard]] std::filesystem::path const& path() const { return m_path; }
+
+ private:
+  static inline int s_count = 0;
+  std::filesystem::path m_path;
+};
+
+std::string refusal(std::function<void()> const& load) {
+  try {
+    load();
+  } catch (ProjectFileError const& error) {
+    return error.detail() + " @ " + error.place();
+  }
+  return "accepted";
+}
+
+// Read from a file in chunks as small as one byte, every token meets the end of a chunk somewhere:
+// the answers must be those for the text in memory.
+TEST(ProjectFileLoaderTest, AFileReadInSmallChunksGivesTheSameAnswers) {
+  for (std::size_t const chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
+    ProjectFileLoadOptions options;
+    options.chunkBytes = chunk;
+    for (BadCase const& bad : badCases()) {
+      std::string const text = bad.text();
+      TemporaryFile const file(text);
+      EXPECT_EQ(refusal([&] { (void)loadProjectFile(file.path(), options); }),
+                refusal([&] { (void)parsed(text); }))
+          << bad.name << ", chunks of " << chunk;
+    }
+    GeneratorOptions generator;
+    generator.issues = 300;
+    std::string const text = generated(generator);
+    TemporaryFile const file(text);
+    ProjectFile const fromFile = loadProjectFile(file.path(), options);
+    ProjectFile const fromText = parsed(text);
+    ASSERT_EQ(fromFile.issues.size(), fromText.issues.size());
+    for (std::size_t i = 0; i < fromText.issues.size(); ++i) {
+      EXPECT_EQ(fromFile.issues[i].guid, fromText.issues[i].guid);
+      EXPECT_EQ(fromFile.issues[i].text, fromText.issues[i].text);
+      EXPECT_EQ(fromFile.issues[i].objects, fromText.issues[i].objects);
+      EXPECT_EQ(fromFile.issues[i].solvers, fromText.issues[i].solvers);
+    }
+    ASSERT_EQ(fromFile.objects.size(), fromText.objects.size());
+    EXPECT_EQ(fromFile.objects.back().name, fromText.objects.back().name);
+  }
+}
+
+// Faults of the JSON text come before faults of its contents, wherever they stand.
+TEST(ProjectFileLoaderTest, ASyntaxFaultAfterAContentFaultIsTheOneReported) {
+  std::string text = with([](Json& d) { d["format"] = "clash-report"; });
+  text.pop_back();  // the closing brace
+  EXPECT_THAT(refusal([&] { (void)parsed(text); }), HasSubstr("unexpected end of input"));
+}
+
+// A file that cannot be read is refused for that, with the system's reason, not as a syntax fault.
+TEST(ProjectFileLoaderTest, ReadErrorsAreNamedWithTheSystemsReason) {
+  EXPECT_EQ(refusal([] { (void)loadProjectFile("/proc/self/mem"); }),
+            std::string("cannot read the file: ") + std::strerror(EIO) + " @ ");
+  EXPECT_EQ(refusal([] { (void)loadProjectFile(std::filesystem::temp_directory_path()); }),
+            "this is a folder, not a project file @ ");
+  // A pipe with no writer would block a reader forever.
+  std::filesystem::path const pipe =
+      std::filesystem::temp_directory_path() / ("qor-loader-test-pipe-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(refusal([&] { (void)loadProjectFile(pipe); }), "this is not a regular file @ ");
+  std::filesystem::remove(pipe);
+}
+
+// Running out of memory anywhere while the entries pile up (the document has ten) is one refusal
+// like any other.
+TEST(ProjectFileLoaderTest, RunningOutOfMemoryIsARefusalNamingTheFile) {
+  std::string const text = validDocument().dump();
+  for (std::size_t const entry : {1, 2, 9, 10}) {
+    ProjectFileLoadOptions options;
+    options.runOutOfMemoryAtEntry = entry;
+    try {
+      (void)parseProjectFile(text, "plant.json", options);
+      ADD_FAILURE() << "accepted at entry " << entry;
+    } catch (ProjectFileError const& error) {
+      EXPECT_STREQ(error.what(), "plant.json: there is not enough memory to load this project");
+    }
+  }
+  ProjectFileLoadOptions options;
+  options.runOutOfMemoryAtEntry = 100;
+  TemporaryFile const file(text);
+  EXPECT_NO_THROW((void)loadProjectFile(file.path(), options));
+  options.runOutOfMemoryAtEntry = 5;
+  EXPECT_EQ(refusal([&] { (void)loadProjectFile(file.path(), options); }),
+            "there is not enough memory to load this project @ ");
+}
 
 TEST(ProjectFileLoaderTest, AMissingFileIsAProjectFileErrorNamingIt) {
   std::filesystem::path const missing = std::filesystem::temp_directory_path() / "qor-no-such-project.json";
@@ -278,6 +500,40 @@ TEST(ProjectFileLoaderTest, TheSampleLoadsWithEveryKindOfIssue) {
   EXPECT_GE(file.collisionDetection->runs.size(), 2U);
 }
 
+TEST(ProjectFileLoaderTest, AGeneratedProjectLoadsWithItsIssuesAndTheSameSeedGivesTheSameBytes) {
+  GeneratorOptions options;
+  options.issues = 2500;
+  options.seed = 11;
+  options.readFraction = 0.25;
+  options.clashes = 7;
+  std::string const text = generated(options);
+  ProjectFile const file = parsed(text);
+  ASSERT_EQ(file.issues.size(), 2500U);
+  std::size_t read = 0;
+  std::set<log::issue::Category::Type> types;
+  for (auto const& issue : file.issues) {
+    read += issue.read ? 1 : 0;
+    types.insert(issue.type);
+  }
+  EXPECT_NEAR(static_cast<double>(read) / 2500.0, 0.25, 0.04);
+  EXPECT_EQ(types.size(), 3U);
+  ASSERT_TRUE(file.collisionDetection.has_value());
+  std::size_t clashes = 0;
+  for (auto const& run : file.collisionDetection->runs) {
+    clashes += run.clashes.size();
+  }
+  EXPECT_EQ(clashes, 7U);
+
+  EXPECT_EQ(generated(options), text);
+  options.seed = 12;
+  EXPECT_NE(generated(options), text);
+  options.clashes = 0;
+  options.issues = 0;
+  ProjectFile const empty = parsed(generated(options));
+  EXPECT_TRUE(empty.issues.empty());
+  EXPECT_FALSE(empty.collisionDetection.has_value());
+}
+
 // Damaged copies of a valid file and plain noise: either a checked file or a ProjectFileError,
 // never another exception and never a crash (the sanitizers watch).
 TEST(ProjectFileLoaderTest, DamagedInputOnlyEverFailsWithProjectFileError) {
@@ -305,6 +561,70 @@ TEST(ProjectFileLoaderTest, DamagedInputOnlyEverFailsWithProjectFileError) {
       ADD_FAILURE() << "another exception for input " << ::testing::PrintToString(text);
     }
   }
+}
+
+// Where the JSON library refuses the syntax of a text, so do we, at the same byte; where it takes
+// the text, we never refuse it for its syntax. (Left out: texts with a NUL byte, which the library
+// takes for the end of the input, and keys given twice, which it lets pass.)
+TEST(ProjectFileLoaderTest, SyntaxFaultsAreFoundWhereTheJsonLibraryFindsThem) {
+  std::string const valid = validDocument().dump(1);
+  static constexpr std::string_view kInserts[] = {"\"", "{",   "}",       "[",    "]",  ",",   ":",  "1e999",
+                                                  "-",  "\\u", "\\ud800", "\xc3", "\n", "tru", "1.", "0x1"};
+  std::mt19937 random(11);
+  int refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text = valid;
+    for (int changes = 1 + round % 3; changes > 0; --changes) {
+      std::size_t const at = random() % text.size();
+      if (round % 2 == 0) {
+        text[at] = static_cast<char>(random() % 96 + 32);
+      } else {
+        text.insert(at, kInserts[random() % std::size(kInserts)]);
+      }
+    }
+    if (text.find('\0') != std::string::npos) {
+      continue;
+    }
+    std::optional<std::size_t> libraryByte;
+    bool overflow = false;
+    try {
+      Json const document = Json::parse(text);
+      (void)document;
+    } catch (Json::parse_error const& error) {
+      libraryByte = error.byte;
+    } catch (Json::out_of_range const&) {
+      overflow = true;
+    }
+    try {
+      (void)parsed(text);
+      EXPECT_FALSE(libraryByte || overflow) << ::testing::PrintToString(text);
+    } catch (ProjectFileError const& error) {
+      if (error.detail().find("given twice") != std::string::npos) {
+        continue;
+      }
+      if (overflow) {
+        EXPECT_THAT(error.detail(), HasSubstr("number overflow")) << ::testing::PrintToString(text);
+      } else if (libraryByte) {
+        ++refused;
+        // The library counts the bytes read up to and including the offending one.
+        std::size_t const offset = *libraryByte == 0 ? 0 : *libraryByte - 1;
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t k = 0; k < std::min(offset, text.size()); ++k) {
+          if (text[k] == '\n') {
+            ++line;
+            lineStart = k + 1;
+          }
+        }
+        std::size_t const column = offset - lineStart + 1;
+        EXPECT_EQ(error.place(), "line " + std::to_string(line) + ", column " + std::to_string(column))
+            << error.detail() << " in " << ::testing::PrintToString(text);
+      } else {
+        EXPECT_FALSE(error.line().has_value()) << error.what() << " in " << ::testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_GT(refused, 200);  // the changes mostly break the syntax
 }
 
 }  // namespace
