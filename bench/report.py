@@ -37,6 +37,7 @@ GROUPS = [
     ]),
     ("repaint", "3. Repaint of the expanded top levels (51 nodes)", [
         ("repaint", "text, boldness and colour of every visible node"),
+        ("repaint.changed", "the same, first after a read-state change"),
     ]),
     ("select", "4. Node selection (list fill, cache rebuild, counts)", [
         ("select.group", "the issues group"),
@@ -140,7 +141,7 @@ CHANGES = [
     ("event.add", "panel", 10_000), ("event.add", "panel", 1_000_000),
     ("event.remove", "panel", 10_000), ("event.remove", "panel", 1_000_000),
     ("event.remove.group-selected", "panel", 1_000_000),
-    ("repaint", "panel", 1_000_000),
+    ("repaint", "panel", 1_000_000), ("repaint.changed", "panel", 1_000_000),
     ("select.system", "panel", 1_000_000), ("select.group", "panel", 100_000),
     ("select.group", "panel", 1_000_000),
     ("search.first", "panel", 100_000), ("search.second", "panel", 100_000),
@@ -209,8 +210,9 @@ class Report:
             if mid:
                 g = self.ratio(self.ms("intake.existing", "panel", big), self.ms("intake.existing", "panel", mid))
                 rows.append((f"intake t({size_text(big)}) / t({size_text(mid)}) ≤ 11", x(g), verdict(g, 11)))
-            r = self.ratio(self.ms("repaint", "reference", big), self.ms("repaint", "panel", big))
-            rows.append((f"repaint ≥ 50× faster than the reference ({size_text(big)})", x(r), verdict(r, 50, False)))
+            r = self.ratio(self.ms("repaint.changed", "reference", big), self.ms("repaint.changed", "panel", big))
+            rows.append((f"repaint after a change ≥ 50× faster than the reference ({size_text(big)})", x(r),
+                         verdict(r, 50, False)))
             r = self.ratio(self.ms("repaint", "panel", big), self.ms("repaint", "floor", big))
             rows.append((f"repaint ≤ 3× the cached-count paint ({size_text(big)})", x(r), verdict(r, 3)))
             if small:
