@@ -303,7 +303,36 @@ void repaintPanel(benchmark::State& state, std::size_t size, bool reference) {
   World& w = world(size);
   BenchPanel& panel = panelOf(w, reference);
   std::size_t const visible = panel.expandTopLevels();
-  timeEach(state, [&] { benchmark::DoNotOptimize(panel.repaint()); });
+  std::vector<qor::node::NodeInterface*> const nodes = panel.visibleNodes();
+  if (nodes.size() != visible) {
+    state.SkipWithError("the visible nodes are not the expanded top levels");
+    return;
+  }
+  timeEach(state, [&] { benchmark::DoNotOptimize(panel.paint(nodes)); });
+  state.counters["nodes"] = static_cast<double>(visible);
+}
+
+// The first repaint after a store change: one issue's read state flips before each paint (not
+// timed), so every visible node's kept count is stale and is asked of the store again.
+void repaintChangedPanel(benchmark::State& state, std::size_t size, bool reference) {
+  World& w = world(size);
+  BenchPanel& panel = panelOf(w, reference);
+  std::size_t const visible = panel.expandTopLevels();
+  std::vector<qor::node::NodeInterface*> const nodes = panel.visibleNodes();
+  IssuePtr const& issue = w.set.issues.front();
+  bool const read = issue->read;
+  settleHeap();
+  for (auto _ : state) {
+    panel.store->readStateSet({issue}, !issue->read);
+    panel.idle();
+    panel.clearLogs();
+    double const start = ThreadCpuClock::now();
+    benchmark::DoNotOptimize(panel.paint(nodes));
+    state.SetIterationTime(ThreadCpuClock::now() - start);
+  }
+  if (issue->read != read) {
+    panel.store->readStateSet({issue}, read);
+  }
   state.counters["nodes"] = static_cast<double>(visible);
 }
 
@@ -660,6 +689,8 @@ void registerAll() {
     add("repaint", "reference", n, scan, [n](auto& s) { repaintPanel(s, n, true); });
     add("repaint", "floor", n, automatic, [n](auto& s) { repaintFloor(s, n); });
     add("repaint", "peer", n, automatic, [n](auto& s) { repaintPeer(s, n); });
+    add("repaint.changed", "panel", n, automatic, [n](auto& s) { repaintChangedPanel(s, n, false); });
+    add("repaint.changed", "reference", n, scan, [n](auto& s) { repaintChangedPanel(s, n, true); });
 
     for (auto const& [label, level] : {std::pair{"group", Level::Group}, std::pair{"system", Level::System},
                                        std::pair{"message", Level::Message}}) {

@@ -37,6 +37,7 @@ GROUPS = [
     ]),
     ("repaint", "3. Repaint of the expanded top levels (51 nodes)", [
         ("repaint", "text, boldness and colour of every visible node"),
+        ("repaint.changed", "the same, first after a read-state change"),
     ]),
     ("select", "4. Node selection (list fill, cache rebuild, counts)", [
         ("select.group", "the issues group"),
@@ -140,7 +141,7 @@ CHANGES = [
     ("event.add", "panel", 10_000), ("event.add", "panel", 1_000_000),
     ("event.remove", "panel", 10_000), ("event.remove", "panel", 1_000_000),
     ("event.remove.group-selected", "panel", 1_000_000),
-    ("repaint", "panel", 1_000_000),
+    ("repaint", "panel", 1_000_000), ("repaint.changed", "panel", 1_000_000),
     ("select.system", "panel", 1_000_000), ("select.group", "panel", 100_000),
     ("select.group", "panel", 1_000_000),
     ("search.first", "panel", 100_000), ("search.second", "panel", 100_000),
@@ -205,14 +206,15 @@ class Report:
 
         if big:
             r = self.ratio(self.ms("intake.existing", "panel", big), self.ms("intake.existing", "floor", big))
-            rows.append((f"intake ≤ 5× the floor ({size_text(big)})", x(r), verdict(r, 5)))
+            rows.append((f"intake ≤ 3× the bare grouping loop ({size_text(big)})", x(r), verdict(r, 3)))
             if mid:
                 g = self.ratio(self.ms("intake.existing", "panel", big), self.ms("intake.existing", "panel", mid))
                 rows.append((f"intake t({size_text(big)}) / t({size_text(mid)}) ≤ 11", x(g), verdict(g, 11)))
-            r = self.ratio(self.ms("repaint", "reference", big), self.ms("repaint", "panel", big))
-            rows.append((f"repaint ≥ 50× faster than the reference ({size_text(big)})", x(r), verdict(r, 50, False)))
+            r = self.ratio(self.ms("repaint.changed", "reference", big), self.ms("repaint.changed", "panel", big))
+            rows.append((f"repaint after a change ≥ 50× faster than the reference ({size_text(big)})", x(r),
+                         verdict(r, 50, False)))
             r = self.ratio(self.ms("repaint", "panel", big), self.ms("repaint", "floor", big))
-            rows.append((f"repaint ≤ 2× the floor ({size_text(big)})", x(r), verdict(r, 2)))
+            rows.append((f"repaint ≤ 3× the cached-count paint ({size_text(big)})", x(r), verdict(r, 3)))
             if small:
                 for scenario, label in (("event.add", "one add"), ("event.remove", "one remove"),
                                         ("event.read", "one read-state change")):
@@ -237,8 +239,8 @@ class Report:
             peak = mem["group_selected_peak"] / mem["raw"]
             rows.append((f"panel plus store memory ≤ 2× the raw records, after intake ({size_text(big)})",
                          x(idle), verdict(idle, 2)))
-            rows.append((f"panel plus store memory ≤ 2× the raw records, peak with the issues group "
-                         f"selected ({size_text(big)})", x(peak), verdict(peak, 2)))
+            rows.append((f"panel plus store memory ≤ 1.5× the raw records, peak with the issues group "
+                         f"selected ({size_text(big)})", x(peak), verdict(peak, 1.5)))
         return rows
 
     def targets_section(self):

@@ -189,6 +189,35 @@ std::size_t BenchPanel::expandTopLevels() {
   return visible;
 }
 
+std::vector<node::NodeInterface*> BenchPanel::visibleNodes() const {
+  std::vector<node::NodeInterface*> nodes;
+  node::NodeInterface* const group = groupNode();
+  if (group == nullptr) {
+    return nodes;
+  }
+  nodes.push_back(group);
+  for (std::uint32_t system = 0; system < IssueSetGenerator::kSystems; ++system) {
+    if (node::NodeInterface* const systemItem = systemNode(system)) {
+      nodes.push_back(systemItem);
+      auto const& parent = dynamic_cast<node::NodeParentInterface const&>(*systemItem);
+      for (std::size_t i = 0; i < parent.iChildCountGet(); ++i) {
+        nodes.push_back(parent.pChildNodeFromInd(i));
+      }
+    }
+  }
+  return nodes;
+}
+
+std::size_t BenchPanel::paint(std::vector<node::NodeInterface*> const& nodes) {
+  std::size_t checksum = 0;
+  for (node::NodeInterface const* const node : nodes) {
+    checksum += tree.control->nodeTextGet(*node).size();
+    checksum += tree.control->nodeBoldGet(*node) ? 1 : 0;
+    checksum += tree.control->nodeColourGet(*node) ? 1 : 0;
+  }
+  return checksum;
+}
+
 std::string BenchPanel::repaint() {
   qor::ui::headless::HeadlessTreeControl::RenderOptions options;
   options.visibleOnly = true;

@@ -57,8 +57,15 @@ class BenchPanel : public log::issue::IssuesGroupProviderInterface {
   // Expands the issues group and every system instance, as a user looking at the actions does;
   // answers the number of items then visible.
   std::size_t expandTopLevels();
-  // What the tree shows: text, boldness and colour of every visible item.
+  // What the tree shows: text, boldness and colour of every visible item, rendered by the
+  // headless tree (for comparing panels).
   [[nodiscard]] std::string repaint();
+  // The nodes expandTopLevels makes visible, in display order: the group, each system instance
+  // and its actions.
+  [[nodiscard]] std::vector<node::NodeInterface*> visibleNodes() const;
+  // What a native tree's paint asks of each of `nodes`: text, boldness and colour; answers a
+  // checksum. The headless renderer's own text building is left out, as the peer's paint has none.
+  [[nodiscard]] std::size_t paint(std::vector<node::NodeInterface*> const& nodes);
   // The navigator's "next unread" button.
   bool clickNextUnread() { return m_nextNative->click(); }
   [[nodiscard]] std::size_t listRowCount() const { return list.native->getItemCount(); }

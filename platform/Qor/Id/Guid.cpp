@@ -1,5 +1,7 @@
 #include "Qor/Id/Guid.h"
 
+#include <bit>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -161,9 +163,12 @@ Guid Guid::parse(std::string_view text) {
 std::size_t GuidHash::operator()(Guid const& guid) const noexcept {
   std::uint64_t const high =
       (std::uint64_t{guid.data1} << 32) | (std::uint64_t{guid.data2} << 16) | guid.data3;
+  // data4 read as one big-endian number (a byte loop here was most of the cost of a hash).
   std::uint64_t low = 0;
-  for (std::uint8_t const byte : guid.data4) {
-    low = (low << 8) | byte;
+  static_assert(sizeof(low) == sizeof(guid.data4));
+  std::memcpy(&low, guid.data4.data(), sizeof(low));
+  if constexpr (std::endian::native == std::endian::little) {
+    low = __builtin_bswap64(low);
   }
   // Two rounds of the finaliser so that every byte of either half reaches every output bit.
   return static_cast<std::size_t>(mix(mix(high) ^ low));

@@ -39,6 +39,21 @@ class PositionHashIndex {
 
   [[nodiscard]] std::size_t size() const { return m_count; }
 
+  // Starts loading the slot a look-up of `hash` begins at, for a caller that knows its next keys:
+  // in a table of millions every look-up is a cache miss, which a loop can overlap this way.
+  void prefetch(std::size_t hash) const {
+    if (m_slots.empty()) {
+      return;
+    }
+    Slot const* const slot = &m_slots[hash & (m_slots.size() - 1)];
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // GCC 12 drops __builtin_prefetch of an address computed from a member as dead code.
+    asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+    __builtin_prefetch(slot);
+#endif
+  }
+
   // Room for `count` entries in all without growing.
   template <class HashOf>
   void reserve(std::size_t count, HashOf const& hashOf) {

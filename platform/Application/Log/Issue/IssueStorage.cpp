@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -85,9 +87,12 @@ std::uint64_t mixed(std::uint64_t value) {
 std::uint64_t hashFeed(std::uint64_t seed, Guid const& guid) {
   std::uint64_t const high =
       (std::uint64_t{guid.data1} << 32) | (std::uint64_t{guid.data2} << 16) | guid.data3;
+  // data4 read as one big-endian number, as a byte loop would build it, without the loop.
   std::uint64_t low = 0;
-  for (std::uint8_t const byte : guid.data4) {
-    low = (low << 8) | byte;
+  static_assert(sizeof(low) == sizeof(guid.data4));
+  std::memcpy(&low, guid.data4.data(), sizeof(low));
+  if constexpr (std::endian::native == std::endian::little) {
+    low = __builtin_bswap64(low);
   }
   return mixed(mixed(seed ^ high) ^ low);
 }

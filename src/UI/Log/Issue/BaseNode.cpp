@@ -15,20 +15,27 @@ BaseNode::BaseNode(std::string const& text, Guid const& imageId)
 }
 
 BaseNode::BaseNode(BaseNode const& other)
-    : m_text(other.m_text), m_imageId(other.m_imageId), m_guid(other.m_guid),
+    : m_text(other.m_text),
+      m_imageId(other.m_imageId),
+      m_guid(other.m_guid),
       m_pUnreadCounter(other.m_pUnreadCounter) {}
 
 BaseNode::BaseNode(BaseNode&& other) noexcept
-    : m_text(std::move(other.m_text)), m_imageId(other.m_imageId), m_guid(other.m_guid),
+    : m_text(std::move(other.m_text)),
+      m_imageId(other.m_imageId),
+      m_guid(other.m_guid),
       m_pUnreadCounter(other.m_pUnreadCounter) {}
 
 BaseNode::~BaseNode() = default;
 
-bool BaseNode::hasRelationToReportItems(std::vector<std::unique_ptr<ReportItemInterface>> const& /*reportItems*/) const {
+bool BaseNode::hasRelationToReportItems(
+    std::vector<std::unique_ptr<ReportItemInterface>> const& /*reportItems*/) const {
   return false;
 }
 
-std::optional<bool> BaseNode::readState() const { return std::nullopt; }
+std::optional<bool> BaseNode::readState() const {
+  return std::nullopt;
+}
 
 ObjectIdentifier const& BaseNode::objectIdentifier() const {
   static ObjectIdentifier const s_nullIdentifier{};
@@ -56,7 +63,13 @@ bool BaseNode::hasRelationToReportItemCategories(IssueCollectCriteria const& /*c
   return hasRelationToReportItems(categories.reportItems());
 }
 
-bool BaseNode::operator==(BaseNode const& other) const { return m_text == other.m_text && m_guid == other.m_guid; }
+bool BaseNode::operator==(BaseNode const& other) const {
+  return m_text == other.m_text && m_guid == other.m_guid;
+}
+
+bool BaseNode::countsUnreadItself() const {
+  return false;
+}
 
 bool BaseNode::boReadStateGet() const {
   std::optional<bool> const state = readState();
@@ -88,7 +101,9 @@ void BaseNode::readStateSet(bool read) {
   }
 }
 
-void BaseNode::vReadStateSet(bool /*read*/) { QOR_ASSERT_REPORT("Not supported on this level."); }
+void BaseNode::vReadStateSet(bool /*read*/) {
+  QOR_ASSERT_REPORT("Not supported on this level.");
+}
 
 std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> BaseNode::cloneTree() const {
   std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> copy = clone();

@@ -26,7 +26,7 @@ class ReportItemCategories;
 // unread counter, so a node and its copy in another tree are found by the same Guid and show
 // the same count.
 class BaseNode {
-public:
+ public:
   struct UnreadCounter {
     std::uint64_t m_unreadCount = 0;
   };
@@ -62,6 +62,10 @@ public:
   // Equal texts and equal node Guids.
   bool operator==(BaseNode const& other) const;
 
+  // True for nodes whose unread count is their own counter (custom nodes), false for nodes whose
+  // count the store answers for their criteria.
+  [[nodiscard]] virtual bool countsUnreadItself() const;
+
   // readState() of a class that holds one; reported and false otherwise.
   [[nodiscard]] bool boReadStateGet() const;
   // Applies a read-state change to this node and climbs to the root adjusting every ancestor's
@@ -70,22 +74,31 @@ public:
   // A deep copy of this node and its subtree, keeping every node Guid.
   [[nodiscard]] std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> cloneTree() const;
 
-  std::string m_text;  // shown in the tree control
-  Guid m_imageId;      // shown in the tree control
-  Guid m_guid;         // node identity, shared by copies
+  std::string m_text;                               // shown in the tree control
+  Guid m_imageId;                                   // shown in the tree control
+  Guid m_guid;                                      // node identity, shared by copies
   std::shared_ptr<UnreadCounter> m_pUnreadCounter;  // shared by copies
 
-protected:
+ protected:
   // Stores the read state; only classes that hold one override it.
   virtual void vReadStateSet(bool read);
 
   // The parent as a BaseNode, or null (no leaf role, no parent, or a parent of another class).
   [[nodiscard]] BaseNode const* parentBaseNode() const;
 
-private:
+ private:
   friend class NodeKeyIndex;
+  friend class TreeController;
+  // What the tree controller last answered as this node's unread count, and the state of the
+  // store and filters it was answered for (0: nothing cached). Never copied: a copy stands
+  // elsewhere in a tree and has other criteria.
+  struct CachedUnread {
+    std::uint64_t stamp = 0;
+    std::uint64_t unread = 0;
+  };
   // Set while the node is registered in a tree's key index; never copied.
   std::unique_ptr<NodeKeyIndexLink> m_indexLink;
+  mutable CachedUnread m_cachedUnread;
 };
 
 }  // namespace qor::log::issue::ui

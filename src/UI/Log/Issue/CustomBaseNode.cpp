@@ -2,6 +2,12 @@
 
 namespace qor::log::issue::ui {
 
-bool CustomBaseNode::boFilterChildNodes() const { return true; }
+bool CustomBaseNode::boFilterChildNodes() const {
+  return true;
+}
+
+bool CustomBaseNode::countsUnreadItself() const {
+  return true;
+}
 
 }  // namespace qor::log::issue::ui

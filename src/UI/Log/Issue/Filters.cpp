@@ -176,6 +176,13 @@ bool Filters::addIssue(std::shared_ptr<IssueInstance> const& issue) {
   if (!type || !boIsActive(*type)) {
     return true;
   }
+  // An issue of a category the tree already shows needs no builder (whose making copies the
+  // group text and image function for every issue).
+  if (auto const* const indexed = dynamic_cast<IssueTreeRoot const*>(m_pFilterTree.get());
+      indexed != nullptr && !issue->objects.empty() &&
+      indexed->keyIndex().knownMessageNode(*issue->category)) {
+    return true;
+  }
   std::unique_ptr<TreeBuilderInterface> const builder = getTreeBuilder(*m_pFilterTree);
   return builder->messageAddToTree(issue).boDone;
 }

@@ -4,11 +4,14 @@ namespace qor::log::issue::ui {
 
 namespace {
 
-bool hasType(std::shared_ptr<IssueInstance> const& issue) { return issue && issue->category; }
+bool hasType(std::shared_ptr<IssueInstance> const& issue) {
+  return issue && issue->category;
+}
 
 }  // namespace
 
 void IssueCounters::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool flag) {
+  ++m_changeCount;
   if (flag || !hasType(issue)) {
     return;
   }
@@ -16,6 +19,7 @@ void IssueCounters::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool
 }
 
 void IssueCounters::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  ++m_changeCount;
   for (auto const& issue : issues) {
     if (hasType(issue)) {
       IssueTypeCounter::vDecrementCount(m_issueTypeCounter.m_counts[issue->category->type], issue->read);
@@ -23,9 +27,14 @@ void IssueCounters::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> co
   }
 }
 
-void IssueCounters::issuesRemoveAll() { m_issueTypeCounter.m_counts.clear(); }
+void IssueCounters::issuesRemoveAll() {
+  ++m_changeCount;
+  m_issueTypeCounter.m_counts.clear();
+}
 
-void IssueCounters::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) {
+void IssueCounters::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues,
+                                          bool read) {
+  ++m_changeCount;
   for (auto const& issue : issues) {
     if (!hasType(issue)) {
       continue;

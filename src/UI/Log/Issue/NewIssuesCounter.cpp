@@ -51,13 +51,9 @@ std::size_t NewIssuesCounter::valueHash(IssueInstance const& issue) {
   return hash;
 }
 
-std::size_t NewIssuesCounter::addressHash(IssueInstance const* issue) {
-  return utilities::PositionHashIndex::hashOfAddress(issue);
-}
-
-std::optional<NewIssuesCounter::Position> NewIssuesCounter::positionOf(IssueInstance const* issue) const {
-  return m_byAddress.find(addressHash(issue), [this, issue](Position position) {
-    return m_newIssues[position].issue.get() == issue;
+std::optional<NewIssuesCounter::Position> NewIssuesCounter::positionOf(IssueInstance const& issue) const {
+  return m_byValue.find(valueHash(issue), [this, &issue](Position position) {
+    return m_newIssues[position].issue.get() == &issue;
   });
 }
 
@@ -73,7 +69,7 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
     return equalIsNew;
   });
   // The same instance twice is kept out too: it is equal to itself.
-  if (equalIsNew || positionOf(issue.get())) {
+  if (equalIsNew) {
     return;
   }
   Position position = 0;
@@ -87,8 +83,6 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
     m_freeRecords.pop_back();
     m_newIssues[position] = NewIssue{issue, hash};
   }
-  m_byAddress.insert(position, addressHash(issue.get()),
-                     [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
   m_byValue.insert(position, hash, [this](Position at) { return m_newIssues[at].hash; });
   m_notification->vOnNewIssueCountChanged(size());
 }
@@ -96,14 +90,12 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
 void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
   bool removed = false;
   for (auto const& issue : issues) {
-    auto const position = issue ? positionOf(issue.get()) : std::nullopt;
+    auto const position = issue ? positionOf(*issue) : std::nullopt;
     if (!position) {
       continue;
     }
     removed = true;
     NewIssue& record = m_newIssues[*position];
-    m_byAddress.erase(*position, addressHash(issue.get()),
-                      [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
     m_byValue.erase(*position, record.hash, [this](Position at) { return m_newIssues[at].hash; });
     record = NewIssue{nullptr, 0};
     m_freeRecords.push_back(*position);
@@ -142,12 +134,15 @@ void NewIssuesCounter::clear() {
   m_newIssues.shrink_to_fit();
   m_freeRecords.clear();
   m_freeRecords.shrink_to_fit();
-  m_byAddress.clear();
   m_byValue.clear();
 }
 
 std::size_t NewIssuesCounter::size() const {
   return m_newIssues.size() - m_freeRecords.size();
+}
+
+void NewIssuesCounter::prefetch(IssueInstance const& issue) const {
+  m_byValue.prefetch(valueHash(issue));
 }
 
 void NewIssuesCounter::reserve(std::size_t count) {
@@ -159,7 +154,6 @@ void NewIssuesCounter::reserveIndexes(std::size_t count) {
   if (count >= UINT32_MAX) {
     throw std::length_error("Too many new issues.");
   }
-  m_byAddress.reserve(count, [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
   m_byValue.reserve(count, [this](Position at) { return m_newIssues[at].hash; });
 }
 

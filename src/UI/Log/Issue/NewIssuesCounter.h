@@ -12,6 +12,11 @@ namespace qor::log::issue::ui {
 
 // The issues that arrived since the user last looked at the panel. A store listener of its own;
 // every change of its size is reported to the host's hook. Reading an issue does not remove it.
+//
+// An issue is found again (for a removal, or when it arrives twice) by its value hash, which
+// leaves out the fields a host may rewrite on a shared instance while it is new (text,
+// notification kind); the hashed fields (category, objects, own Guid) must stay as they were
+// when it arrived.
 class NewIssuesCounter : public StorageListenerInterface {
  public:
   explicit NewIssuesCounter(NewIssuesNotificationInterface* notification);
@@ -28,6 +33,9 @@ class NewIssuesCounter : public StorageListenerInterface {
   [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue() const;
   void clear();
   [[nodiscard]] std::size_t size() const;
+  // Starts loading what issueAdded(issue) will look at, for a caller that knows the arrivals a
+  // few steps ahead (the panel's intake); changes nothing.
+  void prefetch(IssueInstance const& issue) const;
   // Makes room for `count` more new issues (the panel's intake knows how many are coming).
   void reserve(std::size_t count);
 
@@ -41,22 +49,21 @@ class NewIssuesCounter : public StorageListenerInterface {
  private:
   struct NewIssue {
     std::shared_ptr<IssueInstance> issue;  // null in a free record
-    std::size_t hash;  // filed under this value hash (its fields may change while it is new)
+    std::size_t hash;                      // filed under this value hash
   };
   using Position = utilities::PositionHashIndex::Position;
 
-  [[nodiscard]] static std::size_t addressHash(IssueInstance const* issue);
-  [[nodiscard]] std::optional<Position> positionOf(IssueInstance const* issue) const;
+  [[nodiscard]] std::optional<Position> positionOf(IssueInstance const& issue) const;
   void reserveIndexes(std::size_t count);
 
   // The new issues, in records that keep their place; removed ones are free records, reused
-  // first. Every stored issue is new at start-up, so a record is two words and the two indexes
-  // below hold only record positions: node-based maps cost three times as much per issue.
+  // first. Every stored issue is new at start-up, so a record is three words and the index
+  // below holds only record positions: node-based maps cost several times as much per issue.
   std::vector<NewIssue> m_newIssues;
   std::vector<Position> m_freeRecords;
-  // The records by the issue's address and by value hash (several records may share one), so
-  // keeping equal issues out costs O(1) per arrival rather than a walk over the set.
-  utilities::PositionHashIndex m_byAddress;
+  // The records by value hash (several records may share one), so keeping equal issues out and
+  // finding a removed one cost O(1) rather than a walk over the set. One index serves both: an
+  // index by address as well cost a third of the set's memory and a cache miss per arrival.
   utilities::PositionHashIndex m_byValue;
   NewIssuesNotificationInterface* m_notification;
 };

@@ -21,6 +21,7 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/NodeDeleter.cpp
   Log/Issue/NodeDeleterIssue.cpp
   Log/Issue/NodeDeleterIssueType.cpp
+  Log/Issue/Tree/BaseNodeCast.cpp
   Log/Issue/Tree/NodeKeyIndex.cpp
   Log/Issue/Tree/TreeBuilder.cpp
   Log/Issue/Tree/TreeHelperFunctions.cpp

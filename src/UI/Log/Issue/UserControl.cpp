@@ -289,7 +289,14 @@ void UserControl::addExistingIssuesInStorage() {
   // before anything is painted, and composing them was a fifth of the intake.
   m_boIntakeRunning = true;
   m_newIssuesCounter->reserve(issues.size());
-  for (std::shared_ptr<IssueInstance> const& issue : issues) {
+  // The new-issue set's look-up of each issue is a cache miss at a million issues; asking for the
+  // slot of an issue some steps ahead overlaps the misses instead of waiting for each in turn.
+  constexpr std::size_t kPrefetchAhead = 16;
+  for (std::size_t i = 0; i < issues.size(); ++i) {
+    if (i + kPrefetchAhead < issues.size() && issues[i + kPrefetchAhead]) {
+      m_newIssuesCounter->prefetch(*issues[i + kPrefetchAhead]);
+    }
+    std::shared_ptr<IssueInstance> const& issue = issues[i];
     m_issueCounters->issueAdded(issue, false);
     m_newIssuesCounter->issueAdded(issue, false);
     issueAdded(issue, false);

@@ -6,6 +6,7 @@ qor_target_defaults(qor_tree_test_fixture)
 qor_add_test(tree_tests
   SOURCES
     Log/Issue/BaseNodeTest.cpp
+    Log/Issue/Tree/BaseNodeCastTest.cpp
     Log/Issue/Tree/TreeBuilderTest.cpp
     Log/Issue/Tree/NodeDeleterTest.cpp
     Log/Issue/FiltersTest.cpp

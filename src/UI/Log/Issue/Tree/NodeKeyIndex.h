@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Log/Issue/Category.h"
 #include "Core/Node/NodeLeafInterface.h"
 #include "Core/Node/NodeParentInterface.h"
 #include "Qor/Id/Guid.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace qor::log::issue::ui {
+
+class MessageNode;
 
 // What a keyed lookup of the tree builder looks for. Internal nodes are told apart by their level,
 // so a candidate of the right kind and key needs no further look at its class.
@@ -60,6 +63,14 @@ class NodeKeyIndex : public std::enable_shared_from_this<NodeKeyIndex> {
 
   [[nodiscard]] std::size_t entryCount() const { return m_entries.size(); }
 
+  // The message node the builder found or made for the category object at `category`, while no
+  // node has been deregistered since and the category still has the system instance, action and
+  // message it had then; null otherwise. The builder remembers only paths of direct children,
+  // which nodes registered later cannot change. Issues share their category objects, so an issue
+  // of a known category costs one pointer-keyed look-up instead of one keyed look-up per level.
+  [[nodiscard]] MessageNode* knownMessageNode(Category const& category) const;
+  void rememberMessageNode(Category const& category, MessageNode& node);
+
  private:
   friend class NodeKeyIndexLink;
   struct Key {
@@ -75,7 +86,17 @@ class NodeKeyIndex : public std::enable_shared_from_this<NodeKeyIndex> {
   void remove(node::NodeLeafInterface const* node, NodeKeyKind kind, Guid const& key,
               std::vector<node::NodeParentInterface const*> const& ancestors);
 
+  struct Known {
+    MessageNode* node;
+    std::uint64_t changes;  // m_changes when remembered
+    Guid systemInstance;
+    Guid action;
+    Guid message;
+  };
+
   std::unordered_map<Key, std::vector<node::NodeLeafInterface*>, KeyHash> m_entries;
+  std::unordered_map<Category const*, Known> m_known;
+  std::uint64_t m_changes = 0;  // deregistrations so far
 };
 
 // Held by a registered node; deregisters it from its index when the node is destroyed. The index

@@ -111,6 +111,8 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(
   }
   std::shared_ptr<Category const> const& category = issue->category;
   Category const& c = *category;
+  bool const complete =
+      !c.systemTypeGuid.isNull() && !c.systemInstanceGuid.isNull() && !c.messageGuid.isNull();
   if (c.systemTypeGuid.isNull()) {
     QOR_ASSERT_REPORT("No guid for system type given.");
   }
@@ -124,22 +126,40 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(
   if (c.messageGuid.isNull()) {
     QOR_ASSERT_REPORT("No guid for message given.");
   }
+  // The levels below exist already for an issue of a category seen since the tree last changed.
+  if (m_pKeyIndex != nullptr && !issue->objects.empty()) {
+    if (MessageNode* const known = m_pKeyIndex->knownMessageNode(c)) {
+      return {true, false, known};
+    }
+  }
 
   auto const internalWithKey = [](Guid const& key, InternalNodeType type) {
     return [key, type](node::NodeInterface const& node) { return isInternalNodeWithKey(node, key, type); };
   };
-  node::NodeRoot<node::NodeLeafInterface>* parent = pInternalNodeAdd<InternalNode>(
+  // Whether every level was found or made as a direct child of the level above: then nodes
+  // registered later cannot change what this issue's category finds (a direct child registered
+  // first is what the look-up takes), and the message node is remembered for the category.
+  bool direct = true;
+  node::NodeParentInterface const* above = m_pRoot;
+  auto const descend = [&direct, &above](node::Node<InternalNode>* node) {
+    direct = direct && node != nullptr && node->pParentGet() == above;
+    if (node != nullptr) {
+      above = node;
+    }
+    return node;
+  };
+  node::NodeRoot<node::NodeLeafInterface>* parent = descend(pInternalNodeAdd<InternalNode>(
       *m_pRoot, NodeKeyKind::Group, Guid{}, internalWithKey(Guid{}, InternalNodeType::Group),
-      [this] { return pCreateGroupNode(); });
-  parent = pInternalNodeAdd<InternalNode>(
+      [this] { return pCreateGroupNode(); }));
+  parent = descend(pInternalNodeAdd<InternalNode>(
       parent != nullptr ? *parent : *m_pRoot, NodeKeyKind::SystemInstance, c.systemInstanceGuid,
       internalWithKey(c.systemInstanceGuid, InternalNodeType::SystemInstance),
-      [this, &issue] { return pCreateSystemInstanceNode(issue); });
+      [this, &issue] { return pCreateSystemInstanceNode(issue); }));
   if (!c.actionGuid.isNull()) {
-    parent =
-        pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot, NodeKeyKind::Action,
-                                       c.actionGuid, internalWithKey(c.actionGuid, InternalNodeType::Action),
-                                       [this, &c] { return pCreateActionNode(c.actionGuid); });
+    parent = descend(pInternalNodeAdd<InternalNode>(parent != nullptr ? *parent : *m_pRoot,
+                                                    NodeKeyKind::Action, c.actionGuid,
+                                                    internalWithKey(c.actionGuid, InternalNodeType::Action),
+                                                    [this, &c] { return pCreateActionNode(c.actionGuid); }));
   }
   if (issue->objects.empty()) {
     return {};
@@ -149,6 +169,11 @@ TreeBuilderInterface::AddMessageResultParams TreeBuilder::messageAddToTree(
     return {};
   }
   auto const [messageNode, created] = messageNodeAdd(*parent, category);
+  // Only for categories that pass every check above: a hit skips the levels and their reports.
+  if (m_pKeyIndex != nullptr && messageNode != nullptr && complete && direct &&
+      messageNode->pParentGet() == above) {
+    m_pKeyIndex->rememberMessageNode(c, *messageNode);
+  }
   return {true, created, messageNode};
 }
 

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SystemInstanceGuidEqualToAnActionGuid",
              {{1, 2, 3, {1}}, {2, 4, 5, {1}}},
              "root[Issues[si1[action2[msg3]] si2[action4[msg5]]]]"},
-        Case{"ActionGuidEqualToItsSystemInstanceGuid", {{1, 1, 3, {1}}, {1, 1, 4, {1}}},
+        Case{"ActionGuidEqualToItsSystemInstanceGuid",
+             {{1, 1, 3, {1}}, {1, 1, 4, {1}}},
              "root[Issues[si1[action1[msg3 msg4]]]]"}),
     [](::testing::TestParamInfo<Case> const& p) { return std::string(p.param.name); });
 
@@ -165,14 +166,14 @@ TEST(TreeBuilderTest, KeyIndexBuildsWhatThePlainSearchBuilds) {
   std::vector<std::shared_ptr<IssueInstance>> issues;
   for (int i = 0; i < 400; ++i) {
     auto const pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
-    issues.push_back(issueOf(categoryOf(Type::Error, 1 + pick(5), pick(4), 1 + pick(12), 50),
-                             {1 + pick(3)}));
+    issues.push_back(issueOf(categoryOf(Type::Error, 1 + pick(5), pick(4), 1 + pick(12), 50), {1 + pick(3)}));
   }
   std::vector<std::string> outcomes;
   for (bool const indexed : {true, false}) {
     TreeFixture fixture;
     std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> const root =
-        indexed ? std::make_unique<IssueTreeRoot>() : std::make_unique<node::NodeRoot<node::NodeLeafInterface>>();
+        indexed ? std::make_unique<IssueTreeRoot>()
+                : std::make_unique<node::NodeRoot<node::NodeLeafInterface>>();
     fixture.owner.tree->rootNodeSet(root.get());
     fixture.owner.tree->buildFromRoot();
     fixture.takeTreeCalls();
@@ -194,9 +195,74 @@ TEST(TreeBuilderTest, KeyIndexBuildsWhatThePlainSearchBuilds) {
   EXPECT_EQ(outcomes[0], outcomes[1]);
 }
 
+// Issues share their category objects, so the builder answers most of them from the message
+// node it remembers per category. Between issues, message nodes are deleted (forgetting what was
+// remembered) and the categories' keys recur at several depths; every answer must be the node the
+// plain search finds, and the trees must end alike.
+TEST(TreeBuilderTest, RememberedCategoriesFindWhatThePlainSearchFinds) {
+  std::mt19937 random(11);
+  auto const pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  std::vector<std::shared_ptr<Category const>> categories;
+  for (int i = 0; i < 40; ++i) {
+    categories.push_back(categoryOf(Type::Error, 1 + pick(4), pick(4), 1 + pick(6), 50));
+  }
+  struct Step {
+    std::shared_ptr<IssueInstance> issue;  // null: delete the message node of the previous issue
+  };
+  std::vector<Step> steps;
+  for (int i = 0; i < 600; ++i) {
+    if (pick(25) == 0) {
+      steps.push_back({nullptr});
+    }
+    steps.push_back(
+        {issueOf(categories[pick(static_cast<std::uint32_t>(categories.size()))], {1 + pick(3)})});
+  }
+  auto const pathOf = [](BaseNode const* node) {
+    std::string path;
+    for (auto const* leaf = dynamic_cast<node::NodeLeafInterface const*>(node); leaf != nullptr;
+         leaf = dynamic_cast<node::NodeLeafInterface const*>(leaf->pParentGet())) {
+      auto const* const base = dynamic_cast<BaseNode const*>(leaf);
+      path = (base != nullptr ? base->m_text : std::string("?")) + "/" + path;
+    }
+    return path;
+  };
+  std::vector<std::string> outcomes;
+  for (bool const indexed : {true, false}) {
+    TreeFixture fixture;
+    std::unique_ptr<node::NodeRoot<node::NodeLeafInterface>> const root =
+        indexed ? std::make_unique<IssueTreeRoot>()
+                : std::make_unique<node::NodeRoot<node::NodeLeafInterface>>();
+    fixture.owner.tree->rootNodeSet(root.get());
+    fixture.owner.tree->buildFromRoot();
+    std::string outcome;
+    MessageNode* last = nullptr;
+    for (Step const& step : steps) {
+      if (!step.issue) {
+        auto* const leaf = dynamic_cast<node::NodeLeafInterface*>(last);
+        if (leaf != nullptr && leaf->pParentGet() != nullptr) {
+          outcome += " -" + pathOf(last);
+          fixture.owner.tree->deleteNode(*leaf);
+          leaf->pParentGet()->boChildRemove(*leaf);
+        }
+        last = nullptr;
+        continue;
+      }
+      auto const result = fixture.controller->getTreeBuilder(*root)->messageAddToTree(step.issue);
+      outcome += std::string(result.boMessageNodeCreated ? " +" : " ") + pathOf(result.pMessageNode);
+      last = result.pMessageNode;
+    }
+    outcome += " " + fixture.owner.headlessTree->structure();
+    outcomes.push_back(outcome);
+    fixture.owner.tree->deleteAllNodes();
+    fixture.owner.tree->rootNodeSet(fixture.controller->filters().filterTree().get());
+    fixture.owner.tree->buildFromRoot();
+  }
+  EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
 // A custom tree handler that only answers the group image.
 class GroupImageHandler : public CustomTreeInterface {
-public:
+ public:
   void vAttach(CustomListControlOwnerInterface&, std::shared_ptr<qor::ui::TreeControl> const&) override {}
   CustomTreeAddResult addTree(std::unique_ptr<node::NodeLeafInterface>&&, TreeControllerInterface&) override {
     return {};
@@ -213,7 +279,7 @@ public:
   ListControlInterface* pListControl() override { return nullptr; }
   Guid groupNodeImageIdGet() override { return guidOf(77); }
 
-protected:
+ protected:
   std::unique_ptr<ListControlInterface> createDefaultListControl(
       CustomListControlOwnerInterface&, std::unique_ptr<ListControlContentInterface>) override {
     return nullptr;
@@ -221,7 +287,7 @@ protected:
 };
 
 class CustomTreeOwner : public RecordingTreeOwner {
-public:
+ public:
   CustomTreeInterface& getCustomTreeHandlerForAction(Guid const&) override { return handler; }
   GroupImageHandler handler;
 };

@@ -5,7 +5,9 @@
 #include "UI/Log/Issue/CustomBaseNode.h"
 #include "UI/Log/Issue/CustomGroupNode.h"
 #include "UI/Log/Issue/CustomTreeInterface.h"
+#include "UI/Log/Issue/FiltersInterface.h"
 #include "UI/Log/Issue/InternalNode.h"
+#include "UI/Log/Issue/IssueCounters.h"
 #include "UI/Log/Issue/MessageNode.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/NodeDeleterIssue.h"
@@ -74,8 +76,8 @@ void TreeController::setUpTreeControlHandlers() {
       [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeBold(node); }));
   connections.emplace_back(tree->nodeColour.append(
       [this](auto&, node::NodeInterface const& node) { return onTreeControlNodeColour(node); }));
-  tree->nodeImageFunctionSet([](node::NodeInterface const& node) {
-    auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  tree->nodeImageFunctionSet([this](node::NodeInterface const& node) {
+    BaseNode const* const base = m_baseNodeOf(node);
     return base != nullptr ? base->m_imageId : Guid{};
   });
 }
@@ -125,8 +127,42 @@ IssueCollectCriteria TreeController::criteriaOfNode(BaseNode const& node) const 
   return criteria;
 }
 
+std::uint64_t TreeController::unreadCountStamp() const {
+  IssueCounters const* const counters = m_params.owner.messageCounters();
+  std::weak_ptr<StorageInterface> const& storage = m_params.owner.storage();
+  if (counters == nullptr || storage.expired()) {
+    return 0;
+  }
+  bool const sameStorage = !storage.owner_before(m_stampedStorage) && !m_stampedStorage.owner_before(storage);
+  if (!sameStorage || counters != m_stampedCounters) {
+    m_stampedStorage = storage;
+    m_stampedCounters = counters;
+    ++m_stampEpoch;
+  }
+  FiltersInterface const& filters = this->filters();
+  std::uint64_t const types = (filters.boIsActive(FilterType::Error) ? 1U : 0U) |
+                              (filters.boIsActive(FilterType::Warning) ? 2U : 0U) |
+                              (filters.boIsActive(FilterType::Message) ? 4U : 0U);
+  // Unique for every (epoch, change count, types) a session reaches: 24 bits of epoch and 37 of
+  // change count are far beyond it.
+  return ((m_stampEpoch << 40U) ^ (counters->changeCount() << 3U) ^ types) + 1U;
+}
+
 std::uint64_t TreeController::unreadCountOfNode(BaseNode const& node) const {
-  if (dynamic_cast<CustomBaseNode const*>(&node) != nullptr) {
+  if (node.countsUnreadItself()) {
+    return node.m_pUnreadCounter->m_unreadCount;
+  }
+  std::uint64_t const stamp = unreadCountStamp();
+  if (stamp != 0 && node.m_cachedUnread.stamp == stamp) {
+    return node.m_cachedUnread.unread;
+  }
+  std::uint64_t const unread = unreadCountOfNodeFromStore(node);
+  node.m_cachedUnread = {stamp, unread};
+  return unread;
+}
+
+std::uint64_t TreeController::unreadCountOfNodeFromStore(BaseNode const& node) const {
+  if (node.countsUnreadItself()) {
     return node.m_pUnreadCounter->m_unreadCount;
   }
   std::shared_ptr<StorageInterface> const storage = m_params.owner.storage().lock();
@@ -137,7 +173,7 @@ std::uint64_t TreeController::unreadCountOfNode(BaseNode const& node) const {
 }
 
 std::string TreeController::onTreeControlNodeText(node::NodeInterface const& node) const {
-  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  auto const* const base = m_baseNodeOf(node);
   if (base == nullptr) {
     return {};
   }
@@ -149,7 +185,7 @@ std::string TreeController::onTreeControlNodeText(node::NodeInterface const& nod
 }
 
 bool TreeController::onTreeControlNodeBold(node::NodeInterface const& node) const {
-  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  auto const* const base = m_baseNodeOf(node);
   if (base == nullptr) {
     QOR_ASSERT_REPORT("All nodes must derive from BaseNode.");
     return true;
@@ -159,7 +195,7 @@ bool TreeController::onTreeControlNodeBold(node::NodeInterface const& node) cons
 
 std::optional<qor::attr::Colour> TreeController::onTreeControlNodeColour(
     node::NodeInterface const& node) const {
-  auto const* const base = dynamic_cast<BaseNode const*>(&node);
+  auto const* const base = m_baseNodeOf(node);
   if (base != nullptr && m_nodesRelatedToReportItems.contains(base)) {
     return kRelatedNodeColour;
   }

@@ -16,7 +16,7 @@ class IssueCounters;
 
 // What the tree side (tree controller, filters, builders, deleters) asks of the panel.
 class TreeControllerOwnerInterface : public virtual TreeAndListControlsOwnerInterface {
-public:
+ public:
   // The panel's tree control; the filters add and delete its items as the filter tree changes.
   [[nodiscard]] virtual std::shared_ptr<qor::ui::TreeControl> treeControl() = 0;
   // The handler of the custom tree of `actionGuid` (created on first use).
@@ -30,6 +30,9 @@ public:
   virtual void onDeleteNodesFromFilterTreeAfter() = 0;
   // The issue store; may be expired.
   virtual std::weak_ptr<StorageInterface>& storage() = 0;
+  // The counters of storage(), listening to it ahead of anything that paints the tree: the tree
+  // controller keeps the unread counts it answered while their change count stays. Null: every
+  // count is asked of the store.
   virtual IssueCounters* messageCounters() = 0;
   [[nodiscard]] virtual ObjectFunctionsInterface& hostInterface() = 0;
 };

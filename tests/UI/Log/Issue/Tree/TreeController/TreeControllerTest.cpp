@@ -127,7 +127,7 @@ TEST(TreeControllerTest, NodeTextAndBoldShowTheUnreadIssuesOfTheActiveTypes) {
   }
 }
 
-TEST(TreeControllerTest, UnreadCountFollowsTheStoreWithoutCaching) {
+TEST(TreeControllerTest, UnreadCountFollowsTheStore) {
   TwoMessages f;
   EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("si1")), "si1 [2]");
   f.store->readStateSet({f.msg3}, true);
@@ -136,6 +136,70 @@ TEST(TreeControllerTest, UnreadCountFollowsTheStoreWithoutCaching) {
   EXPECT_FALSE(f.owner.tree->nodeBoldGet(*f.nodeByText("msg3")));
   f.owner.storageReference.reset();
   EXPECT_EQ(f.owner.tree->nodeTextGet(*f.nodeByText("si1")), "si1");
+}
+
+// Every node of the filter tree below `parent` that is a BaseNode.
+void collectBaseNodes(node::NodeParentInterface const& parent, std::vector<BaseNode const*>& nodes) {
+  for (node::NodeInterface* const child : parent.childNodesGet()) {
+    if (auto const* const base = dynamic_cast<BaseNode const*>(child)) {
+      nodes.push_back(base);
+    }
+    if (auto const* const childParent = dynamic_cast<node::NodeParentInterface const*>(child)) {
+      collectBaseNodes(*childParent, nodes);
+    }
+  }
+}
+
+// The counts the nodes keep between queries against the store's answers, after random adds,
+// removals, read-state changes, type switches and remove-alls; every node is painted (text and
+// boldness) after each step, so a kept count that a change failed to invalidate is caught.
+TEST(TreeControllerTest, KeptUnreadCountsEqualTheStoresAnswersThroughRandomChanges) {
+  std::mt19937 random(23);
+  auto const pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  TreeFixture f;
+  std::vector<std::shared_ptr<IssueInstance>> issues;
+  FilterType const switches[] = {FilterType::Error, FilterType::Warning, FilterType::Message};
+  for (int step = 0; step < 400; ++step) {
+    std::uint32_t const what = pick(100);
+    if (what < 45 || issues.empty()) {
+      Type const type = static_cast<Type>(pick(3));
+      issues.push_back(f.add(type, 1 + pick(3), pick(3), 1 + pick(4), {1 + pick(5)}, pick(3) == 0));
+    } else if (what < 60) {
+      std::size_t const at = pick(static_cast<std::uint32_t>(issues.size()));
+      f.store->issuesRemove({issues[at]});
+      issues.erase(issues.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (what < 85) {
+      std::shared_ptr<IssueInstance> const& issue = issues[pick(static_cast<std::uint32_t>(issues.size()))];
+      f.store->readStateSet({issue}, !issue->read);
+    } else if (what < 98) {
+      FilterType const type = switches[pick(3)];
+      if (f.controller->filters().boIsActive(type)) {
+        f.controller->filters().vDeactivate(type);
+      } else {
+        f.controller->filters().vActivate(type);
+      }
+    } else {
+      f.store->removeAll();
+      issues.clear();
+    }
+    std::vector<BaseNode const*> nodes;
+    collectBaseNodes(*f.controller->filters().filterTree(), nodes);
+    for (BaseNode const* const node : nodes) {
+      auto const& tree = dynamic_cast<node::NodeInterface const&>(*node);
+      std::uint64_t const expected = f.controller->unreadCountOfNodeFromStore(*node);
+      ASSERT_EQ(f.controller->unreadCountOfNode(*node), expected) << "step " << step << ", " << node->m_text;
+      EXPECT_EQ(f.owner.tree->nodeBoldGet(tree), expected != 0);
+      EXPECT_EQ(f.owner.tree->nodeTextGet(tree),
+                expected == 0 ? node->m_text : node->m_text + " [" + std::to_string(expected) + "]");
+    }
+  }
+  // A store that is gone counts nothing, also for counts kept a moment ago.
+  std::vector<BaseNode const*> nodes;
+  collectBaseNodes(*f.controller->filters().filterTree(), nodes);
+  f.owner.storageReference.reset();
+  for (BaseNode const* const node : nodes) {
+    EXPECT_EQ(f.controller->unreadCountOfNode(*node), 0U);
+  }
 }
 
 TEST(TreeControllerTest, ForeignNodeIsReportedShownBoldAndWithoutTextOrImage) {
