@@ -26,6 +26,10 @@ class SqliteStatement {
   // The text is copied by SQLite (it may go before the statement runs).
   SqliteStatement& bind(int index, std::string_view text);
   SqliteStatement& bindBlob(int index, std::span<std::byte const> bytes);
+  // Without a copy: the text or bytes must stay unchanged until the statement is reset (run()
+  // resets it). For bulk inserts.
+  SqliteStatement& bindUncopied(int index, std::string_view text);
+  SqliteStatement& bindBlobUncopied(int index, std::span<std::byte const> bytes);
   SqliteStatement& bindNull(int index);
 
   // Runs one step: true while a row is there to read, false when the statement is done.
