@@ -13,7 +13,8 @@ namespace qor::sqlite {
 // One prepared statement, finalized with the object. Values are always bound as parameters
 // (1-based indices), never spliced into the SQL text. Column accessors are 0-based and valid
 // only until the next step() or reset(); text and blob views point into SQLite's own buffers.
-// Every failure throws SqliteError.
+// Parameters can be bound only before the first step() after a reset(). Every failure throws
+// SqliteError.
 class SqliteStatement {
  public:
   SqliteStatement(sqlite3* connection, std::string_view sql);
