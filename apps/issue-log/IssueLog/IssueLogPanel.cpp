@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::issuelog {
@@ -56,6 +58,7 @@ std::string counted(std::size_t count, char const* one, char const* many) {
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins,
                              std::uint32_t arrivalSeed)
     : m_controls(std::move(controls)),
+      m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
       m_title(m_status),
       m_issuesGroup(m_project->file().name.empty() ? std::string("Issues") : m_project->file().name),
@@ -141,7 +144,11 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
     m_controls.nextButton->setText("Next unread");
   }
 
-  for (auto const& issue : m_issues.all()) {
+  m_openedReadStates.reserve(m_fileIssues.size());
+  for (auto const& issue : m_fileIssues) {
+    m_openedReadStates.emplace_back(issue.guid, issue.read);
+  }
+  for (auto const& issue : m_issues.take(std::exchange(m_fileIssues, {}))) {
     m_store->issueAdd(issue);
   }
   m_panel = std::make_shared<ui::UserControl>(params);
@@ -165,6 +172,10 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
 }
 
 IssueLogPanel::~IssueLogPanel() {
+  if (m_recorder) {
+    commitChanges();
+    m_store->broadcaster().unregisterListener(m_recorder);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
   if (m_registeredClashFactory) {
@@ -193,9 +204,14 @@ void IssueLogPanel::registerClashTree() {
   Guid const action = m_clashAction;
   std::string const name = m_project->file().collisionDetection->name;
   auto create = [this, action, name]() -> std::unique_ptr<ui::CustomTreeInterface> {
-    return std::make_unique<host::ClashTreeHandler>(action, name,
-                                                    HostImages::id(HostImages::Icon::CollisionGroup),
-                                                    [this](std::string const& event) { clashEvent(event); });
+    return std::make_unique<host::ClashTreeHandler>(
+        action, name, HostImages::id(HostImages::Icon::CollisionGroup),
+        [this](std::string const& event) { clashEvent(event); },
+        [this](std::vector<Guid> const& hidden) {
+          if (m_recorder) {
+            m_recorder->clashesHidden(hidden);
+          }
+        });
   };
   ui::registerActionTreeHandlerFactory(
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
@@ -228,6 +244,7 @@ void IssueLogPanel::addClashes() {
       record->guid = clash.guid;
       record->read = clash.read;
       unread += clash.read ? 0 : 1;
+      m_clashRecords.push_back(record);
       clashes.push_back(std::move(record));
     }
     m_clashCount += clashes.size();
@@ -263,6 +280,79 @@ void IssueLogPanel::clashEvent(std::string const& event) {
 void IssueLogPanel::idle() {
   m_issueActions.removePending();
   m_panel->vOnIdleProcessing();
+  commitChanges();
+}
+
+void IssueLogPanel::commitChanges() {
+  if (!m_recorder) {
+    return;
+  }
+  std::optional<std::string> fault = m_recorder->commit();
+  if (fault && fault != m_lastStoreFault) {
+    m_status.messageSet("Changes could not be saved: " + *fault);
+    if (m_storeFault) {
+      m_storeFault(*fault);
+    }
+  }
+  m_lastStoreFault = std::move(fault);
+}
+
+void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
+                             std::vector<ProjectFile::Issue> const& newIssues,
+                             std::optional<std::string> const& notKept,
+                             std::function<void(std::string const&)> fault) {
+  if (m_recorder) {
+    m_store->broadcaster().unregisterListener(m_recorder);
+  }
+  for (auto const& issue : newIssues) {
+    m_store->issueAdd(m_issues.instanceOf(issue));
+  }
+  m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
+  m_storeFault = std::move(fault);
+  m_recorder->clashesWatch(m_clashRecords);
+  // What the store holds is what the panel was built from; a read mark made since (say, by
+  // selecting the first new issue) is recorded now. Both lists are in store order, so the walk is
+  // one pass unless something was removed.
+  std::vector<std::shared_ptr<IssueInstance>> const stored = m_store->issuesGet();
+  std::vector<std::pair<Guid, bool>> opened = std::exchange(m_openedReadStates, {});
+  for (auto const& issue : newIssues) {
+    opened.emplace_back(issue.guid, issue.read);
+  }
+  bool sameOrder = stored.size() == opened.size();
+  for (std::size_t i = 0; sameOrder && i < stored.size(); ++i) {
+    if (opened[i].first != stored[i]->guid) {
+      sameOrder = false;
+    } else if (opened[i].second != stored[i]->read) {
+      m_recorder->readStateRecord(opened[i].first, stored[i]->read);
+    }
+  }
+  if (!sameOrder) {
+    std::unordered_map<Guid, bool> reads(opened.begin(), opened.end());
+    std::vector<std::shared_ptr<IssueInstance>> gone;
+    std::unordered_set<Guid> present;
+    for (auto const& issue : stored) {
+      present.insert(issue->guid);
+      auto const found = reads.find(issue->guid);
+      if (found != reads.end() && found->second != issue->read) {
+        m_recorder->readStateRecord(issue->guid, issue->read);
+      }
+    }
+    for (auto const& [guid, read] : reads) {
+      if (!present.contains(guid)) {
+        auto removed = std::make_shared<IssueInstance>();
+        removed->guid = guid;
+        gone.push_back(std::move(removed));
+      }
+    }
+    m_recorder->issuesRemoved(gone);
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+  if (notKept) {
+    // After what was loaded, which stays worth knowing.
+    std::string const loaded = m_status.message();
+    m_status.messageSet((loaded.empty() ? std::string() : loaded + "; ") + "read-only: " + *notKept);
+  }
+  commitChanges();
 }
 
 bool IssueLogPanel::selectIssue(Guid const& issue) {

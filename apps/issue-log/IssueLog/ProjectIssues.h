@@ -5,7 +5,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qor::issuelog {
@@ -18,8 +20,13 @@ class ProjectIssues {
 
   // A new instance of the file's issue (a fresh record every call).
   [[nodiscard]] std::shared_ptr<log::issue::IssueInstance> instanceOf(ProjectFile::Issue const& issue);
-  // Every issue of the file, in file order.
-  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> all();
+  // The records of the project's issues, in their order, made from `issues` (taken apart on the
+  // way, so that the texts are not held twice). They are kept as the templates below.
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> take(
+      std::vector<ProjectFile::Issue> issues);
+  // The issues take() made, as the project file had them (read state aside), in order.
+  [[nodiscard]] std::size_t templateCount() const { return m_templates.size(); }
+  [[nodiscard]] ProjectFile::Issue templateAt(std::size_t index) const;
 
   [[nodiscard]] ProjectIndex const& project() const { return *m_project; }
 
@@ -30,6 +37,8 @@ class ProjectIssues {
 
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
+  std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
+  std::optional<std::pair<CategoryKey, std::shared_ptr<log::issue::Category const>>> m_lastCategory;
 };
 
 }  // namespace qor::issuelog
