@@ -112,7 +112,7 @@ class ProjectStoreTest : public ::testing::Test {
 
 TEST_F(ProjectStoreTest, TheFirstOpenImportsAndLaterOpensReadTheStoreNotTheFile) {
   ProjectOpener::Opened first = ProjectOpener::open(project());
-  EXPECT_THAT(shown(first.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64"));
+  EXPECT_THAT(shown(first.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64", "C65"));
   EXPECT_TRUE(first.store->keepsChanges());
   first.store.reset();
   ASSERT_TRUE(std::filesystem::exists(store()));
@@ -126,7 +126,7 @@ TEST_F(ProjectStoreTest, TheFirstOpenImportsAndLaterOpensReadTheStoreNotTheFile)
   ASSERT_EQ(::utimensat(AT_FDCWD, project().c_str(), times, 0), 0);
 
   ProjectOpener::Opened again = ProjectOpener::open(project());
-  EXPECT_THAT(shown(again.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64"));
+  EXPECT_THAT(shown(again.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64", "C65"));
   EXPECT_EQ(again.file.name, "Small plant");
   EXPECT_EQ(again.file.objects.size(), 5U);
   EXPECT_EQ(again.file.issues[0].solvers, std::vector<std::string>{"Increase the diameter"});
@@ -167,7 +167,8 @@ TEST_F(ProjectStoreTest, ReadMarksResolutionsArrivalsAndHiddenClashesSurviveReop
                                           "I04*",
                                           "I" + arrived[3].toString().substr(34) + "*",
                                           "I" + arrived[4].toString().substr(34) + "*",
-                                          "C63*"};
+                                          "C63*",
+                                          "C65"};
   EXPECT_EQ(shown(reopened.file), expected);
 }
 
@@ -180,7 +181,7 @@ TEST_F(ProjectStoreTest, AChangedFileIsMergedIntoWhatTheUserDid) {
   rewriteProject(SmallProject::kIssue3, "22222222-0000-4000-8000-000000000005");
 
   ProjectOpener::Opened merged = ProjectOpener::open(project());
-  EXPECT_THAT(shown(merged.file), ElementsAre("I04", "C63*", "C64"));
+  EXPECT_THAT(shown(merged.file), ElementsAre("I04", "C63*", "C64", "C65"));
   ASSERT_EQ(merged.newIssues.size(), 1U);
   EXPECT_EQ(merged.newIssues[0].guid, SmallProject::guid("22222222-0000-4000-8000-000000000005"));
 
