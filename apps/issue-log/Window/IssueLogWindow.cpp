@@ -1,9 +1,11 @@
 #include "Window/IssueLogWindow.h"
 
+#include "IssueLog/ArrivalGenerator.h"
 #include "IssueLog/SelectedRowsText.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +33,7 @@ namespace {
 // One spare list for the collision tree and one in reserve for another custom tree.
 constexpr std::size_t kSpareLists = 2;
 constexpr int kTimerFloorMs = 10;
+constexpr double kTimerCeilingMs = 24.0 * 60 * 60 * 1000;  // one issue a day at the slowest
 constexpr QSize kDefaultSize{1440, 860};
 
 // A Qt object that its Qt parent owns: the one given here, or the layout or widget it is added to
@@ -111,9 +114,14 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   installKeys();
 
   connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
-  if (arrivalsPerSecond > 0.0) {
+  // The command line keeps the rate within the generator's bound; another caller's is clamped, so
+  // that neither a tick's batch nor the interval can run away (or past int).
+  double const rate = std::isfinite(arrivalsPerSecond)
+                          ? std::clamp(arrivalsPerSecond, 0.0, ArrivalGenerator::kMaxPerSecond)
+                          : 0.0;
+  if (rate > 0.0) {
     // One issue per tick; beyond the timer's floor, several per tick.
-    double const intervalMs = 1000.0 / arrivalsPerSecond;
+    double const intervalMs = std::min(1000.0 / rate, kTimerCeilingMs);
     int const interval = std::max(kTimerFloorMs, static_cast<int>(std::lround(intervalMs)));
     auto const perTick = static_cast<std::size_t>(std::max(1.0, std::round(interval / intervalMs)));
     m_arrivalTimer.setInterval(interval);
@@ -269,7 +277,7 @@ void IssueLogWindow::idle() {
   m_inIdle = false;
 }
 
-bool IssueLogWindow::saveSnapshot(std::filesystem::path const& path) {
+std::string IssueLogWindow::snapshotPng() {
   resize(kDefaultSize);
   show();
   // Layout, the panel's deferred work and the views' delayed layouts need a few rounds.
@@ -277,7 +285,12 @@ bool IssueLogWindow::saveSnapshot(std::filesystem::path const& path) {
     QApplication::processEvents();
     idle();
   }
-  return grab().save(QString::fromStdString(path.string()), "PNG");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+    return {};
+  }
+  return bytes.toStdString();
 }
 
 QWidget* IssueLogWindow::treeWidget() const {

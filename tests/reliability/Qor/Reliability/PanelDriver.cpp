@@ -89,6 +89,13 @@ bool isNumber(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+PanelHarness::Options harnessOptions(PanelDriver::Options const& options) {
+  PanelHarness::Options harness;
+  // Between checkpoints the tree control's own walk is off too; check() runs it at each.
+  harness.contractCheck = options.checkEvery <= 1;
+  return harness;
+}
+
 }  // namespace
 
 PanelDriver::PanelDriver() : PanelDriver(Options{}) {}
@@ -97,7 +104,7 @@ PanelDriver::PanelDriver(Options options)
     : m_options(options),
       m_previousViolationHandler(ui::headless::HeadlessTreeControl::setContractViolationHandler(
           [this](std::string const& violation) { m_violations.push_back(violation); })),
-      m_harness(std::make_unique<PanelHarness>()) {
+      m_harness(std::make_unique<PanelHarness>(harnessOptions(options))) {
   if (log::issue::currentStorage() != m_harness->store) {
     m_previousStorage = log::issue::currentStorageSet(m_harness->store);
   }
@@ -163,13 +170,22 @@ std::vector<std::string> PanelDriver::run(PanelCommand const& command) {
       break;
   }
   ++m_commandsRun;
-  check(command);
+  check(command, isCheckpoint());
   return std::exchange(m_failures, {});
+}
+
+bool PanelDriver::isCheckpoint() const {
+  return m_options.checkEvery <= 1 || m_commandsRun % m_options.checkEvery == 0;
 }
 
 std::string PanelDriver::runAll(std::vector<PanelCommand> const& commands) {
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    std::vector<std::string> const failures = run(commands[i]);
+    std::vector<std::string> failures = run(commands[i]);
+    if (failures.empty() && i + 1 == commands.size() && !isCheckpoint()) {
+      // The session ends between checkpoints: what it left is checked in full.
+      check(commands[i], true);
+      failures = std::exchange(m_failures, {});
+    }
     if (failures.empty()) {
       continue;
     }
@@ -702,7 +718,7 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
 
 // --- checks ------------------------------------------------------------------------------------
 
-void PanelDriver::check(PanelCommand const& command) {
+void PanelDriver::check(PanelCommand const& command, bool expensive) {
   if (!m_expectedEvents.empty()) {
     fail("store events missing: " + eventsText(m_expectedEvents));
     m_expectedEvents.clear();
@@ -711,16 +727,24 @@ void PanelDriver::check(PanelCommand const& command) {
     fail("assertion report: " + report.message + " (" + report.function + ")");
   }
   m_asserts.clear();
+  bool const full = m_options.fullChecks && expensive;
+  if (full && m_options.checkEvery > 1) {
+    // The walk the control skips around each operation in this mode.
+    ui::headless::HeadlessTreeControl& tree = *m_harness->tree.native;
+    tree.contractCheckSet(true);
+    (void)tree.checkContract();
+    tree.contractCheckSet(false);
+  }
   for (std::string const& violation : m_violations) {
     fail("tree control contract: " + violation);
   }
   m_violations.clear();
   checkStore();
-  if (m_options.fullChecks) {
+  if (full) {
     checkTree();
     checkCounts();
   }
-  checkList(command.op == Op::Idle);
+  checkList(command.op == Op::Idle, full);
 }
 
 void PanelDriver::checkStore() {
@@ -877,7 +901,7 @@ void PanelDriver::checkCounts() {
   }
 }
 
-void PanelDriver::checkList(bool settled) {
+void PanelDriver::checkList(bool settled, bool withRows) {
   PanelHarness& h = *m_harness;
   node::NodeInterface* const selected = h.tree.control->selectedNode();
   log::issue::ui::ListControlInterface const* const current = h.panel->getCurrentListControl();
@@ -926,7 +950,7 @@ void PanelDriver::checkList(bool settled) {
       fail("after idle the list shows the rows of another node than the selected " + textOf(*selected));
     }
   }
-  if (!m_options.fullChecks) {
+  if (!withRows) {
     return;
   }
 

@@ -41,6 +41,12 @@ class PanelDriver {
   struct Options {
     // Check after every command (off: only the cheap consistency checks, for fuzzing speed).
     bool fullChecks = true;
+    // The expensive checks (tree, counts, list rows, the headless tree's contract walk) after
+    // every this many commands and after the last command of runAll; the cheap ones (store
+    // contents and events, assertion reports, which list is shown) after every command. 1: all
+    // after every command. A fault that shows and heals between two checkpoints goes unseen, so
+    // the tests keep 1; the fuzzer runs many more sessions with a larger step.
+    std::size_t checkEvery = 1;
     // Off: a DeleteFromTreeMenu on a clash node is carried out only where no clash node is
     // selected and no deletion awaits idle. That kept the random sessions going while two faults
     // there were open (PanelRegressionTest has them); they are fixed, so every session reaches
@@ -103,11 +109,13 @@ class PanelDriver {
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> issuesAtPositions(
       std::uint32_t mask) const;
 
-  void check(PanelCommand const& command);
+  void check(PanelCommand const& command, bool expensive);
+  [[nodiscard]] bool isCheckpoint() const;
   void checkStore();
   void checkTree();
   void checkCounts();
-  void checkList(bool settled);
+  // With `withRows`, also the rows shown against the snapshot and the search.
+  void checkList(bool settled, bool withRows);
   void fail(std::string text) { m_failures.push_back(std::move(text)); }
 
   Options m_options;
