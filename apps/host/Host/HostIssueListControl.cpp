@@ -1,6 +1,7 @@
 #include "Host/HostIssueListControl.h"
 
 #include "Application/Log/Issue/IssueReportItem.h"
+#include "Resource/Image/ImageAttributes.h"
 #include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
@@ -14,24 +15,43 @@ using log::issue::ReportItemInterface;
 
 HostIssueListControl::HostIssueListControl(std::shared_ptr<ui::ListControl>& listControl,
                                            log::issue::ui::IssueListControlOwnerInterface& owner,
-                                           std::map<int, std::string> texts)
+                                           std::map<int, std::string> texts,
+                                           std::shared_ptr<Image const> unreadMark)
     : ListControlMessageNodes(listControl, owner,
                               std::make_unique<log::issue::ui::ListControlContent>(
                                   std::make_unique<log::issue::ui::SearchFilter>())),
-      m_texts(std::move(texts)) {}
+      m_texts(std::move(texts)),
+      m_unreadMark(std::move(unreadMark)) {}
 
-std::unique_ptr<HostIssueListControl> HostIssueListControl::create(std::shared_ptr<ui::ListControl> listControl,
-                                                                   log::issue::ui::IssueListControlOwnerInterface& owner,
-                                                                   std::map<int, std::string> texts) {
-  return std::make_unique<HostIssueListControl>(listControl, owner, std::move(texts));
+std::unique_ptr<HostIssueListControl> HostIssueListControl::create(
+    std::shared_ptr<ui::ListControl> listControl, log::issue::ui::IssueListControlOwnerInterface& owner,
+    std::map<int, std::string> texts, std::shared_ptr<Image const> unreadMark) {
+  return std::make_unique<HostIssueListControl>(listControl, owner, std::move(texts), std::move(unreadMark));
 }
 
-std::vector<std::unique_ptr<ReportItemInterface>> HostIssueListControl::getReportItemsForItem(std::size_t index) {
+void HostIssueListControl::vOnOwnerDraw(ui::OwnerDrawData const& data) {
+  ListControlMessageNodes::vOnOwnerDraw(data);
+  std::size_t const row = data.item().rowOrZero();
+  if (!m_unreadMark || data.surface() == nullptr || !boIsItemIndexValid(row) ||
+      !content().isItemUnread(row)) {
+    return;
+  }
+  auto const column = readStateColumnIndexAndSizeGet();
+  std::optional<ui::Rect> const cell = column ? data.cellRectangleGet(column->first) : std::nullopt;
+  if (cell) {
+    ImageAttributes attributes;
+    data.surface()->drawImage(*m_unreadMark, *cell, attributes);
+  }
+}
+
+std::vector<std::unique_ptr<ReportItemInterface>> HostIssueListControl::getReportItemsForItem(
+    std::size_t index) {
   std::vector<std::unique_ptr<ReportItemInterface>> items;
   if (!boIsItemIndexValid(index)) {
     return items;
   }
-  if (auto const* const row = dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
+  if (auto const* const row =
+          dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
     for (auto const& issue : row->issueInstances()) {
       items.push_back(std::make_unique<IssueReportItem>(issue));
     }

@@ -35,6 +35,18 @@ constexpr std::size_t kSpareLists = 2;
 constexpr int kTimerFloorMs = 10;
 constexpr double kTimerCeilingMs = 24.0 * 60 * 60 * 1000;  // one issue a day at the slowest
 constexpr QSize kDefaultSize{1440, 860};
+constexpr int kTreeWidth = 350;
+// Columns of the issue list and of the clash list (as their list controls define them).
+constexpr std::size_t kIssueTypeColumn = 0;
+constexpr std::size_t kIssueReadColumn = 1;
+constexpr std::size_t kIssueDescriptionColumn = 3;
+constexpr std::size_t kClashTextColumn = 1;
+constexpr std::size_t kClashTimeColumn = 6;
+constexpr std::size_t kClashTypeColumn = 7;
+constexpr std::size_t kClashReadColumn = 8;
+constexpr int kIconColumnWidth = 26;
+// A long object or system name is cut there (its cell shows it whole as a tooltip).
+constexpr int kMaximumColumnWidth = 230;
 
 // A Qt object that its Qt parent owns: the one given here, or the layout or widget it is added to
 // right after.
@@ -91,20 +103,21 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   controls.nextButton = m_next.control;
   controls.unreadCount = m_unreadCount.control;
   m_panel = std::make_unique<IssueLogPanel>(std::move(file), std::move(controls), std::move(plugins));
-  // Room for what each column holds; the read-state column's width is the panel's.
-  static constexpr std::array<int, 9> kIssueColumnWidths{28, 18, 200, 440, 90, 110, 100, 250, 150};
-  for (std::size_t column = 0; column < kIssueColumnWidths.size(); ++column) {
-    if (column != 1) {
-      m_issueList.control->setColumnWidthInPixels(column, kIssueColumnWidths[column]);
-    }
-  }
-  // The clash list: object, clash, system, system type, profession, model; the time, type and
-  // read columns stay empty for clashes.
-  static constexpr std::array<int, 9> kClashColumnWidths{220, 470, 250, 100, 100, 110, 0, 0, 18};
+  // The icon column is as wide as its icon (the read-state column's width is the panel's); the
+  // others take what their texts need, the description the room that is left, so that System and
+  // Time stay in view.
+  m_issueList.control->setColumnWidthInPixels(kIssueTypeColumn, kIconColumnWidth);
+  m_issueList.native->columnsFitToContent(kIssueDescriptionColumn, kMaximumColumnWidth);
+  m_issueList.native->columnToolTipSet(kIssueTypeColumn, "Type: error, warning or message");
+  m_issueList.native->columnToolTipSet(
+      kIssueReadColumn, "Read: a dot marks an unread row; click the dot of a selected row to mark it read");
+  // The clash list: object, clash, system, system type, profession, model; the time and type
+  // columns stay empty for clashes and are hidden.
   for (auto const& spare : m_spareLists) {
-    for (std::size_t column = 0; column + 1 < kClashColumnWidths.size(); ++column) {
-      spare.control->setColumnWidthInPixels(column, kClashColumnWidths[column]);
-    }
+    spare.control->setColumnWidthInPixels(kClashTimeColumn, 0);
+    spare.control->setColumnWidthInPixels(kClashTypeColumn, 0);
+    spare.native->columnsFitToContent(kClashTextColumn, kMaximumColumnWidth);
+    spare.native->columnToolTipSet(kClashReadColumn, "Read");
   }
 
   m_panel->status().listenerSet(
@@ -167,11 +180,6 @@ void IssueLogWindow::buildLayout() {
   for (auto& spare : m_spareLists) {
     listsLayout->addWidget(spare.widget);
   }
-  m_issueList.widget->horizontalHeader()->setStretchLastSection(true);
-  m_issueList.widget->horizontalHeader()->setDefaultSectionSize(150);
-  for (auto& spare : m_spareLists) {
-    spare.widget->horizontalHeader()->setDefaultSectionSize(150);
-  }
   auto* const listAndInfo = parentOwned<QSplitter>(Qt::Vertical);
   listAndInfo->addWidget(lists);
   listAndInfo->addWidget(m_extraInfo.widget);
@@ -195,7 +203,7 @@ void IssueLogWindow::buildLayout() {
   split->addWidget(right);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 5);
-  split->setSizes({440, 1000});
+  split->setSizes({kTreeWidth, kDefaultSize.width() - kTreeWidth});
   setCentralWidget(split);
 
   m_statusLabel = parentOwned<QLabel>();
@@ -274,6 +282,12 @@ void IssueLogWindow::idle() {
   }
   m_inIdle = true;
   m_panel->idle();
+  // A search that leaves none of the node's rows says so where the rows would be.
+  std::string const empty = m_panel->emptyListText();
+  m_issueList.native->emptyTextSet(empty);
+  for (auto const& spare : m_spareLists) {
+    spare.native->emptyTextSet(empty);
+  }
   m_inIdle = false;
 }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -139,6 +140,7 @@ void QtListControl::setItemCount(std::size_t count) {
     }
     m_model->rowsSet(count);
   }
+  fitColumnsSoon();
   raiseChanges(lose, {});
 }
 
@@ -167,6 +169,7 @@ void QtListControl::setItemAndColumnCounts(std::size_t items, std::size_t column
     showSelection(keep);
     markSet(mark);
   }
+  fitColumnsSoon();
   raiseChanges(lose, {});
 }
 
@@ -289,6 +292,7 @@ void QtListControl::redrawAllItems() {
   if (exists()) {
     m_model->allChanged();
     tableView()->viewport()->update();
+    fitColumnsSoon();
   }
 }
 
@@ -312,6 +316,65 @@ void QtListControl::relatedRowTintSet(QColor tint) {
   m_model->relatedTintSet(tint);
   if (exists()) {
     tableView()->viewport()->update();
+  }
+}
+
+void QtListControl::emptyTextSet(std::string const& text) {
+  if (exists()) {
+    tableView()->emptyTextSet(QString::fromStdString(text));
+  }
+}
+
+QString QtListControl::emptyText() const {
+  return exists() ? tableView()->emptyText() : QString();
+}
+
+void QtListControl::columnToolTipSet(std::size_t column, std::string const& text) {
+  m_model->headerToolTipSet(column, QString::fromStdString(text));
+}
+
+void QtListControl::columnsFitToContent(std::size_t stretchColumn, int maximumWidth) {
+  m_fit = Fit{stretchColumn, std::max(maximumWidth, 0)};
+  if (exists()) {
+    tableView()->horizontalHeader()->setStretchLastSection(false);
+    applyColumnWidths();
+    fitColumns();
+  }
+}
+
+void QtListControl::fitColumnsSoon() {
+  if (!m_fit || m_fitPending || !exists()) {
+    return;
+  }
+  m_fitPending = true;
+  QTimer::singleShot(0, context(), [this] {
+    m_fitPending = false;
+    if (exists()) {
+      fitColumns();
+    }
+  });
+}
+
+void QtListControl::fitColumns() {
+  if (!m_fit) {
+    return;
+  }
+  QtTableView* const view = tableView();
+  QHeaderView* const header = view->horizontalHeader();
+  auto const columns = static_cast<int>(m_model->columns());
+  for (int section = 0; section < columns; ++section) {
+    auto const column = static_cast<std::size_t>(section);
+    if (m_columnWidths.contains(column)) {
+      continue;
+    }
+    if (column == m_fit->stretchColumn) {
+      header->setSectionResizeMode(section, QHeaderView::Stretch);
+      continue;
+    }
+    header->setSectionResizeMode(section, QHeaderView::Interactive);
+    // The header and the rows in view (Qt measures no more than those).
+    int const wanted = std::max(header->sectionSizeHint(section), view->contentWidth(section));
+    header->resizeSection(section, std::min(wanted, m_fit->maximumWidth));
   }
 }
 
@@ -434,6 +497,10 @@ void QtListControl::applyColumnWidths() {
   QHeaderView* const header = tableView()->horizontalHeader();
   for (auto const& [column, width] : m_columnWidths) {
     if (column < m_model->columns()) {
+      if (m_fit) {
+        // A width of its own stays while the others follow their content.
+        header->setSectionResizeMode(static_cast<int>(column), QHeaderView::Fixed);
+      }
       header->resizeSection(static_cast<int>(column), width);
     }
   }
