@@ -110,7 +110,8 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   m_issueList.native->columnsFitToContent(kIssueDescriptionColumn, kMaximumColumnWidth);
   m_issueList.native->columnToolTipSet(kIssueTypeColumn, "Type: error, warning or message");
   m_issueList.native->columnToolTipSet(
-      kIssueReadColumn, "Read: a dot marks an unread row; click the dot of a selected row to mark it read");
+      kIssueReadColumn,
+      "Read: a dot marks an unread row; a click here on a selected row switches its read state");
   // The clash list: object, clash, system, system type, profession, model; the time and type
   // columns stay empty for clashes and are hidden.
   for (auto const& spare : m_spareLists) {

@@ -22,9 +22,12 @@ bool QtElidedTextDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
   QRect const textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
   int const margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
   if (!text.isEmpty() && cell.fontMetrics.horizontalAdvance(text) > textArea.width() - 2 * margin) {
-    // As plain text: a name with "<b>" in it is a name.
-    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), view,
-                       option.rect);
+    // As plain text (a name with "<b>" in it is a name), on one line unless it is long.
+    static constexpr qsizetype kOneLine = 120;
+    QToolTip::showText(
+        event->globalPos(),
+        Qt::convertFromPlainText(text, text.size() <= kOneLine ? Qt::WhiteSpaceNoWrap : Qt::WhiteSpaceNormal),
+        view, option.rect);
     return true;
   }
   return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -19,6 +19,10 @@ namespace qor::ui::qt {
 
 namespace {
 
+// The narrowest a content-sized column gets while the stretching column needs the room (a date
+// and time in bold still fit).
+constexpr int kMinimumFittedWidth = 160;
+
 // The rows a selection covers, ascending and once each, limited to `rowCount`.
 std::vector<std::size_t> rowsOf(QItemSelection const& selection, std::size_t rowCount) {
   std::vector<std::pair<std::size_t, std::size_t>> spans;
@@ -356,25 +360,43 @@ void QtListControl::fitColumnsSoon() {
 }
 
 void QtListControl::fitColumns() {
-  if (!m_fit) {
+  // Without rows the widths stay: a search that leaves none should not make the columns jump.
+  if (!m_fit || m_model->rows() == 0) {
     return;
   }
   QtTableView* const view = tableView();
   QHeaderView* const header = view->horizontalHeader();
   auto const columns = static_cast<int>(m_model->columns());
+  std::vector<std::pair<int, int>> wanted;  // section, width its header and the rows in view need
+  int fixed = 0;
   for (int section = 0; section < columns; ++section) {
     auto const column = static_cast<std::size_t>(section);
-    if (m_columnWidths.contains(column)) {
-      continue;
-    }
-    if (column == m_fit->stretchColumn) {
+    if (auto const own = m_columnWidths.find(column); own != m_columnWidths.end()) {
+      fixed += own->second;
+    } else if (column == m_fit->stretchColumn) {
       header->setSectionResizeMode(section, QHeaderView::Stretch);
-      continue;
+    } else {
+      header->setSectionResizeMode(section, QHeaderView::Interactive);
+      wanted.emplace_back(section, std::max(header->sectionSizeHint(section), view->contentWidth(section)));
     }
-    header->setSectionResizeMode(section, QHeaderView::Interactive);
-    // The header and the rows in view (Qt measures no more than those).
-    int const wanted = std::max(header->sectionSizeHint(section), view->contentWidth(section));
-    header->resizeSection(section, std::min(wanted, m_fit->maximumWidth));
+  }
+  // The stretching column keeps a third of the width at least: the widest columns give way first
+  // (one cap for all, as high as the room allows), down to their headers.
+  int const room = view->viewport()->width() - fixed - view->viewport()->width() / 3;
+  auto const total = [&wanted](int cap) {
+    int sum = 0;
+    for (auto const& [section, width] : wanted) {
+      sum += std::min(width, cap);
+    }
+    return sum;
+  };
+  int cap = m_fit->maximumWidth;
+  while (cap > kMinimumFittedWidth && total(cap) > room) {
+    cap -= 10;
+  }
+  for (auto const& [section, width] : wanted) {
+    header->resizeSection(section,
+                          std::max(std::min(width, cap), std::min(width, header->sectionSizeHint(section))));
   }
 }
 
