@@ -144,7 +144,6 @@ void QtListControl::setItemCount(std::size_t count) {
     }
     m_model->rowsSet(count);
   }
-  fitColumnsSoon();
   raiseChanges(lose, {});
 }
 
@@ -152,6 +151,8 @@ void QtListControl::setItemAndColumnCounts(std::size_t items, std::size_t column
   if (!exists()) {
     return;
   }
+  // A new fill (another node's rows): the columns follow its content once its texts are there.
+  fitColumnsSoon();
   if (columns == m_model->columns()) {
     setItemCount(items);
     return;
@@ -173,7 +174,6 @@ void QtListControl::setItemAndColumnCounts(std::size_t items, std::size_t column
     showSelection(keep);
     markSet(mark);
   }
-  fitColumnsSoon();
   raiseChanges(lose, {});
 }
 
@@ -296,7 +296,6 @@ void QtListControl::redrawAllItems() {
   if (exists()) {
     m_model->allChanged();
     tableView()->viewport()->update();
-    fitColumnsSoon();
   }
 }
 

@@ -78,7 +78,9 @@ class QtListControl final : public QtWindowBase<ListControlNativeInterface, QTab
   void columnToolTipSet(std::size_t column, std::string const& text);
   // Columns sized to their content: every column without a width of its own (see
   // setColumnWidthInPixels) takes the width its header and the rows in view need, at most
-  // `maximumWidth`, whenever the rows change; `stretchColumn` takes the room that is left.
+  // `maximumWidth`, at every new fill (setItemAndColumnCounts; not while a search narrows the rows
+  // or a row is read, so that the columns do not jump under the mouse); `stretchColumn` takes the
+  // room that is left.
   void columnsFitToContent(std::size_t stretchColumn, int maximumWidth);
 
   // Inspection, for the host and tests.
