@@ -578,6 +578,10 @@ std::optional<PanelOracle::NodeKey> PanelDriver::keyOfNode(node::NodeInterface c
     auto const* const leaf = dynamic_cast<node::NodeLeafInterface const*>(current);
     current = leaf != nullptr ? leaf->pParentGet() : nullptr;
   }
+  return keyOfPath(path);
+}
+
+std::optional<PanelOracle::NodeKey> PanelDriver::keyOfPath(std::vector<std::string> const& path) {
   if (path.empty() || path.size() > 4 || path[0] != "Issues") {
     return std::nullopt;
   }
@@ -654,12 +658,28 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
     return inner.empty() ? text : text + "[" + inner + "]";
   };
 
-  auto const visitIssue = [&](auto const& self, node::NodeInterface& node, std::size_t depth) -> void {
+  // Checking, every node's key comes from its own parent links; for a command's choice of node
+  // (the hot path of the fuzzer) from the walk's path, which is the same in a tree that passes
+  // the checks, and the placement checks are skipped.
+  bool const checking = failures != nullptr;
+  auto const visitIssue = [&](auto const& self, node::NodeInterface& node, std::size_t depth,
+                              std::vector<std::string>& path) -> void {
     std::string const text = textOf(node);
-    std::optional<PanelOracle::NodeKey> const key = keyOfNode(node);
-    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
+    path.push_back(text);
+    std::optional<PanelOracle::NodeKey> const key = checking ? keyOfNode(node) : keyOfPath(path);
     auto const* const message = dynamic_cast<MessageNode const*>(&node);
     std::vector<node::NodeInterface*> const below = children(node);
+    if (!checking) {
+      if (key) {
+        nodes.push_back({&node, *key, {}, text, message != nullptr});
+      }
+      for (node::NodeInterface* const child : below) {
+        self(self, *child, depth + 1, path);
+      }
+      path.pop_back();
+      return;
+    }
+    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
     if (!key) {
       complain("node " + text + " at depth " + std::to_string(depth) +
                " is not where the issue tree puts it");
@@ -691,8 +711,9 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
       if (!siblings.insert(textOf(*child)).second) {
         complain("two sibling nodes " + textOf(*child) + " below " + text);
       }
-      self(self, *child, depth + 1);
+      self(self, *child, depth + 1, path);
     }
+    path.pop_back();
   };
 
   std::size_t groups = 0;
@@ -705,7 +726,8 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
       }
       ++customGroups;
     } else {
-      visitIssue(visitIssue, *child, 1);
+      std::vector<std::string> path;
+      visitIssue(visitIssue, *child, 1, path);
       ++groups;
     }
   }

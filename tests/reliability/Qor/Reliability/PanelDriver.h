@@ -103,6 +103,8 @@ class PanelDriver {
   [[nodiscard]] std::vector<NodeInfo> treeNodes(std::vector<std::string>* failures,
                                                 std::string* clashTree = nullptr) const;
   [[nodiscard]] std::optional<PanelOracle::NodeKey> keyOfNode(node::NodeInterface const& node) const;
+  // The key of the node at the end of `path`, the texts from the issues group down.
+  [[nodiscard]] static std::optional<PanelOracle::NodeKey> keyOfPath(std::vector<std::string> const& path);
   [[nodiscard]] static PanelOracle::CustomPath customPathOf(node::NodeInterface const& node);
   // The list control the panel shows now, with its native.
   [[nodiscard]] ListHandle const& shownList() const;
