@@ -1,7 +1,8 @@
 #include "Host/HostIssueListControl.h"
 
+#include "Host/UnreadMark.h"
+
 #include "Application/Log/Issue/IssueReportItem.h"
-#include "Resource/Image/ImageAttributes.h"
 #include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
@@ -32,16 +33,9 @@ std::unique_ptr<HostIssueListControl> HostIssueListControl::create(
 void HostIssueListControl::vOnOwnerDraw(ui::OwnerDrawData const& data) {
   ListControlMessageNodes::vOnOwnerDraw(data);
   std::size_t const row = data.item().rowOrZero();
-  if (!m_unreadMark || data.surface() == nullptr || !boIsItemIndexValid(row) ||
-      !content().isItemUnread(row)) {
-    return;
-  }
   auto const column = readStateColumnIndexAndSizeGet();
-  std::optional<ui::Rect> const cell = column ? data.cellRectangleGet(column->first) : std::nullopt;
-  if (cell) {
-    ImageAttributes attributes;
-    data.surface()->drawImage(*m_unreadMark, *cell, attributes);
-  }
+  UnreadMark::draw(data, column ? std::optional(column->first) : std::nullopt,
+                   boIsItemIndexValid(row) && content().isItemUnread(row), m_unreadMark.get());
 }
 
 std::vector<std::unique_ptr<ReportItemInterface>> HostIssueListControl::getReportItemsForItem(

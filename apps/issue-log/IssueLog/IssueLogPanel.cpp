@@ -202,8 +202,8 @@ void IssueLogPanel::registerClashTree() {
   ui::registerActionTreeHandlerFactory(
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
   m_registeredClashFactory = true;
-  m_previousClashListFactory =
-      ui::CustomTreeInterface::listControlFactoryRegister(action, ClashDetailsList::factory(action));
+  m_previousClashListFactory = ui::CustomTreeInterface::listControlFactoryRegister(
+      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread)));
 }
 
 void IssueLogPanel::addClashes() {

@@ -134,6 +134,7 @@ TEST_F(IssueLogPanelTest, AClashShowsItsObjectsInTheClashList) {
   std::string const rows = log.spareLists.back().native->render();
   EXPECT_THAT(rows, HasSubstr("Pipe P-1"));
   EXPECT_THAT(rows, HasSubstr("Pipe W-1"));
+  EXPECT_THAT(rows, HasSubstr(" |  |  | [img 16x16]\n"));  // unread: the read column's mark
   EXPECT_THAT(panel().status().text(), StartsWith("Clash: P-1 crosses W-1"));
 
   // Switching the collision filter off takes the clash tree out.
