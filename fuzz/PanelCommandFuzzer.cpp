@@ -141,3 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t siz
   }
   return 0;
 }
+
+// libstdc++'s dynamic_cast compares type names with strcmp, and the panel casts its nodes all the
+// time. Through the sanitizers' strcmp, libFuzzer traced every unequal comparison (a fifth of the
+// run) and fed the mangled names into its mutation dictionary, which a session decoded from
+// numbers cannot use. This binary's own strcmp is plain; nothing the harness links calls strcmp
+// on text of its own.
+extern "C" __attribute__((no_sanitize("address", "undefined", "coverage"))) int strcmp(char const* left,
+                                                                                          char const* right) {
+  auto const* a = reinterpret_cast<unsigned char const*>(left);
+  auto const* b = reinterpret_cast<unsigned char const*>(right);
+  while (*a != 0 && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return static_cast<int>(*a) - static_cast<int>(*b);
+}

@@ -44,8 +44,8 @@ for target in "${targets[@]}"; do
            -artifact_prefix="$artifacts/")
   case "$name" in
     # Entropic scheduling spends more time than the sessions do here (every input touches many
-    # features), and the dynamic casts' strcmp calls need no tracing. A session takes milliseconds
-    # under the sanitizers, so several processes share the minute.
+    # features); the harness brings its own strcmp for the dynamic casts (see its end). A session
+    # takes milliseconds under the sanitizers, so several processes share the minute.
     panel_commands)
       options+=(-max_len=1024 -entropic=0)
       if [ "$FUZZ_WORKERS" -gt 1 ]; then options+=(-fork="$FUZZ_WORKERS"); fi
