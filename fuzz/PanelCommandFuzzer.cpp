@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t siz
 // numbers cannot use. This binary's own strcmp is plain; nothing the harness links calls strcmp
 // on text of its own.
 extern "C" __attribute__((no_sanitize("address", "undefined", "coverage"))) int strcmp(char const* left,
-                                                                                          char const* right) {
+                                                                                       char const* right) {
   auto const* a = reinterpret_cast<unsigned char const*>(left);
   auto const* b = reinterpret_cast<unsigned char const*>(right);
   while (*a != 0 && *a == *b) {
