@@ -32,8 +32,11 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# ARGS reaches run.sh through the environment, never through the recipe's shell text: quotes and
+# apostrophes in it (ARGS="--search room's") stay what they are.
+run: export ARGS := $(value ARGS)
 run: release
-	@if [ -f apps/issue-log/run.sh ]; then ARGS='$(ARGS)' bash apps/issue-log/run.sh; \
+	@if [ -f apps/issue-log/run.sh ]; then bash apps/issue-log/run.sh; \
 	else echo "qor-issue-log: the host program is not built yet."; fi
 
 # Benchmarks under the release preset; writes docs/performance.md.

@@ -1,6 +1,6 @@
 // libFuzzer harness: the input bytes are a session with the whole panel (headless toolkit, real
-// store), decoded into panel commands, run against the brute-force oracle with every check after
-// every command. A failed check prints the session as regression-test code and aborts, so
+// store), decoded into panel commands, run against the brute-force oracle (see kCheckEvery for
+// when it checks what). A failed check prints the session as regression-test code and aborts, so
 // libFuzzer keeps the input; crashes, leaks and undefined behaviour are the sanitizers' part.
 //
 // Decoding: FuzzedDataProvider hands out one number choosing each command, then the command's
@@ -27,6 +27,11 @@ using qor::test::reliability::PanelDriver;
 using qor::test::reliability::PanelVocabulary;
 
 constexpr std::size_t kMaxCommands = 128;
+// The tree, counts and list rows are compared with the oracle (and the headless tree's contract
+// walked) after every kCheckEvery-th command and at the end of the session; the store, its
+// events and the assertion reports after every command. Checking everything after every command
+// spent three quarters of each session on the checks.
+constexpr std::size_t kCheckEvery = 16;
 
 std::uint32_t small(FuzzedDataProvider& data, std::uint32_t bound) {
   return data.ConsumeIntegralInRange<std::uint32_t>(0, bound - 1);
@@ -126,11 +131,29 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t siz
   while (data.remaining_bytes() > 0 && commands.size() < kMaxCommands) {
     commands.push_back(decode(data));
   }
-  PanelDriver driver;
+  PanelDriver::Options options;
+  options.checkEvery = kCheckEvery;
+  PanelDriver driver(options);
   std::string const failure = driver.runAll(commands);
   if (!failure.empty()) {
     std::fprintf(stderr, "panel session failed its checks:\n%s", failure.c_str());
     std::abort();
   }
   return 0;
+}
+
+// libstdc++'s dynamic_cast compares type names with strcmp, and the panel casts its nodes all the
+// time. Through the sanitizers' strcmp, libFuzzer traced every unequal comparison (a fifth of the
+// run) and fed the mangled names into its mutation dictionary, which a session decoded from
+// numbers cannot use. This binary's own strcmp is plain; nothing the harness links calls strcmp
+// on text of its own.
+extern "C" __attribute__((no_sanitize("address", "undefined", "coverage"))) int strcmp(char const* left,
+                                                                                       char const* right) {
+  auto const* a = reinterpret_cast<unsigned char const*>(left);
+  auto const* b = reinterpret_cast<unsigned char const*>(right);
+  while (*a != 0 && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return static_cast<int>(*a) - static_cast<int>(*b);
 }

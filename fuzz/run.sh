@@ -3,11 +3,14 @@
 # (default 60), on a copy of its committed seed corpus. Exits non-zero when a harness finds a
 # crash, a leak, undefined behaviour or (panel) a failed check; the input that did it is left in
 # build/fuzz/artifacts/<harness>/. Called by `make fuzz` with FUZZ_SECONDS and JOBS set.
+# FUZZ_WORKERS (default: JOBS, at most 4) processes fuzz the panel sessions side by side (libFuzzer's
+# fork mode, one shared corpus); 1 runs a single process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 JOBS="${JOBS:-$(nproc)}"
+FUZZ_WORKERS="${FUZZ_WORKERS:-$(( JOBS < 4 ? JOBS : 4 ))}"
 BUILD=build/fuzz
 
 # Every object file gets the fuzzer's coverage instrumentation and the sanitizers; only the
@@ -41,8 +44,12 @@ for target in "${targets[@]}"; do
            -artifact_prefix="$artifacts/")
   case "$name" in
     # Entropic scheduling spends more time than the sessions do here (every input touches many
-    # features), and the dynamic casts' strcmp calls need no tracing.
-    panel_commands) options+=(-max_len=1024 -entropic=0) ;;
+    # features); the harness brings its own strcmp for the dynamic casts (see its end). A session
+    # takes milliseconds under the sanitizers, so several processes share the minute.
+    panel_commands)
+      options+=(-max_len=1024 -entropic=0)
+      if [ "$FUZZ_WORKERS" -gt 1 ]; then options+=(-fork="$FUZZ_WORKERS"); fi
+      ;;
     project_file) options+=(-max_len=16384 -dict=fuzz/project_file.dict) ;;
   esac
   echo "fuzz: $target for ${FUZZ_SECONDS}s"
@@ -53,7 +60,10 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target FAILED; input and report in $artifacts/ and $BUILD/$name.log"
     tail -n 40 "$BUILD/$name.log"
   else
-    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$BUILD/$name.log" | sed "s/^/fuzz: $target /"
+    # A single process reports its totals as stat:: lines; fork mode as its last "#N:" line.
+    { grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$BUILD/$name.log" || true; } |
+      sed "s/^/fuzz: $target /"
+    { grep -E '^#[0-9]+: cov:' "$BUILD/$name.log" || true; } | tail -n 1 | sed "s/^/fuzz: $target (fork mode) /"
   fi
 done
 exit "$status"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `make run`: the issue log on the sample project, after `make release` has built it. With a
 # display the window opens; without one the panel is printed as text and a snapshot of the window
-# is written under build/. Options come in ARGS (make run ARGS="--search valve"); quotes in ARGS
-# group words as in a shell, but nothing in it is evaluated.
+# is written under build/. Options come in ARGS (make run ARGS="--search valve"), split at
+# spaces; a word that begins with a quote (' or "), or whose value after "=" does, runs to the
+# same quote and may hold spaces ('heat load', --search="heat load"). Any other quote is part of
+# the word (room's), and a quote that is never closed too. Nothing in ARGS is evaluated.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -12,10 +14,34 @@ if [[ ! -x "$program" ]]; then
   exit 1
 fi
 
+# Splits $1 into the array `args` by the rules above.
+split_args() {
+  local text="$1" word="" quote="" rest at
+  args=()
+  while [[ -n "$text" ]]; do
+    text="${text#"${text%%[![:space:]]*}"}"  # leading blanks
+    [[ -z "$text" ]] && break
+    word=""
+    while [[ -n "$text" && ! "$text" =~ ^[[:space:]] ]]; do
+      quote="${text:0:1}"
+      if [[ ( "$quote" == "'" || "$quote" == '"' ) && ( -z "$word" || "$word" == *= ) ]]; then
+        rest="${text:1}"
+        if [[ "$rest" == *"$quote"* ]]; then
+          at="${rest%%"$quote"*}"
+          word+="$at"
+          text="${rest:${#at}+1}"
+          continue
+        fi
+      fi
+      word+="${text:0:1}"
+      text="${text:1}"
+    done
+    args+=("$word")
+  done
+}
+
 args=()
-if [[ -n "${ARGS:-}" ]]; then
-  mapfile -d '' -t args < <(printf '%s' "$ARGS" | xargs -r printf '%s\0')
-fi
+split_args "${ARGS:-}"
 
 # Options that choose the output themselves run as given.
 for arg in "${args[@]}"; do

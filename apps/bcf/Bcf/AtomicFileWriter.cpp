@@ -12,75 +12,63 @@
 
 namespace qor::bcf {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-[[noreturn]] void failWithErrno(std::string const& what, std::filesystem::path const& path, int error) {
-  throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
+// Messages name the target, never the hidden temporary name: the user asked for the target and
+// finds nothing else in the folder afterwards.
+[[noreturn]] void fail(std::string const& what, fs::path const& target, int error) {
+  throw std::runtime_error(what + " " + target.string() + ": " + std::strerror(error));
 }
 
-// Owns the temporary file until it is renamed: closes the descriptor and removes the file unless
-// released.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::filesystem::path path) : m_path(std::move(path)) {
-    // O_EXCL: never write through a file or link someone else put there.
-    m_descriptor = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_descriptor < 0) {
-      failWithErrno("cannot create", m_path, errno);
+void writeAll(int descriptor, std::string_view bytes, fs::path const& target) {
+  while (!bytes.empty()) {
+    ssize_t const count = ::write(descriptor, bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      // EFBIG under a file-size limit (the program ignores SIGXFSZ), ENOSPC on a full disk.
+      fail("cannot write", target, errno);
     }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
   }
-  TemporaryFile(TemporaryFile const&) = delete;
-  TemporaryFile& operator=(TemporaryFile const&) = delete;
-  ~TemporaryFile() {
+}
+
+// Owns a descriptor; closes it unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+  Descriptor(Descriptor const&) = delete;
+  Descriptor& operator=(Descriptor const&) = delete;
+  ~Descriptor() {
     if (m_descriptor >= 0) {
       ::close(m_descriptor);
     }
-    if (!m_renamed) {
-      ::unlink(m_path.c_str());
-    }
   }
-
-  void write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t const count = ::write(m_descriptor, bytes.data(), bytes.size());
-      if (count < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        failWithErrno("cannot write", m_path, errno);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-  }
-
-  void closeDurably() {
-    if (::fsync(m_descriptor) != 0) {
-      failWithErrno("cannot flush", m_path, errno);
-    }
-    int const descriptor = m_descriptor;
-    m_descriptor = -1;
-    // A failing close can be a delayed write error (network file systems): the file is not whole.
+  [[nodiscard]] int get() const { return m_descriptor; }
+  // Closes now; a failing close can be a delayed write error (network file systems).
+  void close(fs::path const& target) {
+    int const descriptor = std::exchange(m_descriptor, -1);
     if (::close(descriptor) != 0) {
-      failWithErrno("cannot close", m_path, errno);
+      fail("cannot write", target, errno);
     }
-  }
-
-  void renameTo(std::filesystem::path const& target) {
-    if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-      failWithErrno("cannot rename to", target, errno);
-    }
-    m_renamed = true;
   }
 
  private:
-  std::filesystem::path m_path;
-  int m_descriptor = -1;
-  bool m_renamed = false;
+  int m_descriptor;
 };
+
+void flushToDisk(Descriptor const& file, fs::path const& target) {
+  if (::fsync(file.get()) != 0) {
+    fail("cannot write", target, errno);
+  }
+}
 
 // Makes the rename itself survive a crash. A folder that refuses to be flushed still holds the
 // complete file, so this is best effort.
-void flushFolder(std::filesystem::path const& folder) {
+void flushFolder(fs::path const& folder) {
   int const descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     (void)::fsync(descriptor);
@@ -88,18 +76,95 @@ void flushFolder(std::filesystem::path const& folder) {
   }
 }
 
+// Gives the unnamed file the name `name`; false with errno set when that fails.
+bool linkUnnamed(Descriptor const& file, fs::path const& name) {
+  std::string const self = "/proc/self/fd/" + std::to_string(file.get());
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  int const error = errno;
+  if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+    // No /proc: the direct form, which needs the privilege to open files by descriptor.
+    return ::linkat(file.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+  }
+  errno = error;
+  return false;
+}
+
+// Replaces `target` by the complete file now named `temporary`; on failure the temporary name is
+// taken away again, and what could not be cleaned up is said.
+void renameOver(fs::path const& temporary, fs::path const& target) {
+  if (std::rename(temporary.c_str(), target.c_str()) == 0) {
+    return;
+  }
+  int const error = errno;
+  if (::unlink(temporary.c_str()) != 0) {
+    throw std::runtime_error("cannot replace " + target.string() + ": " + std::strerror(error) +
+                             "; a hidden partial file is left in " + target.parent_path().string());
+  }
+  fail("cannot replace", target, error);
+}
+
+// The file is written without a name and named only when complete: a write that fails, or a
+// process that dies, leaves nothing behind.
+void writeUnnamed(Descriptor& file, fs::path const& target, std::string_view bytes) {
+  writeAll(file.get(), bytes, target);
+  flushToDisk(file, target);
+  if (linkUnnamed(file, target)) {
+    file.close(target);
+    return;
+  }
+  if (errno != EEXIST) {
+    fail("cannot create", target, errno);
+  }
+  // A file of that name is replaced: named beside it first, then renamed over it in one step.
+  fs::path const temporary = AtomicFileWriter::temporaryFor(target);
+  if (!linkUnnamed(file, temporary)) {
+    int const error = errno;
+    fail(error == EEXIST ? "another write is under way (or was cut off) for" : "cannot replace", target,
+         error);
+  }
+  file.close(target);
+  renameOver(temporary, target);
+}
+
+// Where the file system has no unnamed files: a hidden temporary name from the start.
+void writeNamed(fs::path const& target, std::string_view bytes) {
+  fs::path const temporary = AtomicFileWriter::temporaryFor(target);
+  // O_EXCL: never write through a file or link someone else put there.
+  Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.get() < 0) {
+    fail(errno == EEXIST ? "another write is under way (or was cut off) for" : "cannot create", target,
+         errno);
+  }
+  try {
+    writeAll(file.get(), bytes, target);
+    flushToDisk(file, target);
+    file.close(target);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  renameOver(temporary, target);
+}
+
 }  // namespace
 
-std::filesystem::path AtomicFileWriter::temporaryFor(std::filesystem::path const& target) {
+fs::path AtomicFileWriter::temporaryFor(fs::path const& target) {
   return target.parent_path() / ("." + target.filename().string() + ".part");
 }
 
-void AtomicFileWriter::write(std::filesystem::path const& target, std::string_view bytes) {
-  TemporaryFile temporary{temporaryFor(target)};
-  temporary.write(bytes);
-  temporary.closeDurably();
-  temporary.renameTo(target);
-  flushFolder(target.parent_path());
+void AtomicFileWriter::write(fs::path const& target, std::string_view bytes) {
+  fs::path const folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (unnamed.get() >= 0) {
+    writeUnnamed(unnamed, target, bytes);
+  } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+    writeNamed(target, bytes);
+  } else {
+    fail("cannot create", target, errno);
+  }
+  flushFolder(folder);
 }
 
 }  // namespace qor::bcf

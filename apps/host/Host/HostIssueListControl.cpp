@@ -1,5 +1,7 @@
 #include "Host/HostIssueListControl.h"
 
+#include "Host/UnreadMark.h"
+
 #include "Application/Log/Issue/IssueReportItem.h"
 #include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
@@ -14,24 +16,36 @@ using log::issue::ReportItemInterface;
 
 HostIssueListControl::HostIssueListControl(std::shared_ptr<ui::ListControl>& listControl,
                                            log::issue::ui::IssueListControlOwnerInterface& owner,
-                                           std::map<int, std::string> texts)
+                                           std::map<int, std::string> texts,
+                                           std::shared_ptr<Image const> unreadMark)
     : ListControlMessageNodes(listControl, owner,
                               std::make_unique<log::issue::ui::ListControlContent>(
                                   std::make_unique<log::issue::ui::SearchFilter>())),
-      m_texts(std::move(texts)) {}
+      m_texts(std::move(texts)),
+      m_unreadMark(std::move(unreadMark)) {}
 
-std::unique_ptr<HostIssueListControl> HostIssueListControl::create(std::shared_ptr<ui::ListControl> listControl,
-                                                                   log::issue::ui::IssueListControlOwnerInterface& owner,
-                                                                   std::map<int, std::string> texts) {
-  return std::make_unique<HostIssueListControl>(listControl, owner, std::move(texts));
+std::unique_ptr<HostIssueListControl> HostIssueListControl::create(
+    std::shared_ptr<ui::ListControl> listControl, log::issue::ui::IssueListControlOwnerInterface& owner,
+    std::map<int, std::string> texts, std::shared_ptr<Image const> unreadMark) {
+  return std::make_unique<HostIssueListControl>(listControl, owner, std::move(texts), std::move(unreadMark));
 }
 
-std::vector<std::unique_ptr<ReportItemInterface>> HostIssueListControl::getReportItemsForItem(std::size_t index) {
+void HostIssueListControl::vOnOwnerDraw(ui::OwnerDrawData const& data) {
+  ListControlMessageNodes::vOnOwnerDraw(data);
+  std::size_t const row = data.item().rowOrZero();
+  auto const column = readStateColumnIndexAndSizeGet();
+  UnreadMark::draw(data, column ? std::optional(column->first) : std::nullopt,
+                   boIsItemIndexValid(row) && content().isItemUnread(row), m_unreadMark.get());
+}
+
+std::vector<std::unique_ptr<ReportItemInterface>> HostIssueListControl::getReportItemsForItem(
+    std::size_t index) {
   std::vector<std::unique_ptr<ReportItemInterface>> items;
   if (!boIsItemIndexValid(index)) {
     return items;
   }
-  if (auto const* const row = dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
+  if (auto const* const row =
+          dynamic_cast<log::issue::ui::ListControlItem const*>(&content().itemFromIndex(index))) {
     for (auto const& issue : row->issueInstances()) {
       items.push_back(std::make_unique<IssueReportItem>(issue));
     }

@@ -1,10 +1,48 @@
 #include "Cli/CommandLine.h"
 
+#include "IssueLog/ArrivalGenerator.h"
+#include "IssueLog/TerminalText.h"
+
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <ostream>
+#include <system_error>
 
 namespace qor::issuelog {
+
+namespace {
+
+// CLI11's own messages quote what was given whole; a line that long says nothing more.
+constexpr std::size_t kMaxParserMessage = 200;
+
+// --arrive's value: a finite decimal number of issues per second within the generator's bound;
+// otherwise one line saying why, on `err`.
+std::optional<double> arrivalsPerSecond(std::string const& text, std::ostream& err) {
+  double value = 0.0;
+  char const* const end = text.data() + text.size();
+  auto const [last, error] = std::from_chars(text.data(), end, value);
+  auto const bound = [] {
+    return "0 to " + std::to_string(static_cast<int>(ArrivalGenerator::kMaxPerSecond)) +
+           " new issues per second";
+  };
+  if (text.empty() || last != end || (error != std::errc{} && error != std::errc::result_out_of_range) ||
+      std::isnan(value)) {
+    err << "qor-issue-log: --arrive: " << TerminalText::quoted(text) << " is not a number (expected "
+        << bound() << ")\n";
+    return std::nullopt;
+  }
+  if (error == std::errc::result_out_of_range || !std::isfinite(value) || value < 0.0 ||
+      value > ArrivalGenerator::kMaxPerSecond) {
+    err << "qor-issue-log: --arrive: " << TerminalText::quoted(text) << " is out of range (" << bound()
+        << ")\n";
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
 
 std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const* const* argv,
                                                            std::filesystem::path const& defaultFile,
@@ -18,6 +56,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfVersion = "2.1";
   std::string bcfTopic;
   std::string exportTo;
+  std::string arrive;
   CLI::App app("The issue log of a building-services project: issues of the checks in a tree and a list.",
                "qor-issue-log");
   app.add_option("FILE", file, "Project file (JSON); the sample project when left out")->type_name("");
@@ -26,9 +65,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
       ->type_name("OUT.png");
   app.add_option("--select-issue", selectIssue, "Select this issue first")->type_name("GUID");
   app.add_option("--search", search, "Type this into the search box first")->type_name("TEXT");
-  app.add_option("--arrive", options.arrivalsPerSecond, "New issues per second while the window is open")
-      ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--arrive", arrive, "New issues per second while the window is open (0 to 1000)")
+      ->type_name("N");
   app.add_option("--bcf-out", bcfOut, "Folder for BCF archives (default: the project file's folder)")
       ->type_name("DIR");
   app.add_option("--bcf-version", bcfVersion, "BCF version of the archives")
@@ -44,8 +82,21 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   } catch (CLI::CallForHelp const& help) {
     return app.exit(help, out, err);
   } catch (CLI::ParseError const& error) {
-    err << "qor-issue-log: " << error.what() << " (see --help)\n";
+    std::string message = error.what();
+    if (message.size() > kMaxParserMessage) {
+      message = message.substr(0, kMaxParserMessage) + "...";
+    }
+    err << "qor-issue-log: " << TerminalText::escaped(message) << " (see --help)\n";
     return kBadInput;
+  }
+  // An empty name is a slip (an unset shell variable, say), not a wish for the default.
+  for (auto const& [name, value] : {std::pair<char const*, std::string const*>{"FILE", &file},
+                                    std::pair<char const*, std::string const*>{"--snapshot", &snapshot},
+                                    std::pair<char const*, std::string const*>{"--bcf-out", &bcfOut}}) {
+    if (app.count(name) > 0 && value->empty()) {
+      err << "qor-issue-log: " << name << ": the name is empty\n";
+      return kBadInput;
+    }
   }
   options.file = file.empty() ? defaultFile : std::filesystem::path(file);
   if (!snapshot.empty()) {
@@ -53,6 +104,13 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   }
   if (!exportTo.empty()) {
     options.exportTo = exportTo;
+  }
+  if (app.count("--arrive") > 0) {
+    std::optional<double> const perSecond = arrivalsPerSecond(arrive, err);
+    if (!perSecond) {
+      return kBadInput;
+    }
+    options.arrivalsPerSecond = *perSecond;
   }
   if (app.count("--search") > 0) {
     options.search = search;
@@ -63,8 +121,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
     }
     target = Guid::tryParse(text);
     if (!target) {
-      err << "qor-issue-log: " << name << ": \"" << text
-          << "\" is not a Guid (expected xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx)\n";
+      err << "qor-issue-log: " << name << ": " << TerminalText::quoted(text)
+          << " is not a Guid (expected xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx)\n";
     }
     return target.has_value();
   };

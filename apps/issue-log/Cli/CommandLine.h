@@ -26,7 +26,11 @@ class CommandLine {
     std::optional<std::filesystem::path> exportTo;  // --export: write the log there and exit
   };
 
-  // Exit codes: 0 after --help, kBadInput for anything the user must correct.
+  // Exit codes of the program (the README lists them; keep both in step): 0 when it did what was
+  // asked (also after --help), kWriteFailed when an output could not be written (the snapshot,
+  // a BCF archive, the standard output), kBadInput for anything the user must correct (options,
+  // the project file, an issue that is not in it, a BCF entry that is disabled).
+  static constexpr int kWriteFailed = 1;
   static constexpr int kBadInput = 2;
 
   // The options, or the exit code when the program should stop here; help goes to `out`, one

@@ -1,8 +1,10 @@
 #include "Cli/IssueLogProgram.h"
 
+#include "Bcf/AtomicFileWriter.h"
 #include "Bcf/BcfPlugin.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
+#include "IssueLog/TerminalText.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
@@ -13,9 +15,16 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <ostream>
+#include <string_view>
 #include <variant>
 
 namespace qor::issuelog {
@@ -23,7 +32,26 @@ namespace qor::issuelog {
 namespace {
 
 constexpr char const* kProgram = "qor-issue-log: ";
-constexpr int kFailed = 1;
+constexpr int kFailed = CommandLine::kWriteFailed;
+
+// Qt's notes that change nothing for this program: the offscreen platform has no runtime folder
+// and no window manager to hand size hints to.
+constexpr std::array<std::string_view, 2> kHarmlessQtMessages{"XDG_RUNTIME_DIR", "propagateSizeHints"};
+
+// Qt's own messages go to stderr as one line each, escaped, never between the lines of the
+// panel (the standard output is flushed before any window exists); harmless ones not at all.
+void qtMessage(QtMsgType type, QMessageLogContext const& /*context*/, QString const& message) {
+  std::string const text = message.toStdString();
+  if (type != QtFatalMsg &&
+      std::any_of(kHarmlessQtMessages.begin(), kHarmlessQtMessages.end(),
+                  [&](std::string_view note) { return text.find(note) != std::string::npos; })) {
+    return;
+  }
+  std::fprintf(stderr, "qor-issue-log: Qt: %s\n", TerminalText::escaped(text).c_str());
+  if (type == QtFatalMsg) {
+    std::abort();
+  }
+}
 
 bool isIssueOf(ProjectOpener::Opened const& project, Guid const& issue) {
   auto const named = [&](ProjectFile::Issue const& entry) { return entry.guid == issue; };
@@ -75,7 +103,8 @@ int runText(ProjectOpener::Opened const& project, CommandLine::Options const& op
   HeadlessIssueLog log(project.file, bcfPlugin(options));
   record(log.panel(), project, err);
   applyView(log.panel(), options);
-  out << log.render();
+  // Names and texts come from the file: their control characters must not reach the terminal.
+  out << TerminalText::escaped(log.render(), true);
   return 0;
 }
 
@@ -99,14 +128,14 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
     case Outcome::NoEntry:
     case Outcome::Disabled:
       err << kProgram << "--bcf-topic: no BCF topic can be created for the issue " << issue << " now (is "
-          << options.bcfOut.string() << " a folder that can be written?)\n";
+          << TerminalText::path(options.bcfOut.string()) << " a folder that can be written?)\n";
       return CommandLine::kBadInput;
   }
   if (!plugin || !plugin->lastArchive()) {
-    err << kProgram << "--bcf-topic: " << log.panel().status().message() << "\n";
+    err << kProgram << "--bcf-topic: " << TerminalText::escaped(log.panel().status().message()) << "\n";
     return kFailed;
   }
-  out << plugin->lastArchive()->string() << "\n";
+  out << TerminalText::escaped(plugin->lastArchive()->string()) << "\n";
   return 0;
 }
 
@@ -124,6 +153,10 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     err << kProgram << "there is no display to open the window on (see --text and --snapshot)\n";
     return CommandLine::kBadInput;
   }
+  // What was printed so far stays ahead of anything Qt says.
+  out.flush();
+  err.flush();
+  qInstallMessageHandler(qtMessage);
   QApplication application(argc, argv);
   QApplication::setApplicationName("qor-issue-log");
   IssueLogWindow window(std::move(project.file), snapshotOnly ? 0.0 : options.arrivalsPerSecond,
@@ -131,11 +164,21 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   record(window.panel(), project, err);
   applyView(window.panel(), options);
   if (snapshotOnly) {
-    if (!window.saveSnapshot(*options.snapshot)) {
-      err << kProgram << options.snapshot->string() << ": cannot write the PNG file\n";
-      return CommandLine::kBadInput;
+    std::string const snapshot = TerminalText::path(options.snapshot->string());
+    std::string const png = window.snapshotPng();
+    if (png.empty()) {
+      err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
+          << " is left as it was\n";
+      return kFailed;
     }
-    out << "Snapshot written to " << options.snapshot->string() << "\n";
+    try {
+      bcf::AtomicFileWriter::write(*options.snapshot, png);
+    } catch (std::exception const& error) {
+      err << kProgram << "--snapshot: " << TerminalText::escaped(error.what()) << "; " << snapshot
+          << " is left as it was\n";
+      return kFailed;
+    }
+    out << "Snapshot written to " << snapshot << "\n";
     return 0;
   }
   window.show();
@@ -144,8 +187,10 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
 
 }  // namespace
 
-int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
-                         std::ostream& err) {
+namespace {
+
+int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
+           std::ostream& err) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
@@ -157,10 +202,10 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
     // nothing is written beside it.
     project = ProjectOpener::open(options.file, options.file != defaultFile);
   } catch (ProjectFileError const& error) {
-    err << kProgram << error.what() << "\n";
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
   } catch (ProjectStoreError const& error) {
-    err << kProgram << error.what() << "\n";
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
   }
   if (project.notKept && options.file != defaultFile) {
@@ -172,17 +217,18 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
       all.name = project.file.name;
       ProjectFileWriter::write(all, *options.exportTo);
     } catch (std::exception const& error) {
-      err << kProgram << "--export: " << error.what() << "\n";
-      return CommandLine::kBadInput;
+      // Like any other output that could not be written.
+      err << kProgram << "--export: " << TerminalText::escaped(error.what()) << "\n";
+      return kFailed;
     }
-    out << "Exported " << options.exportTo->string() << "\n";
+    out << "Exported " << TerminalText::path(options.exportTo->string()) << "\n";
     return 0;
   }
   for (auto const& [name, issue] :
        {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
     if (issue && !isIssueOf(project, *issue)) {
-      err << kProgram << options.file.string() << ": " << name << ": no issue has the Guid "
-          << issue->toString() << "\n";
+      err << kProgram << TerminalText::path(options.file.string()) << ": " << name
+          << ": no issue has the Guid " << issue->toString() << "\n";
       return CommandLine::kBadInput;
     }
   }
@@ -196,6 +242,26 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
     }
   }
   return runWindow(argc, argv, std::move(project), options, out, err);
+}
+
+}  // namespace
+
+int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
+                         std::ostream& err) {
+  // Under a file-size limit a write fails with EFBIG and is reported; the signal would kill the
+  // program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int const result = runAll(argc, argv, defaultFile, out, err);
+  errno = 0;
+  out.flush();
+  if (!out) {
+    // A full disk or a closed pipe behind the standard output: what was asked for did not arrive.
+    int const error = errno;
+    err << kProgram << "cannot write to the standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return result == 0 ? kFailed : result;
+  }
+  return result;
 }
 
 }  // namespace qor::issuelog

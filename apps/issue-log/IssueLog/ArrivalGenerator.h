@@ -15,6 +15,10 @@ namespace qor::issuelog {
 // be repeated.
 class ArrivalGenerator {
  public:
+  // The most issues per second a live log is fed (--arrive): ten per timer tick at the window's
+  // 10 ms floor, more than any check run reports, and still a list that a person can watch grow.
+  static constexpr double kMaxPerSecond = 1000.0;
+
   ArrivalGenerator(ProjectIssues& issues, std::uint32_t seed);
 
   // Null when the file has no issue to repeat.

@@ -1,5 +1,7 @@
 #include "IssueLog/ClashDetailsList.h"
 
+#include "Host/UnreadMark.h"
+
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <array>
@@ -20,6 +22,19 @@ static_assert(kColumns.size() == log::issue::ui::ListControlMessageNodes::kColum
 
 }  // namespace
 
+ClashDetailsList::ClashDetailsList(Guid const& action, log::issue::ui::CustomListControlOwnerInterface& owner,
+                                   std::unique_ptr<log::issue::ui::ListControlContentInterface> content,
+                                   std::shared_ptr<Image const> unreadMark)
+    : ClashListControl(action, owner, std::move(content)), m_unreadMark(std::move(unreadMark)) {}
+
+void ClashDetailsList::vOnOwnerDraw(ui::OwnerDrawData const& data) {
+  ClashListControl::vOnOwnerDraw(data);
+  std::size_t const row = data.item().rowOrZero();
+  auto const column = readStateColumnIndexAndSizeGet();
+  host::UnreadMark::draw(data, column ? std::optional(column->first) : std::nullopt,
+                         boIsItemIndexValid(row) && content().isItemUnread(row), m_unreadMark.get());
+}
+
 std::size_t ClashDetailsList::iColumnCountGet() const {
   return kColumns.size();
 }
@@ -31,11 +46,12 @@ IssueObjectAttribute ClashDetailsList::iAttributeFromColumnIndex(std::size_t col
   return kColumns[column];
 }
 
-log::issue::ui::CustomTreeInterface::ListControlFactory ClashDetailsList::factory(Guid const& action) {
-  return [action](log::issue::ui::CustomListControlOwnerInterface& owner,
-                  std::unique_ptr<log::issue::ui::ListControlContentInterface> content)
+log::issue::ui::CustomTreeInterface::ListControlFactory ClashDetailsList::factory(
+    Guid const& action, std::shared_ptr<Image const> unreadMark) {
+  return [action, unreadMark](log::issue::ui::CustomListControlOwnerInterface& owner,
+                              std::unique_ptr<log::issue::ui::ListControlContentInterface> content)
              -> std::unique_ptr<log::issue::ui::ListControlInterface> {
-    return std::make_unique<ClashDetailsList>(action, owner, std::move(content));
+    return std::make_unique<ClashDetailsList>(action, owner, std::move(content), unreadMark);
   };
 }
 

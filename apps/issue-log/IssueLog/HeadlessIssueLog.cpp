@@ -10,6 +10,22 @@ namespace {
 // A spare list for each custom tree the host may show (one action here) and one in reserve.
 constexpr std::size_t kSpareLists = 2;
 
+// The headless tree writes a node's colour as " #RRGGBBAA" at the end of its line. The panel
+// colours exactly the nodes related to the selected rows (the nodes of the objects' other
+// issues), so --text says that in words.
+std::string relatedNodesNamed(std::string const& tree) {
+  static constexpr std::size_t kCodeLength = 10;  // " #" and eight hex digits
+  std::string out;
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t const at = line.size() >= kCodeLength ? line.size() - kCodeLength : std::string::npos;
+    bool const coloured = at != std::string::npos && line.compare(at, 2, " #") == 0 &&
+                          line.find_first_not_of("0123456789ABCDEF", at + 2) == std::string::npos;
+    out += (coloured ? line.substr(0, at) + "  <- related to the selected rows" : line) + "\n";
+  }
+  return out;
+}
+
 std::string indented(std::string const& text, std::string const& indent) {
   std::string out;
   std::istringstream lines(text);
@@ -69,7 +85,7 @@ std::string HeadlessIssueLog::render() {
     out += "  " + button.native->render();
   }
   out += "\nSearch: \"" + searchBox.native->getText() + "\"\n";
-  out += "\nTree:\n" + indented(tree.native->render(), "  ");
+  out += "\nTree:\n" + indented(relatedNodesNamed(tree.native->render()), "  ");
 
   ui::headless::HeadlessListControl* shown = list.native;
   for (auto& spare : spareLists) {
@@ -78,8 +94,16 @@ std::string HeadlessIssueLog::render() {
     }
   }
   std::size_t const rows = shown->getItemCount();
-  out += "\nList (" + std::to_string(rows) + (rows == 1 ? " row" : " rows") + "):\n" +
-         indented(shown->render(), "  ");
+  IssueLogPanel::RowCount const& count = m_panel->rowCount();
+  // While a search is on, how many of the node's rows it leaves.
+  std::string const counted = count.search.empty()
+                                  ? std::to_string(rows) + (rows == 1 ? " row" : " rows")
+                                  : std::to_string(rows) + " of " + std::to_string(count.total) +
+                                        (count.total == 1 ? " row" : " rows");
+  out += "\nList (" + counted + "; > selected, * unread, ~ related):\n" + indented(shown->render(), "  ");
+  if (std::string const empty = m_panel->emptyListText(); !empty.empty()) {
+    out += "    " + empty + "\n";
+  }
   out += "\nExtra info:\n" + indented(extraInfo.native->render(), "  ");
   out += "\nNavigator: " + previousButton.native->render() + " " + unreadCount.native->render() + " " +
          nextButton.native->render() + "\n";

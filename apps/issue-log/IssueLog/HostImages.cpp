@@ -153,6 +153,10 @@ Image drawn(Icon icon) {
       p.line(4.5, 14, 4.5, 5, 1.0, kLightSteel);
       p.line(5, 4.5, 14, 4.5, 1.0, kLightSteel);
       break;
+    case Icon::Unread:
+      // The read-state column's mark: a dot in the selection's blue, as mail lists show it.
+      p.circle(8, 8, 3.4, kBlue);
+      break;
     case Icon::Object:
     case Icon::Count_:
       p.triangle(2.5, 5.5, 6.5, 1.5, 13.5, 1.5, kLightSteel);

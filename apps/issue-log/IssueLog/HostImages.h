@@ -38,6 +38,7 @@ class HostImages {
     Tank,
     Fitting,
     Object,
+    Unread,  // the read-state column's mark on unread rows
     Count_
   };
 

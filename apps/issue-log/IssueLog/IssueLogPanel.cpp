@@ -13,6 +13,7 @@
 #include "Qor/Factory/FactoryPlant.h"
 #include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/Filters.h"
+#include "UI/Log/Issue/ListControl/ListControlInterface.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/SearchFilterEditBox.h"
 #include "UI/Log/Issue/Tree/TreeController/TreeController.h"
@@ -152,7 +153,8 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
     m_store->issueAdd(issue);
   }
   m_panel = std::make_shared<ui::UserControl>(params);
-  m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts()));
+  m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts(),
+                                                          m_images.image(HostImages::Icon::Unread)));
   m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
   m_panel->addExistingIssuesInStorage();
   addClashes();
@@ -216,8 +218,8 @@ void IssueLogPanel::registerClashTree() {
   ui::registerActionTreeHandlerFactory(
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
   m_registeredClashFactory = true;
-  m_previousClashListFactory =
-      ui::CustomTreeInterface::listControlFactoryRegister(action, ClashDetailsList::factory(action));
+  m_previousClashListFactory = ui::CustomTreeInterface::listControlFactoryRegister(
+      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread)));
 }
 
 void IssueLogPanel::addClashes() {
@@ -280,6 +282,7 @@ void IssueLogPanel::clashEvent(std::string const& event) {
 void IssueLogPanel::idle() {
   m_issueActions.removePending();
   m_panel->vOnIdleProcessing();
+  countRows();
   commitChanges();
 }
 
@@ -353,6 +356,26 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_status.messageSet((loaded.empty() ? std::string() : loaded + "; ") + "read-only: " + *notKept);
   }
   commitChanges();
+}
+
+void IssueLogPanel::countRows() {
+  RowCount count;
+  count.search = m_controls.search->getText();
+  if (ui::ListControlInterface const* const list = m_panel->getCurrentListControl()) {
+    count.shown = list->iItemCountGet();
+    list->forEachItem([&count](ui::ListControlItemInterface const& /*row*/) { ++count.total; });
+  }
+  m_rowCount = std::move(count);
+  m_status.rowsSet(m_rowCount.search.empty() ? std::string()
+                                             : std::to_string(m_rowCount.shown) + " of " +
+                                                   counted(m_rowCount.total, "row", "rows"));
+}
+
+std::string IssueLogPanel::emptyListText() const {
+  if (m_rowCount.search.empty() || m_rowCount.shown != 0) {
+    return {};
+  }
+  return "No rows match \"" + m_rowCount.search + "\"";
 }
 
 bool IssueLogPanel::selectIssue(Guid const& issue) {

@@ -73,6 +73,18 @@ class IssueLogPanel {
   bool selectIssue(Guid const& issue);
   // Types the text into the search box (through the toolkit, as the user would).
   void search(std::string const& text);
+
+  // The list shown, as the idle step last counted it: its rows, all rows the selected node has
+  // (the rows shown when no search is on), and the search text.
+  struct RowCount {
+    std::size_t shown = 0;
+    std::size_t total = 0;
+    std::string search;
+  };
+  [[nodiscard]] RowCount const& rowCount() const { return m_rowCount; }
+  // What the list area says instead of rows: "No rows match \"valve\"" while a search leaves none
+  // of the node's rows, otherwise empty.
+  [[nodiscard]] std::string emptyListText() const;
   // `count` new issues arrive from a new run of the checks; answers how many were added.
   std::size_t arrive(std::size_t count);
 
@@ -102,6 +114,8 @@ class IssueLogPanel {
   void addClashes();
   void clashEvent(std::string const& event);
   void commitChanges();
+  // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
+  void countRows();
 
   IssueLogControls m_controls;
   // The file's issues until their records are made (the project index keeps the rest of the
@@ -128,6 +142,7 @@ class IssueLogPanel {
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;
+  RowCount m_rowCount;
   // Last: the panel goes before the host objects and the store it refers to.
   std::shared_ptr<log::issue::ui::UserControl> m_panel;
 };

@@ -24,9 +24,16 @@ void StatusLine::messageSet(std::string text) {
   changed();
 }
 
+void StatusLine::rowsSet(std::string text) {
+  if (text != m_rows) {
+    m_rows = std::move(text);
+    changed();
+  }
+}
+
 std::string StatusLine::text() const {
   std::string out;
-  for (std::string const* part : {&m_message, &m_selection, &m_markers, &m_model}) {
+  for (std::string const* part : {&m_message, &m_rows, &m_selection, &m_markers, &m_model}) {
     if (part->empty()) {
       continue;
     }

@@ -5,21 +5,23 @@
 
 namespace qor::issuelog {
 
-// What the host shows below the panel: the object selection, the position markers, the active
-// model and the last thing that happened. Every change is handed to the listener (the window's
-// status bar, or nothing in text mode).
+// What the host shows below the panel: the rows a search leaves ("3 of 7 rows"), the object
+// selection, the position markers, the active model and the last thing that happened. Every change is handed
+// to the listener (the window's status bar, or nothing in text mode).
 class StatusLine {
  public:
   void selectionSet(std::string text);
   void markersSet(std::string text);
   void modelSet(std::string text);
   void messageSet(std::string text);
+  void rowsSet(std::string text);
 
   [[nodiscard]] std::string const& selection() const { return m_selection; }
   [[nodiscard]] std::string const& markers() const { return m_markers; }
   [[nodiscard]] std::string const& model() const { return m_model; }
   [[nodiscard]] std::string const& message() const { return m_message; }
-  // The non-empty parts, message first, joined by "  |  ".
+  [[nodiscard]] std::string const& rows() const { return m_rows; }
+  // The non-empty parts, message first, then rows, joined by "  |  ".
   [[nodiscard]] std::string text() const;
 
   void listenerSet(std::function<void(StatusLine const&)> listener);
@@ -31,6 +33,7 @@ class StatusLine {
   std::string m_markers;
   std::string m_model;
   std::string m_message;
+  std::string m_rows;
   std::function<void(StatusLine const&)> m_listener;
 };
 

@@ -1,9 +1,11 @@
 #include "Window/IssueLogWindow.h"
 
+#include "IssueLog/ArrivalGenerator.h"
 #include "IssueLog/SelectedRowsText.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +33,20 @@ namespace {
 // One spare list for the collision tree and one in reserve for another custom tree.
 constexpr std::size_t kSpareLists = 2;
 constexpr int kTimerFloorMs = 10;
+constexpr double kTimerCeilingMs = 24.0 * 60 * 60 * 1000;  // one issue a day at the slowest
 constexpr QSize kDefaultSize{1440, 860};
+constexpr int kTreeWidth = 350;
+// Columns of the issue list and of the clash list (as their list controls define them).
+constexpr std::size_t kIssueTypeColumn = 0;
+constexpr std::size_t kIssueReadColumn = 1;
+constexpr std::size_t kIssueDescriptionColumn = 3;
+constexpr std::size_t kClashTextColumn = 1;
+constexpr std::size_t kClashTimeColumn = 6;
+constexpr std::size_t kClashTypeColumn = 7;
+constexpr std::size_t kClashReadColumn = 8;
+constexpr int kIconColumnWidth = 26;
+// A long object or system name is cut there (its cell shows it whole as a tooltip).
+constexpr int kMaximumColumnWidth = 230;
 
 // A Qt object that its Qt parent owns: the one given here, or the layout or widget it is added to
 // right after.
@@ -88,20 +103,22 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   controls.nextButton = m_next.control;
   controls.unreadCount = m_unreadCount.control;
   m_panel = std::make_unique<IssueLogPanel>(std::move(file), std::move(controls), std::move(plugins));
-  // Room for what each column holds; the read-state column's width is the panel's.
-  static constexpr std::array<int, 9> kIssueColumnWidths{28, 18, 200, 440, 90, 110, 100, 250, 150};
-  for (std::size_t column = 0; column < kIssueColumnWidths.size(); ++column) {
-    if (column != 1) {
-      m_issueList.control->setColumnWidthInPixels(column, kIssueColumnWidths[column]);
-    }
-  }
-  // The clash list: object, clash, system, system type, profession, model; the time, type and
-  // read columns stay empty for clashes.
-  static constexpr std::array<int, 9> kClashColumnWidths{220, 470, 250, 100, 100, 110, 0, 0, 18};
+  // The icon column is as wide as its icon (the read-state column's width is the panel's); the
+  // others take what their texts need, the description the room that is left, so that System and
+  // Time stay in view.
+  m_issueList.control->setColumnWidthInPixels(kIssueTypeColumn, kIconColumnWidth);
+  m_issueList.native->columnsFitToContent(kIssueDescriptionColumn, kMaximumColumnWidth);
+  m_issueList.native->columnToolTipSet(kIssueTypeColumn, "Type: error, warning or message");
+  m_issueList.native->columnToolTipSet(
+      kIssueReadColumn,
+      "Read: a dot marks an unread row; a click here on a selected row switches its read state");
+  // The clash list: object, clash, system, system type, profession, model; the time and type
+  // columns stay empty for clashes and are hidden.
   for (auto const& spare : m_spareLists) {
-    for (std::size_t column = 0; column + 1 < kClashColumnWidths.size(); ++column) {
-      spare.control->setColumnWidthInPixels(column, kClashColumnWidths[column]);
-    }
+    spare.control->setColumnWidthInPixels(kClashTimeColumn, 0);
+    spare.control->setColumnWidthInPixels(kClashTypeColumn, 0);
+    spare.native->columnsFitToContent(kClashTextColumn, kMaximumColumnWidth);
+    spare.native->columnToolTipSet(kClashReadColumn, "Read");
   }
 
   m_panel->status().listenerSet(
@@ -111,9 +128,14 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   installKeys();
 
   connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
-  if (arrivalsPerSecond > 0.0) {
+  // The command line keeps the rate within the generator's bound; another caller's is clamped, so
+  // that neither a tick's batch nor the interval can run away (or past int).
+  double const rate = std::isfinite(arrivalsPerSecond)
+                          ? std::clamp(arrivalsPerSecond, 0.0, ArrivalGenerator::kMaxPerSecond)
+                          : 0.0;
+  if (rate > 0.0) {
     // One issue per tick; beyond the timer's floor, several per tick.
-    double const intervalMs = 1000.0 / arrivalsPerSecond;
+    double const intervalMs = std::min(1000.0 / rate, kTimerCeilingMs);
     int const interval = std::max(kTimerFloorMs, static_cast<int>(std::lround(intervalMs)));
     auto const perTick = static_cast<std::size_t>(std::max(1.0, std::round(interval / intervalMs)));
     m_arrivalTimer.setInterval(interval);
@@ -159,11 +181,6 @@ void IssueLogWindow::buildLayout() {
   for (auto& spare : m_spareLists) {
     listsLayout->addWidget(spare.widget);
   }
-  m_issueList.widget->horizontalHeader()->setStretchLastSection(true);
-  m_issueList.widget->horizontalHeader()->setDefaultSectionSize(150);
-  for (auto& spare : m_spareLists) {
-    spare.widget->horizontalHeader()->setDefaultSectionSize(150);
-  }
   auto* const listAndInfo = parentOwned<QSplitter>(Qt::Vertical);
   listAndInfo->addWidget(lists);
   listAndInfo->addWidget(m_extraInfo.widget);
@@ -187,7 +204,7 @@ void IssueLogWindow::buildLayout() {
   split->addWidget(right);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 5);
-  split->setSizes({440, 1000});
+  split->setSizes({kTreeWidth, kDefaultSize.width() - kTreeWidth});
   setCentralWidget(split);
 
   m_statusLabel = parentOwned<QLabel>();
@@ -266,10 +283,16 @@ void IssueLogWindow::idle() {
   }
   m_inIdle = true;
   m_panel->idle();
+  // A search that leaves none of the node's rows says so where the rows would be.
+  std::string const empty = m_panel->emptyListText();
+  m_issueList.native->emptyTextSet(empty);
+  for (auto const& spare : m_spareLists) {
+    spare.native->emptyTextSet(empty);
+  }
   m_inIdle = false;
 }
 
-bool IssueLogWindow::saveSnapshot(std::filesystem::path const& path) {
+std::string IssueLogWindow::snapshotPng() {
   resize(kDefaultSize);
   show();
   // Layout, the panel's deferred work and the views' delayed layouts need a few rounds.
@@ -277,7 +300,12 @@ bool IssueLogWindow::saveSnapshot(std::filesystem::path const& path) {
     QApplication::processEvents();
     idle();
   }
-  return grab().save(QString::fromStdString(path.string()), "PNG");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+    return {};
+  }
+  return bytes.toStdString();
 }
 
 QWidget* IssueLogWindow::treeWidget() const {

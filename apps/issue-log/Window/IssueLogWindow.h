@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include <array>
-#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -45,9 +45,10 @@ class IssueLogWindow : public QMainWindow {
   void runCheck();
   // The idle step (also run by the event loop by itself).
   void idle();
-  // Lays the window out at its default size and writes it as a PNG; false when the file cannot
-  // be written.
-  bool saveSnapshot(std::filesystem::path const& path);
+  // Lays the window out at its default size and answers it as a PNG file's bytes (empty when
+  // the image cannot be encoded). The caller writes them (atomically: a snapshot that fails
+  // half-way must not replace a good one).
+  [[nodiscard]] std::string snapshotPng();
 
   // The widgets, for tests.
   [[nodiscard]] QWidget* treeWidget() const;

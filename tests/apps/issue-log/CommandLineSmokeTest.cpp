@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -50,13 +51,21 @@ class CommandLineSmokeTest : public ::testing::Test {
   [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
   [[nodiscard]] std::filesystem::path file(char const* name) const { return m_folder / name; }
 
-  // The arguments are the test's own (no quotes inside).
-  ProgramRun run(std::string const& arguments, std::string const& environment = "") const {
+  // The arguments are the test's own (no quotes inside). `environment` goes before the program
+  // (variables, "ulimit -f 1;"); the standard output goes to a file, or to `stdoutTo`.
+  ProgramRun run(std::string const& arguments, std::string const& environment = "",
+                 std::string const& stdoutTo = "") const {
+    return runCommand(environment + "'" + QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments, stdoutTo);
+  }
+
+  // A shell command line of the test's own, its output captured.
+  ProgramRun runCommand(std::string const& command, std::string const& stdoutTo = "") const {
     std::filesystem::path const out = m_folder / "stdout.txt";
     std::filesystem::path const err = m_folder / "stderr.txt";
-    std::string const command = environment + "'" + QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    int const status = std::system(command.c_str());
+    std::string const line =
+        command + " >'" + (stdoutTo.empty() ? out.string() : stdoutTo) + "' 2>'" + err.string() + "'";
+    std::filesystem::remove(out);
+    int const status = std::system(line.c_str());
     ProgramRun result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = contentOf(out);
@@ -76,7 +85,7 @@ TEST_F(CommandLineSmokeTest, TextPrintsEveryPartOfThePanel) {
   EXPECT_THAT(result.out,
               HasSubstr("Filters:  [x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages  [x] 1/3 Clashes\n"));
   EXPECT_THAT(result.out, HasSubstr("\nTree:\n    *Small plant [2]*\n"));
-  EXPECT_THAT(result.out, HasSubstr("\nList (2 rows):\n"));
+  EXPECT_THAT(result.out, HasSubstr("\nList (2 rows; > selected, * unread, ~ related):\n"));
   EXPECT_THAT(result.out, HasSubstr("\nExtra info:\n    2.1 m/s in P-1\n"));
   EXPECT_THAT(result.out, HasSubstr("\nNavigator: [Previous unread] 2 unread [Next unread]\n"));
   EXPECT_THAT(result.out, HasSubstr("\nStatus: Loaded 4 issues and 3 clashes from small.json"));
@@ -88,8 +97,35 @@ TEST_F(CommandLineSmokeTest, SelectIssueAndSearchApplyBeforeThePanelIsPrinted) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(result.out, HasSubstr("Search: \"W-2\"\n"));
   EXPECT_THAT(result.out, HasSubstr(">       Dead leg"));
-  EXPECT_THAT(result.out, HasSubstr("\nList (1 row):\n"));
+  EXPECT_THAT(result.out, HasSubstr("\nList (1 of 2 rows; > selected, * unread, ~ related):\n"));
   EXPECT_THAT(result.out, HasSubstr("| Pipe W-2 |"));
+  EXPECT_THAT(result.out, HasSubstr("  |  1 of 2 rows  |  "));  // the status line
+}
+
+TEST_F(CommandLineSmokeTest, ASearchThatLeavesNoRowSaysSoInTheListAndTheStatusLine) {
+  ProgramRun const result = run(std::string("--text --select-issue ") + SmallProject::kIssue4 +
+                                " --search 'no such text' '" + project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\nList (0 of 2 rows; > selected, * unread, ~ related):\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n    No rows match \"no such text\"\n\nExtra info:"));
+  EXPECT_THAT(result.out, HasSubstr("  |  0 of 2 rows  |  "));
+}
+
+TEST_F(CommandLineSmokeTest, TextNamesTheNodesRelatedToTheSelectedRowsInWords) {
+  // Pipe P-1 of the selected issue I1 also has a clash: its clash node is highlighted.
+  ProgramRun const result =
+      run(std::string("--text --select-issue ") + SmallProject::kIssue1 + " '" + project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("  <- related to the selected rows\n"));
+  EXPECT_THAT(result.out, Not(HasSubstr(" #")));
+}
+
+TEST_F(CommandLineSmokeTest, RunScriptTakesAnApostropheInArgsAsPartOfTheWord) {
+  std::string const environment = std::string("ISSUE_LOG_PROGRAM='") + QOR_ISSUE_LOG_EXECUTABLE +
+                                  "' ARGS=\"--text --search room's '" + project().string() + "'\" ";
+  ProgramRun const result = runCommand(environment + "bash '" + QOR_ISSUE_LOG_RUN_SCRIPT + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Search: \"room's\"\n"));
 }
 
 TEST_F(CommandLineSmokeTest, SnapshotWritesAPngOfTheWindow) {
@@ -192,7 +228,132 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"BcfTopicWithoutWritableFolder",
                std::string("--bcf-topic ") + SmallProject::kIssue1 + " --bcf-out 'PROJECT/topics' 'PROJECT'",
                "no BCF topic can be created for the issue 22222222-0000-4000-8000-000000000001"},
-        BadRun{"UnknownBcfVersion", "--bcf-version 4.0 'PROJECT'", "--bcf-version"}),
+        BadRun{"UnknownBcfVersion", "--bcf-version 4.0 'PROJECT'", "--bcf-version"},
+        // A rate is bounded: 1e20 would ask a tick for 1e18 issues, 1e308 overflows the tick
+        // arithmetic, nan compares false everywhere; the bound is said plainly.
+        BadRun{"ArriveHuge", "--arrive 1e20 'PROJECT'",
+               "--arrive: \"1e20\" is out of range (0 to 1000 new issues per second)"},
+        BadRun{"ArriveBeyondEveryTimer", "--arrive 1e308 'PROJECT'", "\"1e308\" is out of range (0 to 1000"},
+        BadRun{"ArriveNotANumber", "--arrive nan 'PROJECT'",
+               "--arrive: \"nan\" is not a number (expected 0 to 1000 new issues per second)"},
+        BadRun{"ArriveNegative", "--arrive -1 'PROJECT'", "\"-1\" is out of range (0 to 1000 new issues per"},
+        BadRun{"ArriveWithUnit", "--arrive 5/s 'PROJECT'", "\"5/s\" is not a number"},
+        // An empty name is a slip, not a wish for the default.
+        BadRun{"EmptyFile", "--text ''", "FILE: the name is empty"},
+        BadRun{"EmptyBcfOut", "--bcf-out '' 'PROJECT'", "--bcf-out: the name is empty"},
+        // What the terminal would obey is shown as escapes.
+        BadRun{"ControlCharactersInAGuid", "--select-issue '\x1b]0;owned\x07\x1b[2J' 'PROJECT'",
+               "\"\\x1B]0;owned\\x07\\x1B[2J\" is not a Guid"},
+        BadRun{"ControlCharactersInAFileName", "'FOLDER\x1b[31mred.json'", "\\x1B[31mred.json: cannot open"}),
+    [](auto const& testInfo) { return testInfo.param.name; });
+
+TEST_F(CommandLineSmokeTest, AnEmptySnapshotNameIsRefused) {
+  ProgramRun const result = run("--snapshot '' '" + project().string() + "'");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "qor-issue-log: --snapshot: the name is empty\n");
+}
+
+TEST_F(CommandLineSmokeTest, AHugeArgumentIsCutInTheMessage) {
+  std::string const huge(100000, 'x');
+  ProgramRun const result = run("--select-issue " + huge + " '" + project().string() + "'");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.err,
+              HasSubstr("--select-issue: \"" + std::string(48, 'x') + "...\" (100000 bytes) is not a Guid"));
+  EXPECT_LT(result.err.size(), 200U);
+}
+
+TEST_F(CommandLineSmokeTest, ControlCharactersFromTheProjectFileAndTheSearchAreEscapedInText) {
+  std::string json = SmallProject::json();
+  std::string const name = "\"name\": \"Small plant\"";
+  ASSERT_NE(json.find(name), std::string::npos);
+  json.replace(json.find(name), name.size(), "\"name\": \"Small\\u001b[2J\\u009b31m plant\"");
+  std::ofstream(file("hostile.json"), std::ios::binary) << json;
+  ProgramRun const result = run("--text --search '\x1b[5m' '" + file("hostile.json").string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("Issue log - Small\\x1B[2J\\u009B31m plant\n"));
+  EXPECT_THAT(result.out, HasSubstr("Search: \"\\x1B[5m\"\n"));
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.out.find("\xc2\x9b"), std::string::npos);
+}
+
+// --text and --snapshot together (what `make run` does without a display): the panel's lines come
+// whole, and Qt's notes about the offscreen platform are not among them.
+TEST_F(CommandLineSmokeTest, QtSaysNothingBetweenTheLinesOfThePanel) {
+  ProgramRun const result =
+      run("--text --snapshot '" + file("both.png").string() + "' '" + project().string() + "'",
+          "env -u XDG_RUNTIME_DIR ");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, StartsWith("Issue log - Small plant\n"));
+  EXPECT_THAT(result.out, EndsWith("both.png\n"));
+}
+
+// Outputs that cannot be written: the program says what failed (without naming any hidden
+// temporary file), exits 1, keeps what was there and leaves nothing else behind.
+struct FailedWrite {
+  std::string name;
+  std::string arguments;    // PROJECT, FOLDER and ISSUE as in BadRun; ISSUE is the issue I1
+  std::string environment;  // before the program
+  std::string stdoutTo;     // empty: a file
+  std::string message;      // a part of the one line on stderr
+};
+
+void PrintTo(FailedWrite const& failed, std::ostream* out) {
+  *out << failed.name;
+}
+
+class CommandLineFailedWriteTest : public CommandLineSmokeTest,
+                                   public ::testing::WithParamInterface<FailedWrite> {};
+
+std::set<std::string> namesIn(std::filesystem::path const& folder) {
+  std::set<std::string> names;
+  for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_P(CommandLineFailedWriteTest, ExitOneWithOneLineAndNothingHalfWritten) {
+  std::filesystem::path const out = file("out");
+  std::filesystem::create_directories(out / "a-folder");
+  std::ofstream(out / "a-folder" / "inside", std::ios::binary) << "kept";
+  std::ofstream(out / "good.png", std::ios::binary) << "the good picture";
+  std::string arguments = GetParam().arguments;
+  for (auto const& [token, value] : {std::pair<std::string, std::string>{"PROJECT", project().string()},
+                                     std::pair<std::string, std::string>{"FOLDER", out.string() + "/"},
+                                     std::pair<std::string, std::string>{"ISSUE", SmallProject::kIssue1}}) {
+    for (std::size_t at = arguments.find(token); at != std::string::npos; at = arguments.find(token)) {
+      arguments.replace(at, token.size(), value);
+    }
+  }
+  std::set<std::string> const before = namesIn(out);
+  ProgramRun const result = run(arguments, GetParam().environment, GetParam().stdoutTo);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_THAT(result.err, StartsWith("qor-issue-log: "));
+  EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_THAT(result.err, Not(HasSubstr(".part")));
+  EXPECT_EQ(namesIn(out), before);
+  EXPECT_EQ(contentOf(out / "good.png"), "the good picture");
+  EXPECT_EQ(contentOf(out / "a-folder" / "inside"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailedWriteTest,
+    ::testing::Values(FailedWrite{"TextToAFullDisk", "--text 'PROJECT'", "", "/dev/full",
+                                  "cannot write to the standard output"},
+                      FailedWrite{"BcfTopicPathToAFullDisk",
+                                  "--bcf-topic ISSUE --bcf-out 'FOLDERa-folder' 'PROJECT'", "", "/dev/full",
+                                  "cannot write to the standard output"},
+                      // The limit is in 512-byte blocks: a window's PNG and a BCF archive are larger.
+                      FailedWrite{"SnapshotUnderAFileSizeLimit", "--snapshot 'FOLDERgood.png' 'PROJECT'",
+                                  "ulimit -f 4; ", "", "--snapshot: cannot write "},
+                      FailedWrite{"BcfTopicUnderAFileSizeLimit",
+                                  "--bcf-topic ISSUE --bcf-out 'FOLDER' 'PROJECT'", "ulimit -f 1; ", "",
+                                  "--bcf-topic: BCF topic not created: cannot write "},
+                      // A rename over a folder fails after the file is complete.
+                      FailedWrite{"SnapshotOverAFolder", "--snapshot 'FOLDERa-folder' 'PROJECT'", "", "",
+                                  "a-folder: Is a directory"}),
     [](auto const& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -168,6 +168,7 @@ TEST_F(IssueLogPanelTest, AClashShowsItsObjectsInTheClashList) {
   std::string const rows = log.spareLists.back().native->render();
   EXPECT_THAT(rows, HasSubstr("Pipe P-1"));
   EXPECT_THAT(rows, HasSubstr("Pipe W-1"));
+  EXPECT_THAT(rows, HasSubstr(" |  |  | [img 16x16]\n"));  // unread: the read column's mark
   EXPECT_THAT(panel().status().text(), StartsWith("Clash: P-1 crosses W-1"));
 
   // Switching the collision filter off takes the clash tree out.
@@ -182,6 +183,34 @@ TEST_F(IssueLogPanelTest, SearchNarrowsTheListThroughTheSearchBox) {
   panel().search("dead leg");
   EXPECT_EQ(log.searchBox.native->getText(), "dead leg");
   EXPECT_EQ(log.list.native->getItemCount(), 2U);
+}
+
+// The read-state column's mark follows the row's read state as it is now, not as it was when the
+// texts were taken.
+TEST_F(IssueLogPanelTest, UnreadRowsCarryAMarkInTheReadStateColumn) {
+  ASSERT_TRUE(click("Small plant"));
+  std::string const rows = log.list.native->render();
+  EXPECT_THAT(rows, HasSubstr("[img 16x16] | [img 16x16] | Valve V-1 |"));  // unread
+  EXPECT_THAT(rows, HasSubstr("[img 16x16] |  | Pipe P-2 |"));              // read
+  ASSERT_TRUE(log.list.native->click(2));                                   // V-1
+  log.panel().idle();
+  EXPECT_THAT(log.list.native->render(), HasSubstr("[img 16x16] |  | Valve V-1 |"));
+}
+
+TEST_F(IssueLogPanelTest, ASearchCountsTheRowsItLeavesAndSaysWhenThereAreNone) {
+  ASSERT_TRUE(click("Small plant"));
+  panel().search("dead leg");
+  panel().idle();
+  EXPECT_EQ(panel().status().rows(), "2 of 5 rows");
+  EXPECT_EQ(panel().emptyListText(), "");
+  panel().search("nothing like it");
+  panel().idle();
+  EXPECT_EQ(panel().status().rows(), "0 of 5 rows");
+  EXPECT_EQ(panel().emptyListText(), "No rows match \"nothing like it\"");
+  panel().search("");
+  panel().idle();
+  EXPECT_EQ(panel().status().rows(), "");
+  EXPECT_EQ(panel().emptyListText(), "");
 }
 
 TEST_F(IssueLogPanelTest, SelectingAnUnknownIssueChangesNothing) {

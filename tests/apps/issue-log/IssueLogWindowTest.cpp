@@ -8,11 +8,13 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -139,6 +141,69 @@ TEST_F(IssueLogWindowTest, TheEventLoopRunsTheIdleStepByItself) {
   loop.exec();
   EXPECT_THAT(window.statusLabel()->text().toStdString(),
               ::testing::HasSubstr("Selected: Pipe W-1, Pipe W-2"));
+}
+
+TEST_F(IssueLogWindowTest, ASearchThatLeavesNoRowSaysSoWhereTheRowsWereAndCountsInTheStatusLine) {
+  key(window.treeWidget(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(window.searchWidget(), "2.1");
+  settle();
+  EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::HasSubstr("  |  1 of 2 rows  |  "));
+  EXPECT_EQ(window.issueListNative()->emptyText(), QString());
+
+  QTest::keyClicks(window.searchWidget(), "zz");
+  settle();
+  EXPECT_EQ(window.panel().controls().issueList->getItemCount(), 0U);
+  EXPECT_EQ(window.issueListNative()->emptyText(), QString("No rows match \"2.1zz\""));
+  EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::HasSubstr("  |  0 of 2 rows  |  "));
+
+  key(window.searchWidget(), Qt::Key_Escape);
+  EXPECT_EQ(window.issueListNative()->emptyText(), QString());
+  EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::Not(::testing::HasSubstr(" rows")));
+}
+
+// The icon and read-state columns show no header text; their headers explain them as tooltips.
+TEST_F(IssueLogWindowTest, TheIconAndReadColumnsExplainThemselvesInTheirHeaders) {
+  QAbstractItemModel const* const model = window.issueListNative()->model();
+  EXPECT_THAT(model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
+              ::testing::StartsWith("Type: "));
+  EXPECT_THAT(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
+              ::testing::StartsWith("Read: a dot marks an unread row"));
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("Object"));
+}
+
+TEST_F(IssueLogWindowTest, EveryColumnIsInViewInTheDefaultWindow) {
+  auto* const list = static_cast<QTableView*>(window.issueListWidget());
+  int const last = list->model()->columnCount() - 1;
+  ASSERT_EQ(list->model()->headerData(last, Qt::Horizontal).toString(), QString("Time"));
+  EXPECT_LE(list->columnViewportPosition(last) + list->columnWidth(last), list->viewport()->width());
+  EXPECT_GT(list->columnWidth(3), 200);  // the description takes the room that is left
+}
+
+// "      2.1 m/s" (unread at the rebuild: five spaces) and "       1.9 m/s" (read: seven) start at
+// the same pixel, as they do in bold and normal rows.
+TEST_F(IssueLogWindowTest, DescriptionsLineUpWhateverTheirIndent) {
+  ASSERT_EQ(window.panel().controls().issueList->getItemCount(), 2U);
+  ASSERT_NE(window.panel().controls().issueList->itemTextGet({0, 3}).substr(0, 6),
+            window.panel().controls().issueList->itemTextGet({1, 3}).substr(0, 6));
+  auto* const list = static_cast<QTableView*>(window.issueListWidget());
+  QImage const image = list->viewport()->grab().toImage();
+  auto const textStart = [&](std::size_t row) {
+    std::optional<ui::Rect> const cell = window.issueListNative()->cellRectangle(row, 3);
+    int const y = cell->y + cell->height / 2;
+    QRgb const background = image.pixel(cell->x + 1, cell->y + 1);
+    for (int x = cell->x + 1; x < cell->x + cell->width; ++x) {
+      for (int dy = -4; dy <= 4; ++dy) {
+        if (image.pixel(x, y + dy) != background) {
+          return x;
+        }
+      }
+    }
+    return -1;
+  };
+  int const first = textStart(0);
+  EXPECT_GT(first, window.issueListNative()->cellRectangle(0, 3)->x);
+  // Within a glyph's side bearing ("2" and "1"); two spaces are about seven pixels.
+  EXPECT_NEAR(first, textStart(1), 2);
 }
 
 TEST(IssueLogWindowArrivalsTest, IssuesArriveOnTheTimerAndAreCountedInTheTitle) {

@@ -241,7 +241,7 @@ TEST_F(ProjectStoreFaultTest, TheNextRunAndTheExportSeeWhatARunDid) {
   std::filesystem::create_directories(folder() / "taken.json");  // a folder where the file should go
   ProgramRun const refused =
       run("--export '" + (folder() / "taken.json").string() + "' '" + project().string() + "'");
-  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.exitCode, 1);
   EXPECT_THAT(refused.err,
               StartsWith("qor-issue-log: --export: " + (folder() / "taken.json").string() + ": "));
   EXPECT_TRUE(std::filesystem::is_directory(folder() / "taken.json"));

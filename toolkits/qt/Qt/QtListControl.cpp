@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -17,6 +18,10 @@
 namespace qor::ui::qt {
 
 namespace {
+
+// The narrowest a content-sized column gets while the stretching column needs the room (a date
+// and time in bold still fit).
+constexpr int kMinimumFittedWidth = 160;
 
 // The rows a selection covers, ascending and once each, limited to `rowCount`.
 std::vector<std::size_t> rowsOf(QItemSelection const& selection, std::size_t rowCount) {
@@ -146,6 +151,8 @@ void QtListControl::setItemAndColumnCounts(std::size_t items, std::size_t column
   if (!exists()) {
     return;
   }
+  // A new fill (another node's rows): the columns follow its content once its texts are there.
+  fitColumnsSoon();
   if (columns == m_model->columns()) {
     setItemCount(items);
     return;
@@ -315,6 +322,83 @@ void QtListControl::relatedRowTintSet(QColor tint) {
   }
 }
 
+void QtListControl::emptyTextSet(std::string const& text) {
+  if (exists()) {
+    tableView()->emptyTextSet(QString::fromStdString(text));
+  }
+}
+
+QString QtListControl::emptyText() const {
+  return exists() ? tableView()->emptyText() : QString();
+}
+
+void QtListControl::columnToolTipSet(std::size_t column, std::string const& text) {
+  m_model->headerToolTipSet(column, QString::fromStdString(text));
+}
+
+void QtListControl::columnsFitToContent(std::size_t stretchColumn, int maximumWidth) {
+  m_fit = Fit{stretchColumn, std::max(maximumWidth, 0)};
+  if (exists()) {
+    tableView()->horizontalHeader()->setStretchLastSection(false);
+    applyColumnWidths();
+    fitColumns();
+  }
+}
+
+void QtListControl::fitColumnsSoon() {
+  if (!m_fit || m_fitPending || !exists()) {
+    return;
+  }
+  m_fitPending = true;
+  QTimer::singleShot(0, context(), [this] {
+    m_fitPending = false;
+    if (exists()) {
+      fitColumns();
+    }
+  });
+}
+
+void QtListControl::fitColumns() {
+  // Without rows the widths stay: a search that leaves none should not make the columns jump.
+  if (!m_fit || m_model->rows() == 0) {
+    return;
+  }
+  QtTableView* const view = tableView();
+  QHeaderView* const header = view->horizontalHeader();
+  auto const columns = static_cast<int>(m_model->columns());
+  std::vector<std::pair<int, int>> wanted;  // section, width its header and the rows in view need
+  int fixed = 0;
+  for (int section = 0; section < columns; ++section) {
+    auto const column = static_cast<std::size_t>(section);
+    if (auto const own = m_columnWidths.find(column); own != m_columnWidths.end()) {
+      fixed += own->second;
+    } else if (column == m_fit->stretchColumn) {
+      header->setSectionResizeMode(section, QHeaderView::Stretch);
+    } else {
+      header->setSectionResizeMode(section, QHeaderView::Interactive);
+      wanted.emplace_back(section, std::max(header->sectionSizeHint(section), view->contentWidth(section)));
+    }
+  }
+  // The stretching column keeps a third of the width at least: the widest columns give way first
+  // (one cap for all, as high as the room allows), down to their headers.
+  int const room = view->viewport()->width() - fixed - view->viewport()->width() / 3;
+  auto const total = [&wanted](int cap) {
+    int sum = 0;
+    for (auto const& [section, width] : wanted) {
+      sum += std::min(width, cap);
+    }
+    return sum;
+  };
+  int cap = m_fit->maximumWidth;
+  while (cap > kMinimumFittedWidth && total(cap) > room) {
+    cap -= 10;
+  }
+  for (auto const& [section, width] : wanted) {
+    header->resizeSection(section,
+                          std::max(std::min(width, cap), std::min(width, header->sectionSizeHint(section))));
+  }
+}
+
 std::optional<Rect> QtListControl::cellRectangle(std::size_t row, std::size_t column) const {
   if (!exists() || row >= m_model->rows() || column >= m_model->columns()) {
     return std::nullopt;
@@ -434,6 +518,10 @@ void QtListControl::applyColumnWidths() {
   QHeaderView* const header = tableView()->horizontalHeader();
   for (auto const& [column, width] : m_columnWidths) {
     if (column < m_model->columns()) {
+      if (m_fit) {
+        // A width of its own stays while the others follow their content.
+        header->setSectionResizeMode(static_cast<int>(column), QHeaderView::Fixed);
+      }
       header->resizeSection(static_cast<int>(column), width);
     }
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAbstractItemModel;
@@ -71,10 +72,21 @@ class QtListControl final : public QtWindowBase<ListControlNativeInterface, QTab
   void menuRunnerSet(QtPopupMenu::Runner runner) { m_menuRunner = std::move(runner); }
   // The background of rows related to the selection.
   void relatedRowTintSet(QColor tint);
+  // What the list area says while there are no rows (empty: nothing).
+  void emptyTextSet(std::string const& text);
+  // The header's tooltip for `column`; its name when not given (also where it shows none).
+  void columnToolTipSet(std::size_t column, std::string const& text);
+  // Columns sized to their content: every column without a width of its own (see
+  // setColumnWidthInPixels) takes the width its header and the rows in view need, at most
+  // `maximumWidth`, at every new fill (setItemAndColumnCounts; not while a search narrows the rows
+  // or a row is read, so that the columns do not jump under the mouse); `stretchColumn` takes the
+  // room that is left.
+  void columnsFitToContent(std::size_t stretchColumn, int maximumWidth);
 
   // Inspection, for the host and tests.
   [[nodiscard]] QAbstractItemModel* model() const { return m_model.get(); }
   [[nodiscard]] bool isSortingEnabled() const { return m_sorting; }
+  [[nodiscard]] QString emptyText() const;
   // Where the cell lies in the viewport; nothing for a row or column that does not exist or a
   // hidden or zero-width column.
   [[nodiscard]] std::optional<Rect> cellRectangle(std::size_t row, std::size_t column) const;
@@ -95,6 +107,10 @@ class QtListControl final : public QtWindowBase<ListControlNativeInterface, QTab
   void raiseChanges(std::vector<std::size_t> const& lose, std::vector<std::size_t> const& gain);
   void markSet(std::optional<std::size_t> row);
   void applyColumnWidths();
+  // Sizes the content-sized columns now (see columnsFitToContent).
+  void fitColumns();
+  // Once, after the events now waiting: row changes come in bursts.
+  void fitColumnsSoon();
   [[nodiscard]] bool isSelected(std::size_t row) const;
 
   std::unique_ptr<QtListModel> m_model;
@@ -104,6 +120,12 @@ class QtListControl final : public QtWindowBase<ListControlNativeInterface, QTab
   int m_quiet = 0;
   bool m_sorting = false;
   std::map<std::size_t, int> m_columnWidths;
+  struct Fit {
+    std::size_t stretchColumn = 0;
+    int maximumWidth = 0;
+  };
+  std::optional<Fit> m_fit;
+  bool m_fitPending = false;
   QtPopupMenu::Runner m_menuRunner;
 };
 

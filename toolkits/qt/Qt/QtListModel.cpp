@@ -51,6 +51,14 @@ void QtListModel::allChanged() {
   }
 }
 
+void QtListModel::headerToolTipSet(std::size_t column, QString text) {
+  if (text.isEmpty()) {
+    m_headerToolTips.erase(column);
+  } else {
+    m_headerToolTips[column] = std::move(text);
+  }
+}
+
 int QtListModel::rowCount(QModelIndex const& parent) const {
   return parent.isValid() ? 0 : toInt(m_rows);
 }
@@ -87,13 +95,19 @@ QVariant QtListModel::headerData(int section, Qt::Orientation orientation, int r
   if (orientation != Qt::Horizontal || section < 0 || static_cast<std::size_t>(section) >= m_columns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
+  auto const column = static_cast<std::size_t>(section);
+  if (role == Qt::ToolTipRole) {
+    if (auto const given = m_headerToolTips.find(column); given != m_headerToolTips.end()) {
+      return given->second;
+    }
+    return m_control != nullptr ? QString::fromStdString(m_control->columnHeaderTextGet(column)) : QString();
+  }
   if (role != Qt::DisplayRole) {
     return {};
   }
   if (m_control == nullptr) {
     return QString();
   }
-  auto const column = static_cast<std::size_t>(section);
   return m_control->isColumnNameShown(column) ? QString::fromStdString(m_control->columnHeaderTextGet(column))
                                               : QString();
 }

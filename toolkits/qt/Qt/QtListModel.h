@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include <cstddef>
+#include <map>
 
 namespace qor::ui {
 class ListControl;
@@ -25,6 +26,8 @@ class QtListModel final : public QAbstractTableModel {
   // Null answers empty data (a detached model).
   void controlSet(ListControl* control) { m_control = control; }
   void relatedTintSet(QColor tint) { m_relatedTint = tint; }
+  // The header's tooltip for `column` (empty: its name).
+  void headerToolTipSet(std::size_t column, QString text);
 
   [[nodiscard]] std::size_t rows() const { return m_rows; }
   [[nodiscard]] std::size_t columns() const { return m_columns; }
@@ -49,6 +52,7 @@ class QtListModel final : public QAbstractTableModel {
   std::size_t m_rows = 0;
   std::size_t m_columns = 0;
   QColor m_relatedTint{210, 225, 250};
+  std::map<std::size_t, QString> m_headerToolTips;
 };
 
 }  // namespace qor::ui::qt

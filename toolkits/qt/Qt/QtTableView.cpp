@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace qor::ui::qt {
 
@@ -54,6 +55,25 @@ void QtTableView::contextMenuEvent(QContextMenuEvent* event) {
     m_contextMenu(event->pos(), event->globalPos());
   }
   event->accept();
+}
+
+void QtTableView::emptyTextSet(QString text) {
+  if (text != m_emptyText) {
+    m_emptyText = std::move(text);
+    viewport()->update();
+  }
+}
+
+void QtTableView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (m_emptyText.isEmpty() || model() == nullptr || model()->rowCount() != 0) {
+    return;
+  }
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  static constexpr int kMargin = 12;
+  painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
 }
 
 }  // namespace qor::ui::qt

@@ -8,7 +8,8 @@ namespace qor::ui::qt {
 
 // The list control's widget: a QTableView that offers a plain click on a selected row to its
 // handler before Qt's selection handling (the read-state column toggles instead of reselecting),
-// and hands context-menu requests to its handler.
+// and hands context-menu requests to its handler. Without rows it shows its empty text (if any)
+// in the list area.
 class QtTableView final : public QTableView {
  public:
   using ContextMenuHandler =
@@ -21,12 +22,17 @@ class QtTableView final : public QTableView {
   void selectedCellClickHandlerSet(SelectedCellClickHandler handler) {
     m_selectedCellClick = std::move(handler);
   }
+  void emptyTextSet(QString text);
+  // The width the rows in view need in `column`.
+  [[nodiscard]] int contentWidth(int column) const { return sizeHintForColumn(column); }
+  [[nodiscard]] QString const& emptyText() const { return m_emptyText; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // True when the press was a plain left click on a selected row that the handler took.
@@ -35,6 +41,7 @@ class QtTableView final : public QTableView {
   ContextMenuHandler m_contextMenu;
   SelectedCellClickHandler m_selectedCellClick;
   bool m_swallowRelease = false;
+  QString m_emptyText;
 };
 
 }  // namespace qor::ui::qt

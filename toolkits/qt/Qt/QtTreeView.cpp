@@ -1,11 +1,17 @@
 #include "Qt/QtTreeView.h"
 
+#include "Qt/QtElidedTextDelegate.h"
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
+#include <memory>
+
 namespace qor::ui::qt {
 
-QtTreeView::QtTreeView() = default;
+QtTreeView::QtTreeView() {
+  setItemDelegate(std::make_unique<QtElidedTextDelegate>(this).release());  // owned by the view
+}
 
 void QtTreeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {

@@ -8,7 +8,7 @@ namespace qor::ui::qt {
 
 // The tree control's widget: a QTreeView whose right button opens the context menu without
 // moving the selection (the menu is about the node under the mouse, the list keeps showing the
-// selected one).
+// selected one). A node text cut off by the view's width shows whole as a tooltip.
 class QtTreeView final : public QTreeView {
  public:
   // Called with the position in the viewport and on the screen.

@@ -91,6 +91,13 @@ bool isNumber(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+PanelHarness::Options harnessOptions(PanelDriver::Options const& options) {
+  PanelHarness::Options harness;
+  // Between checkpoints the tree control's own walk is off too; check() runs it at each.
+  harness.contractCheck = options.checkEvery <= 1;
+  return harness;
+}
+
 }  // namespace
 
 PanelDriver::PanelDriver() : PanelDriver(Options{}) {}
@@ -99,7 +106,7 @@ PanelDriver::PanelDriver(Options options)
     : m_options(options),
       m_previousViolationHandler(ui::headless::HeadlessTreeControl::setContractViolationHandler(
           [this](std::string const& violation) { m_violations.push_back(violation); })),
-      m_harness(std::make_unique<PanelHarness>()),
+      m_harness(std::make_unique<PanelHarness>(harnessOptions(options))),
       m_projectStore(issuelog::SqliteProjectStore::createInMemory("session", issuelog::ProjectFile{}, {})) {
   if (log::issue::currentStorage() != m_harness->store) {
     m_previousStorage = log::issue::currentStorageSet(m_harness->store);
@@ -267,13 +274,22 @@ std::vector<std::string> PanelDriver::run(PanelCommand const& command) {
       break;
   }
   ++m_commandsRun;
-  check(command);
+  check(command, isCheckpoint());
   return std::exchange(m_failures, {});
+}
+
+bool PanelDriver::isCheckpoint() const {
+  return m_options.checkEvery <= 1 || m_commandsRun % m_options.checkEvery == 0;
 }
 
 std::string PanelDriver::runAll(std::vector<PanelCommand> const& commands) {
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    std::vector<std::string> const failures = run(commands[i]);
+    std::vector<std::string> failures = run(commands[i]);
+    if (failures.empty() && i + 1 == commands.size() && !isCheckpoint()) {
+      // The session ends between checkpoints: what it left is checked in full.
+      check(commands[i], true);
+      failures = std::exchange(m_failures, {});
+    }
     if (failures.empty()) {
       continue;
     }
@@ -670,6 +686,10 @@ std::optional<PanelOracle::NodeKey> PanelDriver::keyOfNode(node::NodeInterface c
     auto const* const leaf = dynamic_cast<node::NodeLeafInterface const*>(current);
     current = leaf != nullptr ? leaf->pParentGet() : nullptr;
   }
+  return keyOfPath(path);
+}
+
+std::optional<PanelOracle::NodeKey> PanelDriver::keyOfPath(std::vector<std::string> const& path) {
   if (path.empty() || path.size() > 4 || path[0] != "Issues") {
     return std::nullopt;
   }
@@ -746,12 +766,28 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
     return inner.empty() ? text : text + "[" + inner + "]";
   };
 
-  auto const visitIssue = [&](auto const& self, node::NodeInterface& node, std::size_t depth) -> void {
+  // Checking, every node's key comes from its own parent links; for a command's choice of node
+  // (the hot path of the fuzzer) from the walk's path, which is the same in a tree that passes
+  // the checks, and the placement checks are skipped.
+  bool const checking = failures != nullptr;
+  auto const visitIssue = [&](auto const& self, node::NodeInterface& node, std::size_t depth,
+                              std::vector<std::string>& path) -> void {
     std::string const text = textOf(node);
-    std::optional<PanelOracle::NodeKey> const key = keyOfNode(node);
-    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
+    path.push_back(text);
+    std::optional<PanelOracle::NodeKey> const key = checking ? keyOfNode(node) : keyOfPath(path);
     auto const* const message = dynamic_cast<MessageNode const*>(&node);
     std::vector<node::NodeInterface*> const below = children(node);
+    if (!checking) {
+      if (key) {
+        nodes.push_back({&node, *key, {}, text, message != nullptr});
+      }
+      for (node::NodeInterface* const child : below) {
+        self(self, *child, depth + 1, path);
+      }
+      path.pop_back();
+      return;
+    }
+    auto const* const internal = dynamic_cast<InternalNode const*>(&node);
     if (!key) {
       complain("node " + text + " at depth " + std::to_string(depth) +
                " is not where the issue tree puts it");
@@ -783,8 +819,9 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
       if (!siblings.insert(textOf(*child)).second) {
         complain("two sibling nodes " + textOf(*child) + " below " + text);
       }
-      self(self, *child, depth + 1);
+      self(self, *child, depth + 1, path);
     }
+    path.pop_back();
   };
 
   std::size_t groups = 0;
@@ -797,7 +834,8 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
       }
       ++customGroups;
     } else {
-      visitIssue(visitIssue, *child, 1);
+      std::vector<std::string> path;
+      visitIssue(visitIssue, *child, 1, path);
       ++groups;
     }
   }
@@ -810,7 +848,7 @@ std::vector<PanelDriver::NodeInfo> PanelDriver::treeNodes(std::vector<std::strin
 
 // --- checks ------------------------------------------------------------------------------------
 
-void PanelDriver::check(PanelCommand const& command) {
+void PanelDriver::check(PanelCommand const& command, bool expensive) {
   if (!m_expectedEvents.empty()) {
     fail("store events missing: " + eventsText(m_expectedEvents));
     m_expectedEvents.clear();
@@ -819,16 +857,24 @@ void PanelDriver::check(PanelCommand const& command) {
     fail("assertion report: " + report.message + " (" + report.function + ")");
   }
   m_asserts.clear();
+  bool const full = m_options.fullChecks && expensive;
+  if (full && m_options.checkEvery > 1) {
+    // The walk the control skips around each operation in this mode.
+    ui::headless::HeadlessTreeControl& tree = *m_harness->tree.native;
+    tree.contractCheckSet(true);
+    (void)tree.checkContract();
+    tree.contractCheckSet(false);
+  }
   for (std::string const& violation : m_violations) {
     fail("tree control contract: " + violation);
   }
   m_violations.clear();
   checkStore();
-  if (m_options.fullChecks) {
+  if (full) {
     checkTree();
     checkCounts();
   }
-  checkList(command.op == Op::Idle);
+  checkList(command.op == Op::Idle, full);
 }
 
 void PanelDriver::checkStore() {
@@ -985,7 +1031,7 @@ void PanelDriver::checkCounts() {
   }
 }
 
-void PanelDriver::checkList(bool settled) {
+void PanelDriver::checkList(bool settled, bool withRows) {
   PanelHarness& h = *m_harness;
   node::NodeInterface* const selected = h.tree.control->selectedNode();
   log::issue::ui::ListControlInterface const* const current = h.panel->getCurrentListControl();
@@ -1034,7 +1080,7 @@ void PanelDriver::checkList(bool settled) {
       fail("after idle the list shows the rows of another node than the selected " + textOf(*selected));
     }
   }
-  if (!m_options.fullChecks) {
+  if (!withRows) {
     return;
   }
 

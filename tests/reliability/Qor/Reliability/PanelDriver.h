@@ -46,6 +46,12 @@ class PanelDriver {
   struct Options {
     // Check after every command (off: only the cheap consistency checks, for fuzzing speed).
     bool fullChecks = true;
+    // The expensive checks (tree, counts, list rows, the headless tree's contract walk) after
+    // every this many commands and after the last command of runAll; the cheap ones (store
+    // contents and events, assertion reports, which list is shown) after every command. 1: all
+    // after every command. A fault that shows and heals between two checkpoints goes unseen, so
+    // the tests keep 1; the fuzzer runs many more sessions with a larger step.
+    std::size_t checkEvery = 1;
     // Off: a DeleteFromTreeMenu on a clash node is carried out only where no clash node is
     // selected and no deletion awaits idle. That kept the random sessions going while two faults
     // there were open (PanelRegressionTest has them); they are fixed, so every session reaches
@@ -106,17 +112,21 @@ class PanelDriver {
   [[nodiscard]] std::vector<NodeInfo> treeNodes(std::vector<std::string>* failures,
                                                 std::string* clashTree = nullptr) const;
   [[nodiscard]] std::optional<PanelOracle::NodeKey> keyOfNode(node::NodeInterface const& node) const;
+  // The key of the node at the end of `path`, the texts from the issues group down.
+  [[nodiscard]] static std::optional<PanelOracle::NodeKey> keyOfPath(std::vector<std::string> const& path);
   [[nodiscard]] static PanelOracle::CustomPath customPathOf(node::NodeInterface const& node);
   // The list control the panel shows now, with its native.
   [[nodiscard]] ListHandle const& shownList() const;
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> issuesAtPositions(
       std::uint32_t mask) const;
 
-  void check(PanelCommand const& command);
+  void check(PanelCommand const& command, bool expensive);
+  [[nodiscard]] bool isCheckpoint() const;
   void checkStore();
   void checkTree();
   void checkCounts();
-  void checkList(bool settled);
+  // With `withRows`, also the rows shown against the snapshot and the search.
+  void checkList(bool settled, bool withRows);
   void fail(std::string text) { m_failures.push_back(std::move(text)); }
 
   Options m_options;
