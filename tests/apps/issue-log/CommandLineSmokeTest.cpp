@@ -346,11 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   "--bcf-topic ISSUE --bcf-out 'FOLDERa-folder' 'PROJECT'", "", "/dev/full",
                                   "cannot write to the standard output"},
                       // The limit is in 512-byte blocks: a window's PNG and a BCF archive are larger.
-                      FailedWrite{"SnapshotUnderAFileSizeLimit", "--snapshot 'FOLDERgood.png' 'PROJECT'",
+                      // On the built-in sample, whose store stays in memory, so that the limit meets
+                      // only the output (a project store cannot be made under it at all).
+                      FailedWrite{"SnapshotUnderAFileSizeLimit", "--snapshot 'FOLDERgood.png'",
                                   "ulimit -f 4; ", "", "--snapshot: cannot write "},
                       FailedWrite{"BcfTopicUnderAFileSizeLimit",
-                                  "--bcf-topic ISSUE --bcf-out 'FOLDER' 'PROJECT'", "ulimit -f 1; ", "",
-                                  "--bcf-topic: BCF topic not created: cannot write "},
+                                  "--bcf-topic a7ba904a-97e3-4672-9dd3-3fcf0008de2e --bcf-out 'FOLDER'",
+                                  "ulimit -f 1; ", "", "--bcf-topic: BCF topic not created: cannot write "},
                       // A rename over a folder fails after the file is complete.
                       FailedWrite{"SnapshotOverAFolder", "--snapshot 'FOLDERa-folder' 'PROJECT'", "", "",
                                   "a-folder: Is a directory"}),

@@ -104,8 +104,8 @@ TEST_F(IssueLogPanelTest, RowsShowTheProjectsNamesAndTimesAndFallBackToTheObject
       {"P-1 crosses W-1",
        true,
        {"    Object | Description | System | System type | Profession | Model | Time |  | \n",
-        "P-1 crosses W-1 | HS-01 | Heating | Heating | HVAC model |  |  | \n",
-        "P-1 crosses W-1 | DCW | Sanitary | Plumbing | Plumbing model |  |  | \n"}},
+        "P-1 crosses W-1 | HS-01 | Heating | Heating | HVAC model |  |  | [img 16x16]\n",
+        "P-1 crosses W-1 | DCW | Sanitary | Plumbing | Plumbing model |  |  | [img 16x16]\n"}},
       {"V-1 crosses W-2", true, {"V-1 crosses W-2 | HS-01 | Heating | Heating | HVAC model |  |  | \n"}},
   };
   for (Case const& c : cases) {
