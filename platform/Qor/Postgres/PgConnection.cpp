@@ -1,0 +1,175 @@
+#include "Qor/Postgres/PgConnection.h"
+
+#include "Qor/Postgres/PgError.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <regex>
+
+namespace qor::postgres {
+
+namespace {
+
+// libpq's messages run over several lines ("connection ... failed: FATAL: ...\n"); one line each.
+std::string oneLine(char const* message) {
+  std::string out;
+  bool space = false;
+  for (char const* c = message; c != nullptr && *c != '\0'; ++c) {
+    if (*c == '\n' || *c == '\r' || *c == '\t') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) {
+      out += out.back() == ':' ? " " : "; ";
+      space = false;
+    }
+    out += *c;
+  }
+  return out;
+}
+
+void ignoreNotice(void* /*unused*/, char const* /*message*/) {
+  // "relation already exists, skipping" and the like: nothing a user acts on.
+}
+
+bool isUri(std::string_view conninfo) {
+  return conninfo.starts_with("postgresql://") || conninfo.starts_with("postgres://");
+}
+
+PGconn* connect(std::string const& conninfo) {
+  // The caller's settings, then ours: the encoding this program's texts are in.
+  char const* const keywords[] = {"dbname", "client_encoding", nullptr};
+  char const* const values[] = {conninfo.c_str(), "UTF8", nullptr};
+  return PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
+}
+
+}  // namespace
+
+void PgConnection::Finish::operator()(pg_conn* connection) const {
+  PQfinish(connection);
+}
+
+std::string PgConnection::withoutPassword(std::string_view conninfo) {
+  std::string text(conninfo);
+  if (isUri(text)) {
+    std::size_t const authority = text.find("://") + 3;
+    std::size_t end = text.find_first_of("/?", authority);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::size_t const at = text.rfind('@', end);
+    if (at != std::string::npos && at >= authority) {
+      std::size_t const colon = text.find(':', authority);
+      if (colon != std::string::npos && colon < at) {
+        text.replace(colon + 1, at - colon - 1, "***");
+      }
+    }
+    static std::regex const kQueryPassword("([?&]password=)[^&]*", std::regex::icase);
+    return std::regex_replace(text, kQueryPassword, "$1***");
+  }
+  static std::regex const kPairPassword(R"((password\s*=\s*)('([^'\\]|\\.)*'|[^\s']\S*|'.*$))",
+                                        std::regex::icase);
+  return std::regex_replace(text, kPairPassword, "$1***");
+}
+
+PgConnection::PgConnection(std::string const& conninfo)
+    : m_name(withoutPassword(conninfo)), m_connection(connect(conninfo)) {
+  if (!m_connection) {
+    throw PgError(m_name + ": out of memory while connecting", true);
+  }
+  if (PQstatus(m_connection.get()) != CONNECTION_OK) {
+    fail("cannot connect");
+  }
+  PQsetNoticeProcessor(m_connection.get(), ignoreNotice, nullptr);
+}
+
+PgConnection::~PgConnection() = default;
+
+void PgConnection::fail(std::string_view what) const {
+  bool const lost = PQstatus(m_connection.get()) != CONNECTION_OK;
+  std::string message = oneLine(PQerrorMessage(m_connection.get()));
+  throw PgError(m_name + ": " + std::string(what) + (message.empty() ? "" : ": " + message), lost);
+}
+
+namespace {
+
+// The result if the statement succeeded; otherwise the PgError, with the server's SQLSTATE.
+PgResult checked(PgConnection const& connection, PGresult* raw, std::string_view what) {
+  PgResult result(raw);
+  if (raw == nullptr) {
+    connection.fail(what);
+  }
+  ExecStatusType const status = PQresultStatus(raw);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+    return result;
+  }
+  bool const lost = PQstatus(connection.handle()) != CONNECTION_OK;
+  char const* const state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+  std::string message = oneLine(PQresultErrorMessage(raw));
+  if (message.empty()) {
+    message = oneLine(PQerrorMessage(connection.handle()));
+  }
+  throw PgError(connection.name() + ": " + std::string(what) + ": " + message, lost,
+                state != nullptr ? state : "");
+}
+
+}  // namespace
+
+void PgConnection::execute(std::string const& sql) {
+  checked(*this, PQexec(m_connection.get(), sql.c_str()), "statement failed");
+}
+
+PgResult PgConnection::query(std::string const& sql, PgParams const& params) {
+  std::vector<char const*> const values = params.values();
+  std::vector<int> const lengths = params.lengths();
+  std::vector<int> const formats = params.formats();
+  return checked(*this,
+                 PQexecParams(m_connection.get(), sql.c_str(), params.size(), nullptr, values.data(),
+                              lengths.data(), formats.data(), /*resultFormat=*/0),
+                 "statement failed");
+}
+
+void PgConnection::listen(std::string_view channel) {
+  execute("LISTEN " + quotedIdentifier(channel));
+}
+
+void PgConnection::notify(std::string_view channel, std::string_view payload) {
+  query("SELECT pg_notify($1, $2)", PgParams().text(channel).text(payload));
+}
+
+std::vector<PgNotification> PgConnection::notifications() {
+  if (PQconsumeInput(m_connection.get()) == 0) {
+    fail("connection lost");
+  }
+  std::vector<PgNotification> out;
+  while (PGnotify* const raw = PQnotifies(m_connection.get())) {
+    out.push_back({raw->relname, raw->extra != nullptr ? raw->extra : "", raw->be_pid});
+    PQfreemem(raw);
+  }
+  return out;
+}
+
+int PgConnection::socket() const {
+  return PQsocket(m_connection.get());
+}
+
+int PgConnection::backendPid() const {
+  return PQbackendPID(m_connection.get());
+}
+
+bool PgConnection::isOpen() const {
+  return PQstatus(m_connection.get()) == CONNECTION_OK;
+}
+
+std::string PgConnection::quotedIdentifier(std::string_view identifier) const {
+  char* const quoted = PQescapeIdentifier(m_connection.get(), identifier.data(), identifier.size());
+  if (quoted == nullptr) {
+    fail("cannot quote an identifier");
+  }
+  std::string out(quoted);
+  PQfreemem(quoted);
+  return out;
+}
+
+}  // namespace qor::postgres
