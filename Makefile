@@ -5,7 +5,7 @@ ARGS ?=
 # Debian packages the build needs; only the missing ones are installed.
 DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev \
   qt6-base-dev nlohmann-json3-dev libcli11-dev libzip-dev libpugixml-dev libxml2-utils gnuplot-nox pkg-config \
-  libclang-rt-14-dev
+  libclang-rt-14-dev libsqlite3-dev
 
 # The PostgreSQL project store: the client library to build against, and the server the tests start
 # (tests/support/pg/pg-test-server.sh).

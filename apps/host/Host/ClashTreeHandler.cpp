@@ -15,6 +15,17 @@ namespace qor::host {
 
 namespace {
 
+void collectClashes(node::NodeInterface const& node, std::vector<Guid>& clashes) {
+  if (auto const* const clash = dynamic_cast<ClashNode const*>(&node); clash != nullptr && clash->m_clash) {
+    clashes.push_back(clash->m_clash->guid);
+  }
+  if (auto const* const parent = dynamic_cast<node::NodeParentInterface const*>(&node)) {
+    for (node::NodeInterface const* const child : parent->childNodesGet()) {
+      collectClashes(*child, clashes);
+    }
+  }
+}
+
 std::string textOf(node::NodeInterface const& node) {
   auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(&node);
   return base == nullptr ? std::string() : base->m_text;
@@ -23,11 +34,12 @@ std::string textOf(node::NodeInterface const& node) {
 }  // namespace
 
 ClashTreeHandler::ClashTreeHandler(Guid const& action, std::string groupText, Guid const& groupImage,
-                                   Observer observer)
+                                   Observer observer, HiddenObserver hidden)
     : m_action(action),
       m_groupText(std::move(groupText)),
       m_groupImage(groupImage),
-      m_observer(std::move(observer)) {}
+      m_observer(std::move(observer)),
+      m_hidden(std::move(hidden)) {}
 
 std::unique_ptr<node::NodeLeafInterface> ClashTreeHandler::makeClashSet(
     Guid const& action, std::string const& text,
@@ -145,9 +157,19 @@ void ClashTreeHandler::onContextMenuItemSelected(node::NodeInterface& node, int 
       leaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
     }
   }
+  std::vector<Guid> hidden;
+  if (m_hidden) {
+    if (node::NodeLeafInterface const* const going =
+            log::issue::ui::TreeHelperFunctions::pChildNodeFindFromGuid(m_root, target, true)) {
+      collectClashes(*going, hidden);
+    }
+  }
   // Through the panel, so that the filter tree and the tree control lose the copy as well; the
   // node is gone afterwards.
   log::issue::ui::vCustomNodeDelete(m_action, target, false);
+  if (m_hidden && !hidden.empty()) {
+    m_hidden(hidden);
+  }
   notify("hide(" + text + ")");
 }
 

@@ -20,8 +20,11 @@ class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
   // What the handler did, for the host's status line and for tests: "selected(<text>)",
   // "deselected(<text>)", "menu(<text>)", "hide(<text>)".
   using Observer = std::function<void(std::string const& event)>;
+  // The clashes (their records' Guids) that "Hide" took out of the tree, before the "hide" event.
+  using HiddenObserver = std::function<void(std::vector<Guid> const& clashes)>;
 
-  ClashTreeHandler(Guid const& action, std::string groupText, Guid const& groupImage, Observer observer);
+  ClashTreeHandler(Guid const& action, std::string groupText, Guid const& groupImage, Observer observer,
+                   HiddenObserver hidden = {});
 
   // A clash set and its clashes, ready for addCustomTree. Its unread count is that of its
   // unread clashes.
@@ -61,6 +64,7 @@ class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
   std::string m_groupText;
   Guid m_groupImage;
   Observer m_observer;
+  HiddenObserver m_hidden;
   node::NodeRoot<node::NodeLeafInterface> m_root;
   std::unique_ptr<log::issue::ui::ListControlInterface> m_listControl;
 };

@@ -17,6 +17,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfOut;
   std::string bcfVersion = "2.1";
   std::string bcfTopic;
+  std::string exportTo;
   CLI::App app("The issue log of a building-services project: issues of the checks in a tree and a list.",
                "qor-issue-log");
   app.add_option("FILE", file, "Project file (JSON); the sample project when left out")->type_name("");
@@ -36,6 +37,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--bcf-topic", bcfTopic,
                  "Create a BCF topic for this issue, print the archive's path and exit")
       ->type_name("ISSUE_GUID");
+  app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
+      ->type_name("FILE.json");
   try {
     app.parse(argc, argv);
   } catch (CLI::CallForHelp const& help) {
@@ -47,6 +50,9 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   options.file = file.empty() ? defaultFile : std::filesystem::path(file);
   if (!snapshot.empty()) {
     options.snapshot = snapshot;
+  }
+  if (!exportTo.empty()) {
+    options.exportTo = exportTo;
   }
   if (app.count("--search") > 0) {
     options.search = search;

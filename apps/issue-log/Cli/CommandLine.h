@@ -23,6 +23,7 @@ class CommandLine {
     std::filesystem::path bcfOut;    // the project file's folder when not given
     bool bcfVersion3 = false;        // BCF 3.0 instead of 2.1
     std::optional<Guid> bcfTopic;
+    std::optional<std::filesystem::path> exportTo;  // --export: write the log there and exit
   };
 
   // Exit codes: 0 after --help, kBadInput for anything the user must correct.

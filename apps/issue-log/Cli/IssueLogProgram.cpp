@@ -4,6 +4,9 @@
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/ProjectFileWriter.h"
+#include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 
@@ -22,9 +25,17 @@ namespace {
 constexpr char const* kProgram = "qor-issue-log: ";
 constexpr int kFailed = 1;
 
-bool isIssueOf(ProjectFile const& file, Guid const& issue) {
-  return std::any_of(file.issues.begin(), file.issues.end(),
-                     [&](ProjectFile::Issue const& entry) { return entry.guid == issue; });
+bool isIssueOf(ProjectOpener::Opened const& project, Guid const& issue) {
+  auto const named = [&](ProjectFile::Issue const& entry) { return entry.guid == issue; };
+  return std::any_of(project.file.issues.begin(), project.file.issues.end(), named) ||
+         std::any_of(project.newIssues.begin(), project.newIssues.end(), named);
+}
+
+// Every change the panel shows goes to the project's store from here on.
+void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ostream& err) {
+  panel.recordTo(project.store, project.newIssues, project.notKept, [&err](std::string const& fault) {
+    err << kProgram << "changes could not be saved: " << fault << "\n";
+  });
 }
 
 // The BCF plug-in every mode registers, so the list's "Create BCF topic" works in the window too.
@@ -59,17 +70,21 @@ void applyView(IssueLogPanel& panel, CommandLine::Options const& options) {
   }
 }
 
-int runText(ProjectFile file, CommandLine::Options const& options, std::ostream& out) {
-  HeadlessIssueLog log(std::move(file), bcfPlugin(options));
+int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
+            std::ostream& err) {
+  HeadlessIssueLog log(project.file, bcfPlugin(options));
+  record(log.panel(), project, err);
   applyView(log.panel(), options);
   out << log.render();
   return 0;
 }
 
 // Through the panel's own path: the issue's row, its context menu, the BCF entry.
-int runBcfTopic(ProjectFile file, CommandLine::Options const& options, std::ostream& out, std::ostream& err) {
+int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
+                std::ostream& err) {
   std::shared_ptr<bcf::BcfPlugin> plugin;
-  HeadlessIssueLog log(std::move(file), bcfPlugin(options, &plugin));
+  HeadlessIssueLog log(project.file, bcfPlugin(options, &plugin));
+  record(log.panel(), project, err);
   using Outcome = HeadlessIssueLog::MenuOutcome;
   Outcome const outcome = log.chooseListMenuEntryForIssue(
       *options.bcfTopic, log::issue::ui::ListControlMessageNodes::kMenuIdCreateBcfTopic);
@@ -95,8 +110,8 @@ int runBcfTopic(ProjectFile file, CommandLine::Options const& options, std::ostr
   return 0;
 }
 
-int runWindow(int argc, char** argv, ProjectFile file, CommandLine::Options const& options, std::ostream& out,
-              std::ostream& err) {
+int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
+              std::ostream& out, std::ostream& err) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
@@ -111,7 +126,9 @@ int runWindow(int argc, char** argv, ProjectFile file, CommandLine::Options cons
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName("qor-issue-log");
-  IssueLogWindow window(std::move(file), snapshotOnly ? 0.0 : options.arrivalsPerSecond, bcfPlugin(options));
+  IssueLogWindow window(std::move(project.file), snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                        bcfPlugin(options));
+  record(window.panel(), project, err);
   applyView(window.panel(), options);
   if (snapshotOnly) {
     if (!window.saveSnapshot(*options.snapshot)) {
@@ -134,31 +151,51 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
-  ProjectFile file;
+  ProjectOpener::Opened project;
   try {
-    file = loadProjectFile(options.file);
+    // The sample shipped with the program is a demonstration: its store stays in memory, so that
+    // nothing is written beside it.
+    project = ProjectOpener::open(options.file, options.file != defaultFile);
   } catch (ProjectFileError const& error) {
     err << kProgram << error.what() << "\n";
     return CommandLine::kBadInput;
+  } catch (ProjectStoreError const& error) {
+    err << kProgram << error.what() << "\n";
+    return CommandLine::kBadInput;
+  }
+  if (project.notKept && options.file != defaultFile) {
+    err << kProgram << *project.notKept << "\n";
+  }
+  if (options.exportTo) {
+    try {
+      ProjectFile all = project.store->load();
+      all.name = project.file.name;
+      ProjectFileWriter::write(all, *options.exportTo);
+    } catch (std::exception const& error) {
+      err << kProgram << "--export: " << error.what() << "\n";
+      return kFailed;
+    }
+    out << "Exported " << options.exportTo->string() << "\n";
+    return 0;
   }
   for (auto const& [name, issue] :
        {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
-    if (issue && !isIssueOf(file, *issue)) {
+    if (issue && !isIssueOf(project, *issue)) {
       err << kProgram << options.file.string() << ": " << name << ": no issue has the Guid "
           << issue->toString() << "\n";
       return CommandLine::kBadInput;
     }
   }
   if (options.bcfTopic) {
-    return runBcfTopic(std::move(file), options, out, err);
+    return runBcfTopic(project, options, out, err);
   }
   if (options.text) {
-    int const result = runText(file, options, out);
+    int const result = runText(project, options, out, err);
     if (!options.snapshot || result != 0) {
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(file), options, out, err);
+  return runWindow(argc, argv, std::move(project), options, out, err);
 }
 
 }  // namespace qor::issuelog

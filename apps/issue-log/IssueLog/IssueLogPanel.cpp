@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::issuelog {
@@ -165,6 +167,10 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
 }
 
 IssueLogPanel::~IssueLogPanel() {
+  if (m_recorder) {
+    commitChanges();
+    m_store->broadcaster().unregisterListener(m_recorder);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
   if (m_registeredClashFactory) {
@@ -193,9 +199,14 @@ void IssueLogPanel::registerClashTree() {
   Guid const action = m_clashAction;
   std::string const name = m_project->file().collisionDetection->name;
   auto create = [this, action, name]() -> std::unique_ptr<ui::CustomTreeInterface> {
-    return std::make_unique<host::ClashTreeHandler>(action, name,
-                                                    HostImages::id(HostImages::Icon::CollisionGroup),
-                                                    [this](std::string const& event) { clashEvent(event); });
+    return std::make_unique<host::ClashTreeHandler>(
+        action, name, HostImages::id(HostImages::Icon::CollisionGroup),
+        [this](std::string const& event) { clashEvent(event); },
+        [this](std::vector<Guid> const& hidden) {
+          if (m_recorder) {
+            m_recorder->clashesHidden(hidden);
+          }
+        });
   };
   ui::registerActionTreeHandlerFactory(
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
@@ -228,6 +239,7 @@ void IssueLogPanel::addClashes() {
       record->guid = clash.guid;
       record->read = clash.read;
       unread += clash.read ? 0 : 1;
+      m_clashRecords.push_back(record);
       clashes.push_back(std::move(record));
     }
     m_clashCount += clashes.size();
@@ -263,6 +275,86 @@ void IssueLogPanel::clashEvent(std::string const& event) {
 void IssueLogPanel::idle() {
   m_issueActions.removePending();
   m_panel->vOnIdleProcessing();
+  commitChanges();
+}
+
+void IssueLogPanel::commitChanges() {
+  if (!m_recorder) {
+    return;
+  }
+  std::optional<std::string> fault = m_recorder->commit();
+  if (fault && fault != m_lastStoreFault) {
+    m_status.messageSet("Changes could not be saved: " + *fault);
+    if (m_storeFault) {
+      m_storeFault(*fault);
+    }
+  }
+  m_lastStoreFault = std::move(fault);
+}
+
+void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
+                             std::vector<ProjectFile::Issue> const& newIssues,
+                             std::optional<std::string> const& notKept,
+                             std::function<void(std::string const&)> fault) {
+  if (m_recorder) {
+    m_store->broadcaster().unregisterListener(m_recorder);
+  }
+  for (auto const& issue : newIssues) {
+    m_store->issueAdd(m_issues.instanceOf(issue));
+  }
+  m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
+  m_storeFault = std::move(fault);
+  m_recorder->clashesWatch(m_clashRecords);
+  // What the store holds is what the panel was built from; a read mark made since (say, by
+  // selecting the first new issue) is recorded now. Both lists are in store order, so the walk is
+  // one pass unless something was removed.
+  std::vector<std::shared_ptr<IssueInstance>> const stored = m_store->issuesGet();
+  std::vector<ProjectFile::Issue> const& fileIssues = m_project->file().issues;
+  auto storedRead = [&](std::size_t at) -> ProjectFile::Issue const* {
+    if (at < fileIssues.size()) {
+      return &fileIssues[at];
+    }
+    return at - fileIssues.size() < newIssues.size() ? &newIssues[at - fileIssues.size()] : nullptr;
+  };
+  std::size_t const held = fileIssues.size() + newIssues.size();
+  bool sameOrder = stored.size() == held;
+  for (std::size_t i = 0; sameOrder && i < stored.size(); ++i) {
+    ProjectFile::Issue const* const entry = storedRead(i);
+    if (entry->guid != stored[i]->guid) {
+      sameOrder = false;
+    } else if (entry->read != stored[i]->read) {
+      m_recorder->readStateRecord(entry->guid, stored[i]->read);
+    }
+  }
+  if (!sameOrder) {
+    std::unordered_map<Guid, bool> reads;
+    reads.reserve(held);
+    for (std::size_t i = 0; i < held; ++i) {
+      reads.emplace(storedRead(i)->guid, storedRead(i)->read);
+    }
+    std::vector<std::shared_ptr<IssueInstance>> gone;
+    std::unordered_set<Guid> present;
+    for (auto const& issue : stored) {
+      present.insert(issue->guid);
+      auto const found = reads.find(issue->guid);
+      if (found != reads.end() && found->second != issue->read) {
+        m_recorder->readStateRecord(issue->guid, issue->read);
+      }
+    }
+    for (auto const& [guid, read] : reads) {
+      if (!present.contains(guid)) {
+        auto removed = std::make_shared<IssueInstance>();
+        removed->guid = guid;
+        gone.push_back(std::move(removed));
+      }
+    }
+    m_recorder->issuesRemoved(gone);
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+  if (notKept) {
+    m_status.messageSet("Read-only: " + *notKept);
+  }
+  commitChanges();
 }
 
 bool IssueLogPanel::selectIssue(Guid const& issue) {

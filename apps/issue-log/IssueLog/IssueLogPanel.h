@@ -11,6 +11,8 @@
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
 #include "ProjectFile/ProjectFile.h"
+#include "ProjectStore/ProjectStore.h"
+#include "ProjectStore/ProjectStoreRecorder.h"
 #include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Qor/Plugin/BaseInterface.h"
 #include "UI/Log/Issue/UserControl.h"
@@ -51,8 +53,19 @@ class IssueLogPanel {
   IssueLogPanel& operator=(IssueLogPanel const&) = delete;
 
   // What the host does when its event loop is idle: resolved issues leave the store, then the
-  // panel finishes the work its event handlers deferred.
+  // panel finishes the work its event handlers deferred, then (see recordTo) what changed is
+  // committed to the project store in one transaction.
   void idle();
+
+  // From here on every change the panel shows (read marks, removals by any path, arrivals,
+  // hidden clashes and their read marks) goes to `store`, one transaction per idle step and a
+  // last one when the panel goes. `newIssues` (already stored: a changed project file brought
+  // them) arrive first, so that they count as new. Read marks made while the panel was built are
+  // picked up. When the store keeps nothing, the status line says `notKept`. A failed commit is
+  // shown on the status line and handed to `fault`; its changes go with the next one.
+  void recordTo(std::shared_ptr<ProjectStore> store, std::vector<ProjectFile::Issue> const& newIssues = {},
+                std::optional<std::string> const& notKept = std::nullopt,
+                std::function<void(std::string const&)> fault = {});
 
   // Selects the issue as the host's "show issue" does: its node in the tree, its rows in the
   // list. False when the store holds no issue with that Guid.
@@ -87,6 +100,7 @@ class IssueLogPanel {
   void registerClashTree();
   void addClashes();
   void clashEvent(std::string const& event);
+  void commitChanges();
 
   IssueLogControls m_controls;
   std::shared_ptr<ProjectIndex const> m_project;
@@ -105,6 +119,10 @@ class IssueLogPanel {
   bool m_registeredClashFactory = false;
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
+  std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
+  std::shared_ptr<ProjectStoreRecorder> m_recorder;
+  std::function<void(std::string const&)> m_storeFault;
+  std::optional<std::string> m_lastStoreFault;
   // Last: the panel goes before the host objects and the store it refers to.
   std::shared_ptr<log::issue::ui::UserControl> m_panel;
 };

@@ -1,5 +1,7 @@
 #include "ProjectFile/ProjectFileLoader.h"
 
+#include "Generator/ProjectGenerator.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace qor::issuelog {
@@ -255,6 +259,46 @@ TEST(ProjectFileLoaderTest, TheSampleLoadsWithEveryKindOfIssue) {
   EXPECT_GT(solvable, 0);
   ASSERT_TRUE(file.collisionDetection.has_value());
   EXPECT_GE(file.collisionDetection->runs.size(), 2U);
+}
+
+std::string generated(GeneratorOptions const& options) {
+  std::ostringstream out;
+  writeGeneratedProject(out, options);
+  return out.str();
+}
+
+TEST(ProjectFileLoaderTest, AGeneratedProjectLoadsWithItsIssuesAndTheSameSeedGivesTheSameBytes) {
+  GeneratorOptions options;
+  options.issues = 2500;
+  options.seed = 11;
+  options.readFraction = 0.25;
+  options.clashes = 7;
+  std::string const text = generated(options);
+  ProjectFile const file = parsed(text);
+  ASSERT_EQ(file.issues.size(), 2500U);
+  std::size_t read = 0;
+  std::set<log::issue::Category::Type> types;
+  for (auto const& issue : file.issues) {
+    read += issue.read ? 1 : 0;
+    types.insert(issue.type);
+  }
+  EXPECT_NEAR(static_cast<double>(read) / 2500.0, 0.25, 0.04);
+  EXPECT_EQ(types.size(), 3U);
+  ASSERT_TRUE(file.collisionDetection.has_value());
+  std::size_t clashes = 0;
+  for (auto const& run : file.collisionDetection->runs) {
+    clashes += run.clashes.size();
+  }
+  EXPECT_EQ(clashes, 7U);
+
+  EXPECT_EQ(generated(options), text);
+  options.seed = 12;
+  EXPECT_NE(generated(options), text);
+  options.clashes = 0;
+  options.issues = 0;
+  ProjectFile const empty = parsed(generated(options));
+  EXPECT_TRUE(empty.issues.empty());
+  EXPECT_FALSE(empty.collisionDetection.has_value());
 }
 
 // Damaged copies of a valid file and plain noise: either a checked file or a ProjectFileError,

@@ -1,0 +1,140 @@
+#include "ProjectStore/ProjectOpener.h"
+
+#include "ProjectFile/ProjectFileError.h"
+#include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/ProjectMerge.h"
+#include "ProjectStore/SqliteProjectStore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace qor::issuelog {
+
+namespace {
+
+using Access = SqliteProjectStore::Access;
+
+std::optional<SourceStamp> stampOf(std::filesystem::path const& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return SourceStamp{
+      static_cast<std::uint64_t>(status.st_size),
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+std::filesystem::path folderOf(std::filesystem::path const& path) {
+  return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+bool canWrite(std::filesystem::path const& path) {
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string notKeptBecause(std::filesystem::path const& folder) {
+  return "the folder " + folder.string() + " cannot be written: changes will not be kept";
+}
+
+// Moves the trailing new issues of a merge out of the file.
+ProjectOpener::Opened split(ProjectMerge::Result merged) {
+  ProjectOpener::Opened opened;
+  auto& issues = merged.file.issues;
+  auto const firstNew = issues.end() - static_cast<std::ptrdiff_t>(merged.newIssues);
+  opened.newIssues.assign(std::make_move_iterator(firstNew), std::make_move_iterator(issues.end()));
+  issues.erase(firstNew, issues.end());
+  opened.file = std::move(merged.file);
+  return opened;
+}
+
+}  // namespace
+
+std::filesystem::path ProjectOpener::storePathOf(std::filesystem::path const& projectFile) {
+  std::filesystem::path store = projectFile;
+  store += kStoreExtension;
+  return store;
+}
+
+ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, bool keepChanges) {
+  if (!keepChanges) {
+    Opened opened;
+    opened.file = loadProjectFile(path);
+    opened.store =
+        SqliteProjectStore::createInMemory(path.string(), opened.file, stampOf(path).value_or(SourceStamp{}));
+    opened.notKept = "changes to the sample project will not be kept";
+    return opened;
+  }
+  if (path.extension() == kStoreExtension) {
+    // A store given directly: it is the project.
+    bool const writable = canWrite(folderOf(path)) && canWrite(path);
+    std::shared_ptr<SqliteProjectStore> store =
+        SqliteProjectStore::open(path, writable ? Access::Write : Access::ReadOnly);
+    Opened opened;
+    opened.file = store->load();
+    opened.file.fileName = path.string();
+    if (writable) {
+      opened.store = std::move(store);
+    } else {
+      opened.store = SqliteProjectStore::createInMemory(path.string(), opened.file,
+                                                        store->source().value_or(SourceStamp{}));
+      opened.notKept = notKeptBecause(folderOf(path));
+    }
+    return opened;
+  }
+
+  std::filesystem::path const storePath = storePathOf(path);
+  std::filesystem::path const folder = folderOf(path);
+  std::optional<SourceStamp> const stamp = stampOf(path);
+  if (!stamp) {
+    throw ProjectFileError(path.string(), std::string(),
+                           std::string("cannot be read: ") + std::strerror(errno));
+  }
+  std::error_code error;
+  bool const storeExists = std::filesystem::exists(std::filesystem::symlink_status(storePath, error));
+  bool const writable = canWrite(folder) && (!storeExists || canWrite(storePath));
+
+  if (!storeExists) {
+    ProjectFile file = loadProjectFile(path);
+    Opened opened;
+    if (writable) {
+      opened.store = SqliteProjectStore::create(storePath, file, *stamp);
+    } else {
+      opened.store = SqliteProjectStore::createInMemory(storePath.string(), file, *stamp);
+      opened.notKept = notKeptBecause(folder);
+    }
+    opened.file = std::move(file);
+    return opened;
+  }
+
+  std::shared_ptr<SqliteProjectStore> store =
+      SqliteProjectStore::open(storePath, writable ? Access::Write : Access::ReadOnly);
+  Opened opened;
+  if (store->source() == stamp) {
+    opened.file = store->load();
+  } else {
+    // The file was written again since the import: merge it in.
+    ProjectFile fresh = loadProjectFile(path);
+    opened = split(ProjectMerge::merge(store->load(), store->removed(), std::move(fresh)));
+    if (writable) {
+      ProjectFile all = opened.file;
+      all.issues.insert(all.issues.end(), opened.newIssues.begin(), opened.newIssues.end());
+      store->replace(all, *stamp);
+    }
+  }
+  opened.file.fileName = path.string();
+  if (writable) {
+    opened.store = std::move(store);
+  } else {
+    ProjectFile all = opened.file;
+    all.issues.insert(all.issues.end(), opened.newIssues.begin(), opened.newIssues.end());
+    opened.store = SqliteProjectStore::createInMemory(storePath.string(), all, *stamp);
+    opened.notKept = notKeptBecause(folder);
+  }
+  return opened;
+}
+
+}  // namespace qor::issuelog

@@ -1,0 +1,778 @@
+#include "ProjectStore/SqliteProjectStore.h"
+
+#include "ProjectStore/ProjectStoreError.h"
+#include "Qor/Sqlite/SqliteError.h"
+#include "Qor/Sqlite/SqliteTransaction.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <system_error>
+#include <utility>
+
+namespace qor::issuelog {
+
+using sqlite::SqliteDatabase;
+using sqlite::SqliteError;
+using sqlite::SqliteStatement;
+using sqlite::SqliteTransaction;
+
+namespace {
+
+// Version 1: the project's sections, categories, issues, clashes, removed Guids and the meta
+// table. Guids are 16-byte blobs in the byte order of their text form; lists of Guids are their
+// blobs one after another.
+constexpr char const* kSchemaVersion1 = R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE models(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL);
+CREATE TABLE system_types(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL,
+                          icon TEXT NOT NULL);
+CREATE TABLE systems(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL,
+                     system_type BLOB NOT NULL, model BLOB NOT NULL);
+CREATE TABLE actions(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL);
+CREATE TABLE messages(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, text TEXT NOT NULL);
+CREATE TABLE objects(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL,
+                     kind TEXT NOT NULL, model BLOB NOT NULL, system BLOB, profession TEXT NOT NULL);
+CREATE TABLE categories(id INTEGER PRIMARY KEY, system BLOB NOT NULL, action BLOB, message BLOB NOT NULL,
+                        type INTEGER NOT NULL);
+CREATE TABLE issues(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL, category INTEGER NOT NULL,
+                    objects BLOB NOT NULL, text TEXT NOT NULL, read INTEGER NOT NULL,
+                    notification INTEGER NOT NULL, solvers BLOB, solvers_without_active_model INTEGER NOT NULL,
+                    time REAL NOT NULL);
+CREATE UNIQUE INDEX issues_by_guid ON issues(guid);
+CREATE TABLE clash_runs(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, name TEXT NOT NULL);
+CREATE TABLE clashes(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, run INTEGER NOT NULL,
+                     text TEXT NOT NULL, objects BLOB NOT NULL, read INTEGER NOT NULL);
+CREATE TABLE removed(guid BLOB PRIMARY KEY) WITHOUT ROWID;
+)sql";
+
+void migrateToVersion1(SqliteDatabase& database) {
+  database.execute(kSchemaVersion1);
+  database.execute("PRAGMA application_id = " + std::to_string(SqliteProjectStore::kApplicationId));
+}
+
+// Step i takes a store of version i to version i + 1.
+constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
+    &migrateToVersion1};
+
+using GuidBytes = std::array<std::byte, 16>;
+
+GuidBytes bytesOf(Guid const& guid) {
+  GuidBytes bytes{};
+  auto put = [&bytes](std::size_t at, std::uint64_t value, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      bytes[at + i] = static_cast<std::byte>((value >> (8 * (count - 1 - i))) & 0xffU);
+    }
+  };
+  put(0, guid.data1, 4);
+  put(4, guid.data2, 2);
+  put(6, guid.data3, 2);
+  for (std::size_t i = 0; i < 8; ++i) {
+    bytes[8 + i] = static_cast<std::byte>(guid.data4[i]);
+  }
+  return bytes;
+}
+
+Guid guidOf(std::span<std::byte const> bytes) {
+  if (bytes.size() != 16) {
+    return Guid{};
+  }
+  auto get = [&bytes](std::size_t at, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      value = (value << 8) | std::to_integer<std::uint64_t>(bytes[at + i]);
+    }
+    return value;
+  };
+  Guid guid;
+  guid.data1 = static_cast<std::uint32_t>(get(0, 4));
+  guid.data2 = static_cast<std::uint16_t>(get(4, 2));
+  guid.data3 = static_cast<std::uint16_t>(get(6, 2));
+  for (std::size_t i = 0; i < 8; ++i) {
+    guid.data4[i] = std::to_integer<std::uint8_t>(bytes[8 + i]);
+  }
+  return guid;
+}
+
+void bindGuid(SqliteStatement& statement, int index, Guid const& guid) {
+  GuidBytes const bytes = bytesOf(guid);
+  statement.bindBlob(index, bytes);
+}
+
+// A null Guid (no action, no system) is NULL.
+void bindOptionalGuid(SqliteStatement& statement, int index, Guid const& guid) {
+  if (guid == Guid{}) {
+    statement.bindNull(index);
+  } else {
+    bindGuid(statement, index, guid);
+  }
+}
+
+Guid columnGuid(SqliteStatement const& statement, int column) {
+  return statement.isNull(column) ? Guid{} : guidOf(statement.blob(column));
+}
+
+std::vector<std::byte> guidList(std::vector<Guid> const& guids) {
+  std::vector<std::byte> bytes;
+  bytes.reserve(guids.size() * 16);
+  for (Guid const& guid : guids) {
+    GuidBytes const one = bytesOf(guid);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return bytes;
+}
+
+std::vector<Guid> guidListOf(std::span<std::byte const> bytes) {
+  std::vector<Guid> guids;
+  guids.reserve(bytes.size() / 16);
+  for (std::size_t at = 0; at + 16 <= bytes.size(); at += 16) {
+    guids.push_back(guidOf(bytes.subspan(at, 16)));
+  }
+  return guids;
+}
+
+// Each text as a 4-byte little-endian length and its bytes.
+std::vector<std::byte> textList(std::vector<std::string> const& texts) {
+  std::vector<std::byte> bytes;
+  for (std::string const& text : texts) {
+    auto const size = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) {
+      bytes.push_back(static_cast<std::byte>((size >> (8 * i)) & 0xffU));
+    }
+    auto const* const data = reinterpret_cast<std::byte const*>(text.data());
+    bytes.insert(bytes.end(), data, data + text.size());
+  }
+  return bytes;
+}
+
+std::vector<std::string> textListOf(std::span<std::byte const> bytes) {
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) {
+      size |= std::to_integer<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    }
+    at += 4;
+    if (size > bytes.size() - at) {
+      break;
+    }
+    texts.emplace_back(reinterpret_cast<char const*>(bytes.data() + at), size);
+    at += size;
+  }
+  return texts;
+}
+
+std::string what(SqliteError const& error) {
+  switch (error.code()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the project is open in another program; close it there first";
+    case SQLITE_NOTADB:
+      return "is not a project database of qor-issue-log (not an SQLite file)";
+    case SQLITE_CORRUPT:
+      return std::string("the project database is damaged (") + error.what() +
+             "); it was left as it is, move it away to import the project file again";
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+      return std::string("cannot be written (") + error.what() + ")";
+    default:
+      return error.what();
+  }
+}
+
+void syncPath(std::filesystem::path const& path, int flags) {
+  int const fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
+  }
+  int const result = ::fsync(fd);
+  int const error = errno;
+  ::close(fd);
+  if (result != 0) {
+    throw std::system_error(error, std::generic_category(), "cannot write " + path.string() + " to disk");
+  }
+}
+
+}  // namespace
+
+SqliteProjectStore::SqliteProjectStore(std::unique_ptr<SqliteDatabase> database, std::string name,
+                                       bool keepsChanges)
+    : m_database(std::move(database)), m_name(std::move(name)), m_keepsChanges(keepsChanges) {}
+
+SqliteProjectStore::~SqliteProjectStore() = default;
+
+void SqliteProjectStore::fail(std::exception const& error) const {
+  if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
+    throw ProjectStoreError(m_name, what(*sqliteError));
+  }
+  if (dynamic_cast<ProjectStoreError const*>(&error) != nullptr) {
+    throw ProjectStoreError(static_cast<ProjectStoreError const&>(error));
+  }
+  throw ProjectStoreError(m_name, error.what());
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::open(std::filesystem::path const& path,
+                                                             Access access) {
+  std::string const name = path.string();
+  std::unique_ptr<SqliteProjectStore> store;
+  try {
+    auto database = std::make_unique<SqliteDatabase>(
+        path, access == Access::Write ? SqliteDatabase::Mode::ReadWrite : SqliteDatabase::Mode::ReadOnly);
+    store.reset(new SqliteProjectStore(std::move(database), name, access == Access::Write));
+  } catch (SqliteError const& error) {
+    throw ProjectStoreError(name, std::string("cannot be opened (") + error.what() + ")");
+  }
+  try {
+    store->checkOpened(access);
+  } catch (std::exception const& error) {
+    store->fail(error);
+  }
+  return store;
+}
+
+void SqliteProjectStore::checkOpened(Access access) {
+  SqliteDatabase& database = *m_database;
+  // Exclusive: the lock taken by the first read or write is kept until the store closes (and no
+  // shared-memory file is needed, so a read-only folder can be read).
+  database.execute("PRAGMA locking_mode = EXCLUSIVE");
+  std::int64_t const applicationId = database.integer("PRAGMA application_id");
+  if (applicationId != kApplicationId) {
+    throw ProjectStoreError(m_name, "is not a project database of qor-issue-log");
+  }
+  std::int64_t const version = database.integer("SELECT value FROM meta WHERE key = 'schema_version'", -1);
+  if (version < 0) {
+    throw ProjectStoreError(m_name, "is not a project database of qor-issue-log (no schema version)");
+  }
+  if (version > kSchemaVersion) {
+    throw ProjectStoreError(m_name, "was written by a newer qor-issue-log (schema version " +
+                                        std::to_string(version) + ", this program reads up to " +
+                                        std::to_string(kSchemaVersion) + "); it was left as it is");
+  }
+  if (access == Access::ReadOnly) {
+    if (version < kSchemaVersion) {
+      throw ProjectStoreError(m_name, "has the older schema version " + std::to_string(version) +
+                                          " and cannot be upgraded in a folder that cannot be written");
+    }
+    return;
+  }
+  if (database.text("PRAGMA journal_mode = WAL") != "wal") {
+    throw ProjectStoreError(m_name, "cannot be switched to write-ahead logging");
+  }
+  database.execute("PRAGMA synchronous = NORMAL");
+  // Takes the exclusive lock now, so that a second program on the project is refused at its
+  // start, not at its first change.
+  database.execute("BEGIN EXCLUSIVE; COMMIT");
+  migrate();
+}
+
+void SqliteProjectStore::migrate() {
+  SqliteDatabase& database = *m_database;
+  bool const hasMeta =
+      database.integer("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'meta'") > 0;
+  std::int64_t version =
+      hasMeta ? database.integer("SELECT value FROM meta WHERE key = 'schema_version'", 0) : 0;
+  while (version < kSchemaVersion) {
+    SqliteTransaction transaction(database);
+    kMigrations[static_cast<std::size_t>(version)](database);
+    ++version;
+    SqliteStatement& set =
+        database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES('schema_version', ?)");
+    set.bind(1, version);
+    set.run();
+    transaction.commit();
+  }
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::path const& path,
+                                                               ProjectFile const& file,
+                                                               SourceStamp const& stamp) {
+  std::string const name = path.string();
+  std::filesystem::path temporary = path;
+  temporary += ".importing-" + std::to_string(::getpid());
+  try {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    {
+      auto database = std::make_unique<SqliteDatabase>(temporary, SqliteDatabase::Mode::ReadWriteCreate);
+      SqliteProjectStore building(std::move(database), name, true);
+      // Nobody else sees this file until it is complete: no journal, no syncs until the end.
+      building.database().execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+      building.migrate();
+      building.insertAll(file, stamp);
+      if (building.database().text("PRAGMA journal_mode = WAL") != "wal") {
+        throw ProjectStoreError(name, "cannot be switched to write-ahead logging");
+      }
+    }
+    syncPath(temporary, O_RDONLY);
+    if (std::filesystem::exists(path)) {
+      throw ProjectStoreError(name, "appeared while the project was imported; it was left as it is");
+    }
+    std::filesystem::rename(temporary, path);
+    syncPath(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(),
+             O_RDONLY | O_DIRECTORY);
+  } catch (std::exception const& error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
+      throw ProjectStoreError(name, "cannot be created: " + what(*sqliteError));
+    }
+    if (auto const* const storeError = dynamic_cast<ProjectStoreError const*>(&error)) {
+      throw ProjectStoreError(*storeError);
+    }
+    throw ProjectStoreError(name, std::string("cannot be created: ") + error.what());
+  }
+  return open(path, Access::Write);
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::string const& name,
+                                                                       ProjectFile const& file,
+                                                                       SourceStamp const& stamp) {
+  std::unique_ptr<SqliteProjectStore> store;
+  try {
+    auto database = std::make_unique<SqliteDatabase>(name, SqliteDatabase::Mode::Memory);
+    store.reset(new SqliteProjectStore(std::move(database), name, false));
+    store->migrate();
+    store->insertAll(file, stamp);
+  } catch (SqliteError const& error) {
+    throw ProjectStoreError(name, what(error));
+  }
+  return store;
+}
+
+void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
+  SqliteDatabase& database = *m_database;
+  SqliteTransaction transaction(database);
+  database.execute(
+      "DELETE FROM models; DELETE FROM system_types; DELETE FROM systems; DELETE FROM actions;"
+      "DELETE FROM messages; DELETE FROM objects; DELETE FROM categories; DELETE FROM clashes;"
+      "DELETE FROM clash_runs;"
+      // The Guid index is built once after the rows, which is much faster than row by row.
+      "DROP INDEX issues_by_guid; DELETE FROM issues;");
+  m_categories.clear();
+  m_nextCategory = 1;
+
+  auto setMeta = [&database](char const* key, auto const& value) {
+    SqliteStatement& statement = database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+    statement.bind(1, std::string_view(key));
+    statement.bind(2, value);
+    statement.run();
+  };
+  auto setMetaGuid = [&database](char const* key, std::optional<Guid> const& value) {
+    SqliteStatement& statement = database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+    statement.bind(1, std::string_view(key));
+    if (value) {
+      bindGuid(statement, 2, *value);
+    } else {
+      statement.bindNull(2);
+    }
+    statement.run();
+  };
+  setMeta("name", std::string_view(file.name));
+  setMetaGuid("active_model", file.activeModel);
+  setMeta("source_size", static_cast<std::int64_t>(stamp.size));
+  setMeta("source_modified_ns", stamp.modifiedNs);
+  setMetaGuid("collision_action",
+              file.collisionDetection ? std::optional<Guid>(file.collisionDetection->action) : std::nullopt);
+  setMeta("collision_name",
+          std::string_view(file.collisionDetection ? file.collisionDetection->name : std::string()));
+
+  {
+    SqliteStatement& insert = database.prepared("INSERT INTO models(guid, name) VALUES(?, ?)");
+    for (auto const& model : file.models) {
+      bindGuid(insert, 1, model.guid);
+      insert.bind(2, std::string_view(model.name));
+      insert.run();
+    }
+  }
+  {
+    SqliteStatement& insert = database.prepared("INSERT INTO system_types(guid, name, icon) VALUES(?, ?, ?)");
+    for (auto const& type : file.systemTypes) {
+      bindGuid(insert, 1, type.guid);
+      insert.bind(2, std::string_view(type.name));
+      insert.bind(3, std::string_view(type.icon));
+      insert.run();
+    }
+  }
+  {
+    SqliteStatement& insert =
+        database.prepared("INSERT INTO systems(guid, name, system_type, model) VALUES(?, ?, ?, ?)");
+    for (auto const& system : file.systems) {
+      bindGuid(insert, 1, system.guid);
+      insert.bind(2, std::string_view(system.name));
+      bindGuid(insert, 3, system.systemType);
+      bindGuid(insert, 4, system.model);
+      insert.run();
+    }
+  }
+  {
+    SqliteStatement& insert = database.prepared("INSERT INTO actions(guid, name) VALUES(?, ?)");
+    for (auto const& action : file.actions) {
+      bindGuid(insert, 1, action.guid);
+      insert.bind(2, std::string_view(action.name));
+      insert.run();
+    }
+  }
+  {
+    SqliteStatement& insert = database.prepared("INSERT INTO messages(guid, text) VALUES(?, ?)");
+    for (auto const& message : file.messages) {
+      bindGuid(insert, 1, message.guid);
+      insert.bind(2, std::string_view(message.text));
+      insert.run();
+    }
+  }
+  {
+    SqliteStatement& insert = database.prepared(
+        "INSERT INTO objects(guid, name, kind, model, system, profession) VALUES(?, ?, ?, ?, ?, ?)");
+    for (auto const& object : file.objects) {
+      bindGuid(insert, 1, object.guid);
+      insert.bind(2, std::string_view(object.name));
+      insert.bind(3, std::string_view(object.kind));
+      bindGuid(insert, 4, object.model);
+      bindOptionalGuid(insert, 5, object.system.value_or(Guid{}));
+      insert.bind(6, std::string_view(object.profession));
+      insert.run();
+    }
+  }
+  for (auto const& issue : file.issues) {
+    insertIssue(issue);
+  }
+  database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
+  if (file.collisionDetection) {
+    SqliteStatement& insertRun = database.prepared("INSERT INTO clash_runs(guid, name) VALUES(?, ?)");
+    SqliteStatement& insertClash =
+        database.prepared("INSERT INTO clashes(guid, run, text, objects, read) VALUES(?, ?, ?, ?, ?)");
+    for (auto const& run : file.collisionDetection->runs) {
+      bindGuid(insertRun, 1, run.guid);
+      insertRun.bind(2, std::string_view(run.name));
+      insertRun.run();
+      std::int64_t const runSeq = sqlite3_last_insert_rowid(database.handle());
+      for (auto const& clash : run.clashes) {
+        bindGuid(insertClash, 1, clash.guid);
+        insertClash.bind(2, runSeq);
+        insertClash.bind(3, std::string_view(clash.text));
+        insertClash.bindBlob(4, guidList(clash.objects));
+        insertClash.bind(5, std::int64_t{clash.read ? 1 : 0});
+        insertClash.run();
+      }
+    }
+  }
+  transaction.commit();
+}
+
+std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
+  CategoryKey const key{issue.system, issue.action, issue.message, static_cast<std::int32_t>(issue.type)};
+  auto const found = m_categories.find(key);
+  if (found != m_categories.end()) {
+    return found->second;
+  }
+  std::int64_t const id = m_nextCategory++;
+  SqliteStatement& insert =
+      m_database->prepared("INSERT INTO categories(id, system, action, message, type) VALUES(?, ?, ?, ?, ?)");
+  insert.bind(1, id);
+  bindGuid(insert, 2, issue.system);
+  bindOptionalGuid(insert, 3, issue.action);
+  bindGuid(insert, 4, issue.message);
+  insert.bind(5, std::int64_t{static_cast<std::int32_t>(issue.type)});
+  insert.run();
+  m_categories.emplace(key, id);
+  return id;
+}
+
+void SqliteProjectStore::insertIssue(ProjectFile::Issue const& issue) {
+  std::int64_t const category = categoryId(issue);
+  SqliteStatement& insert = m_database->prepared(
+      "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
+      " solvers_without_active_model, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  bindGuid(insert, 1, issue.guid);
+  insert.bind(2, category);
+  insert.bindBlob(3, guidList(issue.objects));
+  insert.bind(4, std::string_view(issue.text));
+  insert.bind(5, std::int64_t{issue.read ? 1 : 0});
+  insert.bind(6, std::int64_t{issue.notificationKind});
+  if (issue.solvers.empty()) {
+    insert.bindNull(7);
+  } else {
+    insert.bindBlob(7, textList(issue.solvers));
+  }
+  insert.bind(8, std::int64_t{issue.solversWithoutActiveModel ? 1 : 0});
+  insert.bind(9, issue.time);
+  insert.run();
+}
+
+void SqliteProjectStore::loadCategories() {
+  m_categories.clear();
+  m_nextCategory = 1;
+  SqliteStatement& select = m_database->prepared("SELECT id, system, action, message, type FROM categories");
+  while (select.step()) {
+    std::int64_t const id = select.integer(0);
+    m_categories.emplace(CategoryKey{columnGuid(select, 1), columnGuid(select, 2), columnGuid(select, 3),
+                                     static_cast<std::int32_t>(select.integer(4))},
+                         id);
+    m_nextCategory = std::max(m_nextCategory, id + 1);
+  }
+  select.reset();
+}
+
+ProjectFile SqliteProjectStore::load() {
+  ProjectFile file;
+  try {
+    SqliteDatabase& database = *m_database;
+    // One read transaction: every table from the same commit.
+    database.execute("BEGIN");
+    struct EndRead {
+      SqliteDatabase& database;
+      ~EndRead() { database.rollbackQuietly(); }
+    } endRead{database};
+    file.fileName = m_name;
+    {
+      SqliteStatement& select = database.prepared("SELECT key, value FROM meta");
+      std::optional<Guid> collisionAction;
+      std::string collisionName;
+      while (select.step()) {
+        std::string_view const key = select.text(0);
+        if (key == "name") {
+          file.name = std::string(select.text(1));
+        } else if (key == "active_model" && !select.isNull(1)) {
+          file.activeModel = guidOf(select.blob(1));
+        } else if (key == "collision_action" && !select.isNull(1)) {
+          collisionAction = guidOf(select.blob(1));
+        } else if (key == "collision_name") {
+          collisionName = std::string(select.text(1));
+        }
+      }
+      select.reset();
+      if (collisionAction) {
+        file.collisionDetection = ProjectFile::CollisionDetection{*collisionAction, collisionName, {}};
+      }
+    }
+    {
+      SqliteStatement& select = database.prepared("SELECT guid, name FROM models ORDER BY seq");
+      while (select.step()) {
+        file.models.push_back({columnGuid(select, 0), std::string(select.text(1))});
+      }
+      select.reset();
+    }
+    {
+      SqliteStatement& select = database.prepared("SELECT guid, name, icon FROM system_types ORDER BY seq");
+      while (select.step()) {
+        file.systemTypes.push_back(
+            {columnGuid(select, 0), std::string(select.text(1)), std::string(select.text(2))});
+      }
+      select.reset();
+    }
+    {
+      SqliteStatement& select =
+          database.prepared("SELECT guid, name, system_type, model FROM systems ORDER BY seq");
+      while (select.step()) {
+        file.systems.push_back({columnGuid(select, 0), std::string(select.text(1)), columnGuid(select, 2),
+                                columnGuid(select, 3)});
+      }
+      select.reset();
+    }
+    {
+      SqliteStatement& select = database.prepared("SELECT guid, name FROM actions ORDER BY seq");
+      while (select.step()) {
+        file.actions.push_back({columnGuid(select, 0), std::string(select.text(1))});
+      }
+      select.reset();
+    }
+    {
+      SqliteStatement& select = database.prepared("SELECT guid, text FROM messages ORDER BY seq");
+      while (select.step()) {
+        file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
+      }
+      select.reset();
+    }
+    {
+      SqliteStatement& select =
+          database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq");
+      while (select.step()) {
+        ProjectFile::Object object{columnGuid(select, 0),
+                                   std::string(select.text(1)),
+                                   std::string(select.text(2)),
+                                   columnGuid(select, 3),
+                                   std::nullopt,
+                                   std::string(select.text(5))};
+        if (!select.isNull(4)) {
+          object.system = columnGuid(select, 4);
+        }
+        file.objects.push_back(std::move(object));
+      }
+      select.reset();
+    }
+    loadCategories();
+    std::map<std::int64_t, CategoryKey> categories;
+    for (auto const& [key, id] : m_categories) {
+      categories.emplace(id, key);
+    }
+    {
+      file.issues.reserve(static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues")));
+      SqliteStatement& select = database.prepared(
+          "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
+          "time"
+          " FROM issues ORDER BY seq");
+      std::int64_t lastCategory = -1;
+      CategoryKey const* category = nullptr;
+      while (select.step()) {
+        std::int64_t const categoryNumber = select.integer(1);
+        if (categoryNumber != lastCategory) {
+          auto const found = categories.find(categoryNumber);
+          if (found == categories.end()) {
+            throw ProjectStoreError(m_name,
+                                    "the project database is damaged (an issue names no category); it "
+                                    "was left as it is");
+          }
+          category = &found->second;
+          lastCategory = categoryNumber;
+        }
+        ProjectFile::Issue& issue = file.issues.emplace_back();
+        issue.guid = columnGuid(select, 0);
+        issue.system = std::get<0>(*category);
+        issue.action = std::get<1>(*category);
+        issue.message = std::get<2>(*category);
+        issue.type = static_cast<log::issue::Category::Type>(std::get<3>(*category));
+        issue.objects = guidListOf(select.blob(2));
+        issue.text = std::string(select.text(3));
+        issue.read = select.integer(4) != 0;
+        issue.notificationKind = static_cast<std::int32_t>(select.integer(5));
+        if (!select.isNull(6)) {
+          issue.solvers = textListOf(select.blob(6));
+        }
+        issue.solversWithoutActiveModel = select.integer(7) != 0;
+        issue.time = select.real(8);
+      }
+      select.reset();
+    }
+    if (file.collisionDetection) {
+      std::map<std::int64_t, std::size_t> runs;
+      SqliteStatement& selectRuns = database.prepared("SELECT seq, guid, name FROM clash_runs ORDER BY seq");
+      while (selectRuns.step()) {
+        runs.emplace(selectRuns.integer(0), file.collisionDetection->runs.size());
+        file.collisionDetection->runs.push_back(
+            {columnGuid(selectRuns, 1), std::string(selectRuns.text(2)), {}});
+      }
+      selectRuns.reset();
+      SqliteStatement& select =
+          database.prepared("SELECT guid, run, text, objects, read FROM clashes ORDER BY seq");
+      while (select.step()) {
+        auto const run = runs.find(select.integer(1));
+        if (run == runs.end()) {
+          continue;
+        }
+        file.collisionDetection->runs[run->second].clashes.push_back(
+            {columnGuid(select, 0), std::string(select.text(2)), guidListOf(select.blob(3)),
+             select.integer(4) != 0});
+      }
+      select.reset();
+    }
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+  return file;
+}
+
+std::optional<SourceStamp> SqliteProjectStore::source() {
+  try {
+    SqliteStatement& select = m_database->prepared(
+        "SELECT (SELECT value FROM meta WHERE key = 'source_size'),"
+        " (SELECT value FROM meta WHERE key = 'source_modified_ns')");
+    if (!select.step() || select.isNull(0) || select.isNull(1)) {
+      select.reset();
+      return std::nullopt;
+    }
+    SourceStamp const stamp{static_cast<std::uint64_t>(select.integer(0)), select.integer(1)};
+    select.reset();
+    return stamp;
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+std::unordered_set<Guid> SqliteProjectStore::removed() {
+  std::unordered_set<Guid> guids;
+  try {
+    SqliteStatement& select = m_database->prepared("SELECT guid FROM removed");
+    while (select.step()) {
+      guids.insert(columnGuid(select, 0));
+    }
+    select.reset();
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+  return guids;
+}
+
+void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& stamp) {
+  try {
+    insertAll(file, stamp);
+  } catch (std::exception const& error) {
+    loadCategories();  // the rolled-back ids are free again
+    fail(error);
+  }
+}
+
+void SqliteProjectStore::commit(ProjectChanges const& changes) {
+  if (changes.empty()) {
+    return;
+  }
+  SqliteDatabase& database = *m_database;
+  try {
+    SqliteTransaction transaction(database);
+    if (changes.removeAllIssues) {
+      database.execute("INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues");
+    }
+    if (!changes.removedIssues.empty()) {
+      SqliteStatement& remove = database.prepared("DELETE FROM issues WHERE guid = ?");
+      SqliteStatement& remember = database.prepared("INSERT OR IGNORE INTO removed(guid) VALUES(?)");
+      for (Guid const& guid : changes.removedIssues) {
+        bindGuid(remove, 1, guid);
+        remove.run();
+        bindGuid(remember, 1, guid);
+        remember.run();
+      }
+    }
+    for (auto const& issue : changes.addedIssues) {
+      insertIssue(issue);
+    }
+    if (!changes.issueReadStates.empty()) {
+      SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE guid = ?");
+      for (auto const& [guid, read] : changes.issueReadStates) {
+        update.bind(1, std::int64_t{read ? 1 : 0});
+        bindGuid(update, 2, guid);
+        update.run();
+      }
+    }
+    if (!changes.clashReadStates.empty()) {
+      SqliteStatement& update = database.prepared("UPDATE clashes SET read = ? WHERE guid = ?");
+      for (auto const& [guid, read] : changes.clashReadStates) {
+        update.bind(1, std::int64_t{read ? 1 : 0});
+        bindGuid(update, 2, guid);
+        update.run();
+      }
+    }
+    if (!changes.hiddenClashes.empty()) {
+      SqliteStatement& remove = database.prepared("DELETE FROM clashes WHERE guid = ?");
+      SqliteStatement& remember = database.prepared("INSERT OR IGNORE INTO removed(guid) VALUES(?)");
+      for (Guid const& guid : changes.hiddenClashes) {
+        bindGuid(remove, 1, guid);
+        remove.run();
+        bindGuid(remember, 1, guid);
+        remember.run();
+      }
+    }
+    transaction.commit();
+  } catch (std::exception const& error) {
+    loadCategories();
+    fail(error);
+  }
+}
+
+}  // namespace qor::issuelog

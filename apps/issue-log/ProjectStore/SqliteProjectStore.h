@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ProjectStore/ProjectStore.h"
+#include "Qor/Sqlite/SqliteDatabase.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace qor::issuelog {
+
+// The embedded store of record: one SQLite file beside the project file (docs/project-store.md
+// has its name, schema and version). A writable store keeps the file locked for as long as it is
+// open (exclusive locking, WAL journal), so a second program on the same project is refused
+// instead of both writing. Nothing here ever rewrites or repairs a file it refused.
+class SqliteProjectStore : public ProjectStore {
+ public:
+  static constexpr std::int64_t kSchemaVersion = 1;
+  static constexpr std::int64_t kApplicationId = 0x514F524C;  // "QORL" at offset 68 of the file
+
+  enum class Access { Write, ReadOnly };
+
+  // Opens an existing store file. Throws ProjectStoreError when it is not a project database of
+  // this program, is from a newer version, is damaged, or is open in another program. An older
+  // schema is migrated step by step (Write only; ReadOnly refuses it).
+  static std::unique_ptr<SqliteProjectStore> open(std::filesystem::path const& path, Access access);
+  // A new store file at `path` (which must not exist) holding `file`. Built beside it under a
+  // temporary name and renamed into place, so that a crash leaves no half-made store.
+  static std::unique_ptr<SqliteProjectStore> create(std::filesystem::path const& path,
+                                                    ProjectFile const& file, SourceStamp const& stamp);
+  // A store in memory holding `file`, for a folder that cannot be written: everything works, and
+  // nothing is kept. `name` names it in messages.
+  static std::unique_ptr<SqliteProjectStore> createInMemory(std::string const& name, ProjectFile const& file,
+                                                            SourceStamp const& stamp);
+
+  ~SqliteProjectStore() override;
+
+  [[nodiscard]] ProjectFile load() override;
+  [[nodiscard]] std::optional<SourceStamp> source() override;
+  [[nodiscard]] std::unordered_set<Guid> removed() override;
+  void replace(ProjectFile const& file, SourceStamp const& stamp) override;
+  void commit(ProjectChanges const& changes) override;
+  [[nodiscard]] bool keepsChanges() const override { return m_keepsChanges; }
+  [[nodiscard]] std::string const& name() const override { return m_name; }
+
+  // The connection, for tests and tools that look at the file as SQLite sees it.
+  [[nodiscard]] sqlite::SqliteDatabase& database() { return *m_database; }
+
+ private:
+  using CategoryKey = std::tuple<Guid, Guid, Guid, std::int32_t>;  // system, action, message, type
+
+  SqliteProjectStore(std::unique_ptr<sqlite::SqliteDatabase> database, std::string name, bool keepsChanges);
+
+  void checkOpened(Access access);
+  void migrate();
+  void insertAll(ProjectFile const& file, SourceStamp const& stamp);
+  void insertIssue(ProjectFile::Issue const& issue);
+  std::int64_t categoryId(ProjectFile::Issue const& issue);
+  void loadCategories();
+  [[noreturn]] void fail(std::exception const& error) const;
+
+  std::unique_ptr<sqlite::SqliteDatabase> m_database;
+  std::string m_name;
+  bool m_keepsChanges;
+  std::map<CategoryKey, std::int64_t> m_categories;
+  std::int64_t m_nextCategory = 1;
+};
+
+}  // namespace qor::issuelog

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qor::sqlite {
+
+// One prepared statement, finalized with the object. Values are always bound as parameters
+// (1-based indices), never spliced into the SQL text. Column accessors are 0-based and valid
+// only until the next step() or reset(); text and blob views point into SQLite's own buffers.
+// Every failure throws SqliteError.
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* connection, std::string_view sql);
+  ~SqliteStatement();
+  SqliteStatement(SqliteStatement const&) = delete;
+  SqliteStatement& operator=(SqliteStatement const&) = delete;
+
+  SqliteStatement& bind(int index, std::int64_t value);
+  SqliteStatement& bind(int index, double value);
+  // The text is copied by SQLite (it may go before the statement runs).
+  SqliteStatement& bind(int index, std::string_view text);
+  SqliteStatement& bindBlob(int index, std::span<std::byte const> bytes);
+  SqliteStatement& bindNull(int index);
+
+  // Runs one step: true while a row is there to read, false when the statement is done.
+  bool step();
+  // Steps to the end (for statements without rows), then resets.
+  void run();
+  // Ready to run again, with every parameter unbound (NULL).
+  void reset();
+
+  [[nodiscard]] bool isNull(int column) const;
+  [[nodiscard]] std::int64_t integer(int column) const;
+  [[nodiscard]] double real(int column) const;
+  [[nodiscard]] std::string_view text(int column) const;
+  [[nodiscard]] std::span<std::byte const> blob(int column) const;
+
+ private:
+  void check(int result) const;
+
+  sqlite3* m_connection;
+  sqlite3_stmt* m_statement = nullptr;
+};
+
+}  // namespace qor::sqlite
