@@ -7,10 +7,13 @@
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/ProjectStoreError.h"
+#include "ProjectStore/SharedProjectOpener.h"
+#include "ProjectStore/SharedProjectStore.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -129,6 +132,13 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   IssueLogWindow window(std::move(project.file), snapshotOnly ? 0.0 : options.arrivalsPerSecond,
                         bcfPlugin(options));
   record(window.panel(), project, err);
+  // A shared project changes without anything happening here: wake the loop, so that its idle
+  // step shows the others' changes within a second.
+  QTimer sharedTicks;
+  if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
+    QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
+    sharedTicks.start(250);
+  }
   applyView(window.panel(), options);
   if (snapshotOnly) {
     if (!window.saveSnapshot(*options.snapshot)) {
@@ -155,7 +165,18 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
     // nothing is written beside it.
-    project = ProjectOpener::open(options.file, options.file != defaultFile);
+    if (options.store) {
+      if (options.user.empty()) {
+        err << kProgram << "--store: no user name for the read marks (give --user NAME)\n";
+        return CommandLine::kBadInput;
+      }
+      project = SharedProjectOpener::open(
+          {*options.store, options.user,
+           options.fileGiven ? std::optional<std::filesystem::path>(options.file) : std::nullopt,
+           std::nullopt});
+    } else {
+      project = ProjectOpener::open(options.file, options.file != defaultFile);
+    }
   } catch (ProjectFileError const& error) {
     err << kProgram << error.what() << "\n";
     return CommandLine::kBadInput;

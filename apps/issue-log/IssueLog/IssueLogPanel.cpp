@@ -10,6 +10,7 @@
 #include "IssueLog/HostMessageTexts.h"
 #include "IssueLog/HostObjectFunctions.h"
 #include "IssueLog/HostTextProvider.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "Qor/Factory/FactoryPlant.h"
 #include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/Filters.h"
@@ -274,8 +275,77 @@ void IssueLogPanel::clashEvent(std::string const& event) {
 
 void IssueLogPanel::idle() {
   m_issueActions.removePending();
+  followShared();
   m_panel->vOnIdleProcessing();
   commitChanges();
+  showSharedState();
+}
+
+void IssueLogPanel::followShared() {
+  if (!m_shared || !m_recorder) {
+    return;
+  }
+  RemoteChanges remote;
+  try {
+    remote = m_shared->poll();
+  } catch (ProjectStoreError const& error) {
+    m_status.messageSet(std::string("Changes of others could not be read: ") + error.what());
+    return;
+  }
+  if (remote.empty()) {
+    return;
+  }
+  // Changes of others are the shared copy's already: the recorder does not send them back.
+  m_store->broadcaster().unregisterListener(m_recorder);
+  if (remote.removeAllIssues) {
+    m_store->removeAll();
+  }
+  std::vector<std::shared_ptr<IssueInstance>> const stored =
+      remote.removedIssues.empty() && remote.addedIssues.empty()
+          ? std::vector<std::shared_ptr<IssueInstance>>{}
+          : m_store->issuesGet();
+  if (!remote.removedIssues.empty()) {
+    std::unordered_set<Guid> const gone(remote.removedIssues.begin(), remote.removedIssues.end());
+    std::vector<std::shared_ptr<IssueInstance>> removed;
+    for (auto const& issue : stored) {
+      if (gone.contains(issue->guid)) {
+        removed.push_back(issue);
+      }
+    }
+    m_store->issuesRemove(removed);
+  }
+  if (!remote.addedIssues.empty()) {
+    // An issue this session holds already (the same check ran here) does not arrive twice.
+    std::unordered_set<Guid> held;
+    held.reserve(stored.size());
+    for (auto const& issue : stored) {
+      held.insert(issue->guid);
+    }
+    for (auto const& issue : remote.addedIssues) {
+      if (held.insert(issue.guid).second) {
+        m_store->issueAdd(m_issues.instanceOf(issue));
+      }
+    }
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+}
+
+void IssueLogPanel::showSharedState() {
+  if (!m_shared) {
+    return;
+  }
+  std::optional<std::string> const offline = m_shared->offline();
+  if (offline.has_value() == m_sharedOffline) {
+    return;
+  }
+  m_sharedOffline = offline.has_value();
+  if (offline) {
+    m_status.connectionSet("Offline: " + *offline +
+                           " - changes are kept on this machine and sent when the server is back");
+  } else {
+    m_status.connectionSet({});
+    m_status.messageSet("Online again: the changes made offline were sent");
+  }
 }
 
 void IssueLogPanel::commitChanges() {
@@ -302,6 +372,7 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   for (auto const& issue : newIssues) {
     m_store->issueAdd(m_issues.instanceOf(issue));
   }
+  m_shared = std::dynamic_pointer_cast<SharedProjectStore>(store);
   m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
   m_storeFault = std::move(fault);
   m_recorder->clashesWatch(m_clashRecords);

@@ -14,12 +14,16 @@ class StatusLine {
   void markersSet(std::string text);
   void modelSet(std::string text);
   void messageSet(std::string text);
+  // The state of the connection to a shared project ("Offline: ..."); empty when there is none
+  // to report. Shown first, and kept when other messages come.
+  void connectionSet(std::string text);
 
   [[nodiscard]] std::string const& selection() const { return m_selection; }
   [[nodiscard]] std::string const& markers() const { return m_markers; }
   [[nodiscard]] std::string const& model() const { return m_model; }
   [[nodiscard]] std::string const& message() const { return m_message; }
-  // The non-empty parts, message first, joined by "  |  ".
+  [[nodiscard]] std::string const& connection() const { return m_connection; }
+  // The non-empty parts, connection and message first, joined by "  |  ".
   [[nodiscard]] std::string text() const;
 
   void listenerSet(std::function<void(StatusLine const&)> listener);
@@ -31,6 +35,7 @@ class StatusLine {
   std::string m_markers;
   std::string m_model;
   std::string m_message;
+  std::string m_connection;
   std::function<void(StatusLine const&)> m_listener;
 };
 
