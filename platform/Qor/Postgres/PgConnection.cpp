@@ -104,8 +104,12 @@ PgResult checked(PgConnection const& connection, PGresult* raw, std::string_view
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
     return result;
   }
-  bool const lost = PQstatus(connection.handle()) != CONNECTION_OK;
   char const* const state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+  // Lost: the library says so, or the error is its own (no SQLSTATE: the server never answered),
+  // a connection exception (08) or the server going down (57P01 to 57P03).
+  std::string_view const code = state != nullptr ? state : "";
+  bool const lost = PQstatus(connection.handle()) != CONNECTION_OK || code.empty() ||
+                    code.starts_with("08") || code.starts_with("57P");
   std::string message = oneLine(PQresultErrorMessage(raw));
   if (message.empty()) {
     message = oneLine(PQerrorMessage(connection.handle()));
