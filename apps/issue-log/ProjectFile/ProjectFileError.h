@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace qor::issuelog {
 
@@ -17,6 +18,10 @@ class ProjectFileError : public std::runtime_error {
   ProjectFileError(std::string fileName, std::string path, std::string const& detail);
   // A syntax fault at a line and column (both counted from 1; the column in bytes).
   ProjectFileError(std::string fileName, std::size_t line, std::size_t column, std::string const& detail);
+
+  // One printable line from text of the file: valid UTF-8 letters stay, control characters and
+  // broken sequences become '?', and texts longer than `maxCodePoints` are cut ("...").
+  [[nodiscard]] static std::string printable(std::string_view text, std::size_t maxCodePoints = 48);
 
   [[nodiscard]] std::string const& fileName() const { return m_fileName; }
   // The JSON path, or "line L, column C", or empty.

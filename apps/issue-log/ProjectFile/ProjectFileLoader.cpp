@@ -1,224 +1,104 @@
 #include "ProjectFile/ProjectFileLoader.h"
 
-#include <nlohmann/json.hpp>
+#include "ProjectFile/JsonPullParser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <limits>
-#include <map>
-#include <set>
-#include <sstream>
+#include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace qor::issuelog {
 
 namespace {
 
-using Json = nlohmann::json;
 using log::issue::Category;
+using Value = JsonPullParser::Value;
 
-// Deeper nesting than any project file needs; refusing it early keeps a hostile file from
-// costing stack or time anywhere later.
-constexpr std::size_t kMaxNesting = 64;
-// Larger files are refused before they are read into memory.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} * 1024 * 1024;
-// Texts of the file quoted in a message, and the JSON library's own descriptions, are cut here.
-constexpr std::size_t kMaxQuotedCodePoints = 48;
 constexpr std::size_t kMaxDetailCodePoints = 240;
-
-// One printable line from text of the file: valid UTF-8 letters stay, control characters and
-// broken sequences become '?', and long texts are cut.
-std::string printable(std::string_view text, std::size_t maxCodePoints = kMaxQuotedCodePoints) {
-  std::string out;
-  std::size_t codePoints = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (codePoints == maxCodePoints) {
-      out += "...";
-      break;
-    }
-    auto const byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (byte < 0x80) {
-      length = 1;
-      codePoint = byte;
-    } else if ((byte & 0xE0U) == 0xC0U) {
-      length = 2;
-      codePoint = byte & 0x1FU;
-    } else if ((byte & 0xF0U) == 0xE0U) {
-      length = 3;
-      codePoint = byte & 0x0FU;
-    } else if ((byte & 0xF8U) == 0xF0U) {
-      length = 4;
-      codePoint = byte & 0x07U;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      auto const next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0U) == 0x80U;
-      codePoint = (codePoint << 6) | (next & 0x3FU);
-    }
-    static constexpr std::array<std::uint32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && codePoint >= kSmallest[length] && codePoint <= 0x10FFFF &&
-            (codePoint < 0xD800 || codePoint > 0xDFFF);
-    bool const control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
-    if (!valid || control) {
-      out += '?';
-      i += valid ? length : 1;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-    ++codePoints;
-  }
-  return out;
-}
+constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
 
 std::string quotedText(std::string_view text) {
-  return "\"" + printable(text) + "\"";
+  return "\"" + ProjectFileError::printable(text) + "\"";
 }
 
-// Line and column (both from 1, the column in bytes) of the byte at `offset`.
-std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  return {line, offset - lineStart + 1};
-}
-
-[[noreturn]] void failAt(std::string const& fileName, std::string_view text, std::size_t offset,
-                         std::string const& detail) {
-  auto const [line, column] = lineAndColumn(text, offset);
-  throw ProjectFileError(fileName, line, column, detail);
-}
-
-// Refuses nesting deeper than kMaxNesting before the JSON parser sees the text.
-void checkNesting(std::string_view text, std::string const& fileName) {
-  std::size_t depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char const c = text[i];
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) {
-        failAt(fileName, text, i,
-               "lists and objects are nested more than " + std::to_string(kMaxNesting) + " deep");
-      }
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-}
-
-// The DOM builder of the JSON library, with the position of a syntax error kept instead of
-// thrown, so the message can name line and column also for faults the library reports without
-// a position (number overflow).
-class PositionKeepingDomBuilder {
- public:
-  explicit PositionKeepingDomBuilder(Json& result) : m_dom(result, false) {}
-
-  bool null() { return m_dom.null(); }
-  bool boolean(bool value) { return m_dom.boolean(value); }
-  bool number_integer(Json::number_integer_t value) { return m_dom.number_integer(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return m_dom.number_unsigned(value); }
-  bool number_float(Json::number_float_t value, Json::string_t const& text) {
-    return m_dom.number_float(value, text);
-  }
-  bool string(Json::string_t& value) { return m_dom.string(value); }
-  bool binary(Json::binary_t& value) { return m_dom.binary(value); }
-  bool start_object(std::size_t elements) { return m_dom.start_object(elements); }
-  bool key(Json::string_t& value) { return m_dom.key(value); }
-  bool end_object() { return m_dom.end_object(); }
-  bool start_array(std::size_t elements) { return m_dom.start_array(elements); }
-  bool end_array() { return m_dom.end_array(); }
-  template <class Exception>
-  bool parse_error(std::size_t position, std::string const& /*lastToken*/, Exception const& exception) {
-    m_errorPosition = position;
-    m_errorMessage = exception.what();
-    return false;
-  }
-
-  [[nodiscard]] std::size_t errorPosition() const { return m_errorPosition; }
-  [[nodiscard]] std::string const& errorMessage() const { return m_errorMessage; }
-
- private:
-  nlohmann::detail::json_sax_dom_parser<Json> m_dom;
-  std::size_t m_errorPosition = 0;
-  std::string m_errorMessage;
-};
-
-// "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." without
-// the library's prefix and position (the message names the place itself).
-std::string syntaxDetail(std::string message) {
-  if (message.rfind("[json.exception.", 0) == 0) {
-    if (std::size_t const end = message.find("] "); end != std::string::npos) {
-      message.erase(0, end + 2);
-    }
-  }
-  if (message.rfind("parse error", 0) == 0) {
-    if (std::size_t const colon = message.find(": "); colon != std::string::npos) {
-      message.erase(0, colon + 2);
-    }
-  }
-  return printable(message.empty() ? "not valid JSON" : message, kMaxDetailCodePoints);
-}
-
-Json parseJson(std::string_view text, std::string const& fileName) {
-  checkNesting(text, fileName);
-  Json document;
-  PositionKeepingDomBuilder builder(document);
-  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-    // The library counts the bytes read up to and including the offending one.
-    std::size_t const position = builder.errorPosition();
-    failAt(fileName, text, position == 0 ? 0 : position - 1, syntaxDetail(builder.errorMessage()));
-  }
-  return document;
-}
-
-std::string describeType(Json const& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
+std::string describe(Value value) {
+  switch (value) {
+    case Value::Null:
       return "null";
-    case Json::value_t::object:
+    case Value::Object:
       return "an object";
-    case Json::value_t::array:
+    case Value::Array:
       return "a list";
-    case Json::value_t::string:
+    case Value::String:
       return "a text";
-    case Json::value_t::boolean:
+    case Value::True:
+    case Value::False:
       return "true or false";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
+    case Value::Number:
       return "a number";
-    default:
-      return "something else";
   }
+  return "something else";
 }
 
-enum class Kind {
+// The canonical Guid text, read without building anything: 8-4-4-4-12 hexadecimal digits.
+constexpr std::array<std::int8_t, 256> kHex = [] {
+  std::array<std::int8_t, 256> table{};
+  for (auto& entry : table) {
+    entry = -1;
+  }
+  for (int c = '0'; c <= '9'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  }
+  for (int c = 'a'; c <= 'f'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    table[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<std::int8_t>(c - 'a' + 10);
+  }
+  return table;
+}();
+
+// Where the two digits of each of the 16 bytes stand in the canonical text.
+constexpr std::array<std::uint8_t, 16> kByteAt{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+std::optional<Guid> parseGuid(std::string_view text) {
+  if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
+    text = text.substr(1, 36);
+  }
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+    return std::nullopt;
+  }
+  std::array<std::uint8_t, 16> bytes{};
+  int bad = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    int const high = kHex[static_cast<unsigned char>(text[kByteAt[i]])];
+    int const low = kHex[static_cast<unsigned char>(text[kByteAt[i] + 1U])];
+    bad |= high | low;
+    bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0xF));
+  }
+  if (bad < 0) {
+    return std::nullopt;
+  }
+  Guid guid;
+  guid.data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+               (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  guid.data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
+  guid.data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
+  std::copy(bytes.begin() + 8, bytes.end(), guid.data4.begin());
+  return guid;
+}
+
+enum class Kind : std::uint8_t {
   Model,
   SystemType,
   System,
@@ -274,7 +154,7 @@ bool isLeapYear(int year) {
 }
 
 // "2024-05-14T09:30:00Z"; empty when the text is not exactly that form of a real time.
-std::optional<double> parseUtcTime(std::string const& text) {
+std::optional<double> parseUtcTime(std::string_view text) {
   static constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:ddZ";
   if (text.size() != kPattern.size()) {
     return std::nullopt;
@@ -309,366 +189,1011 @@ std::optional<double> parseUtcTime(std::string const& text) {
   return secondsSinceEpoch(year, month, day, hour, minute, second);
 }
 
-// Walks the document section by section, in an order in which every reference points to an
-// entry already read: models, system types, systems, actions, messages, objects, issues,
-// collision detection.
-class Reader {
+// Where a check stands in the order in which faults are reported: the section (0 for the top
+// level itself, then format, version, name, the lists, the active model and the collision
+// detection), then entry, field, list item and step, compared left to right. Faults found while
+// streaming the file are kept only when they come earlier in this order than the one in hand, so
+// the file is refused for the same fault whatever the order of its sections.
+using Key = std::array<std::uint32_t, 8>;
+
+enum Section : std::uint32_t {
+  TopLevel,
+  Format,
+  Version,
+  Name,
+  Models,
+  SystemTypes,
+  Systems,
+  Actions,
+  Messages,
+  Objects,
+  Issues,
+  ActiveModel,
+  CollisionDetection
+};
+
+struct Field {
+  std::string_view name;
+  bool required;
+};
+
+constexpr std::array<Field, 12> kTopFields{{{"format", true},
+                                            {"version", true},
+                                            {"name", true},
+                                            {"models", false},
+                                            {"systemTypes", false},
+                                            {"systems", false},
+                                            {"actions", false},
+                                            {"messages", false},
+                                            {"objects", false},
+                                            {"issues", false},
+                                            {"activeModel", false},
+                                            {"collisionDetection", false}}};
+constexpr std::array<Field, 2> kModelFields{{{"guid", true}, {"name", true}}};
+constexpr std::array<Field, 3> kSystemTypeFields{{{"guid", true}, {"name", true}, {"icon", false}}};
+constexpr std::array<Field, 4> kSystemFields{
+    {{"guid", true}, {"name", true}, {"systemType", true}, {"model", true}}};
+constexpr std::array<Field, 2> kMessageFields{{{"guid", true}, {"text", true}}};
+constexpr std::array<Field, 6> kObjectFields{{{"guid", true},
+                                              {"name", true},
+                                              {"kind", true},
+                                              {"model", true},
+                                              {"system", false},
+                                              {"profession", false}}};
+constexpr std::array<Field, 12> kIssueFields{{{"guid", true},
+                                              {"type", true},
+                                              {"system", true},
+                                              {"action", false},
+                                              {"message", true},
+                                              {"objects", true},
+                                              {"text", true},
+                                              {"read", false},
+                                              {"notification", false},
+                                              {"solvers", false},
+                                              {"solversWithoutActiveModel", false},
+                                              {"time", false}}};
+constexpr std::array<Field, 3> kCollisionFields{{{"action", true}, {"name", true}, {"runs", true}}};
+constexpr std::array<Field, 3> kRunFields{{{"guid", true}, {"name", true}, {"clashes", true}}};
+constexpr std::array<Field, 4> kClashFields{
+    {{"guid", true}, {"text", true}, {"objects", true}, {"read", false}}};
+
+// Every Guid the file defines, by where it is defined: open addressing over 8-byte slots (a
+// part of the hash and the kind, and the entry's number within its kind); the Guid itself is
+// compared in the entry.
+class DefinitionTable {
  public:
-  explicit Reader(std::string fileName) : m_fileName(std::move(fileName)) {}
+  struct Place {
+    Kind kind;
+    std::uint32_t ordinal;
+  };
 
-  ProjectFile read(Json const& document) {
-    ProjectFile file;
-    file.fileName = m_fileName;
-    if (!document.is_object()) {
-      fail("", "expected an object at the top level, found " + describeType(document));
+  template <class GuidOf>
+  DefinitionTable(std::size_t count, GuidOf guidOf) : m_guidOf(std::move(guidOf)) {
+    std::size_t capacity = 16;
+    while (capacity < count + count / 2) {
+      capacity *= 2;
     }
-    std::string const format = text(required(document, "", "format"), "/format");
-    if (format != "qor-issue-log") {
-      fail("/format",
-           "this is not an issue-log project file: expected \"qor-issue-log\", found " + quotedText(format));
-    }
-    Json const& version = required(document, "", "version");
-    if (!version.is_number_integer() || version.get<std::int64_t>() != 1) {
-      fail("/version", "only version 1 is understood, found " +
-                           (version.is_number_integer() ? std::to_string(version.get<std::int64_t>())
-                                                        : describeType(version)));
-    }
-    file.name = text(required(document, "", "name"), "/name");
+    m_slots.assign(capacity, Slot{0, kEmpty});
+    m_mask = capacity - 1;
+  }
 
-    forEach(document, "models", [&](Json const& entry, std::string const& path) {
-      file.models.push_back(
-          {define(entry, path, Kind::Model), text(required(entry, path, "name"), path + "/name")});
-    });
-    forEach(document, "systemTypes", [&](Json const& entry, std::string const& path) {
-      ProjectFile::SystemType type;
-      type.guid = define(entry, path, Kind::SystemType);
-      type.name = text(required(entry, path, "name"), path + "/name");
-      if (Json const* icon = optional(entry, "icon")) {
-        type.icon = text(*icon, path + "/icon");
+  // The place already holding `guid`, or none after recording `place` for it.
+  std::optional<Place> insert(Guid const& guid, Place place) {
+    std::size_t const hash = GuidHash{}(guid);
+    std::uint32_t const tag = tagOf(hash, place.kind);
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      Slot& slot = m_slots[i];
+      if (slot.ordinal == kEmpty) {
+        slot = {tag, place.ordinal};
+        return std::nullopt;
       }
-      file.systemTypes.push_back(std::move(type));
-    });
-    forEach(document, "systems", [&](Json const& entry, std::string const& path) {
-      ProjectFile::System system;
-      system.guid = define(entry, path, Kind::System);
-      system.name = text(required(entry, path, "name"), path + "/name");
-      system.systemType =
-          reference(required(entry, path, "systemType"), path + "/systemType", Kind::SystemType);
-      system.model = reference(required(entry, path, "model"), path + "/model", Kind::Model);
-      file.systems.push_back(std::move(system));
-    });
-    forEach(document, "actions", [&](Json const& entry, std::string const& path) {
-      file.actions.push_back(
-          {define(entry, path, Kind::Action), text(required(entry, path, "name"), path + "/name")});
-    });
-    forEach(document, "messages", [&](Json const& entry, std::string const& path) {
-      file.messages.push_back(
-          {define(entry, path, Kind::Message), text(required(entry, path, "text"), path + "/text")});
-    });
-    forEach(document, "objects", [&](Json const& entry, std::string const& path) {
-      ProjectFile::Object object;
-      object.guid = define(entry, path, Kind::Object);
-      object.name = text(required(entry, path, "name"), path + "/name");
-      object.kind = text(required(entry, path, "kind"), path + "/kind");
-      object.model = reference(required(entry, path, "model"), path + "/model", Kind::Model);
-      if (Json const* system = optional(entry, "system")) {
-        object.system = reference(*system, path + "/system", Kind::System);
+      if ((slot.tag >> 4) == (tag >> 4)) {
+        Place const existing{static_cast<Kind>(slot.tag & 0xFU), slot.ordinal};
+        if (m_guidOf(existing) == guid) {
+          return existing;
+        }
       }
-      if (Json const* profession = optional(entry, "profession")) {
-        object.profession = text(*profession, path + "/profession");
-      }
-      file.objects.push_back(std::move(object));
-    });
-    forEach(document, "issues", [&](Json const& entry, std::string const& path) {
-      file.issues.push_back(readIssue(entry, path));
-    });
-    if (Json const* active = optional(document, "activeModel")) {
-      file.activeModel = reference(*active, "/activeModel", Kind::Model);
     }
-    if (Json const* collision = optional(document, "collisionDetection")) {
-      file.collisionDetection = readCollisionDetection(*collision, "/collisionDetection");
+  }
+
+  // Starts fetching the slot of `guid` from memory, for a look-up soon after.
+  void prefetch(Guid const& guid) const { __builtin_prefetch(&m_slots[GuidHash{}(guid)&m_mask]); }
+
+  [[nodiscard]] std::optional<Place> find(Guid const& guid) const {
+    std::size_t const hash = GuidHash{}(guid);
+    std::uint32_t const tag = tagOf(hash, Kind::Model) >> 4;
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      Slot const& slot = m_slots[i];
+      if (slot.ordinal == kEmpty) {
+        return std::nullopt;
+      }
+      if ((slot.tag >> 4) == tag) {
+        Place const existing{static_cast<Kind>(slot.tag & 0xFU), slot.ordinal};
+        if (m_guidOf(existing) == guid) {
+          return existing;
+        }
+      }
     }
-    return file;
   }
 
  private:
-  struct Definition {
-    Kind kind;
-    std::string path;
+  struct Slot {
+    std::uint32_t tag;
+    std::uint32_t ordinal;
   };
+  static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
 
-  [[noreturn]] void fail(std::string const& path, std::string const& detail) const {
-    throw ProjectFileError(m_fileName, path.empty() ? std::string("top level") : path, detail);
+  static std::uint32_t tagOf(std::size_t hash, Kind kind) {
+    return (static_cast<std::uint32_t>(hash >> 32) & ~0xFU) | static_cast<std::uint32_t>(kind);
   }
 
-  Json const& required(Json const& object, std::string const& path, char const* key) const {
-    auto const it = object.find(key);
-    if (it == object.end()) {
-      fail(path + "/" + key, "this field is required but missing");
-    }
-    return *it;
-  }
-
-  // Null when the key is absent; an explicit null counts as absent too.
-  static Json const* optional(Json const& object, char const* key) {
-    auto const it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-  }
-
-  std::string text(Json const& value, std::string const& path) const {
-    if (!value.is_string()) {
-      fail(path, "expected a text, found " + describeType(value));
-    }
-    return value.get<std::string>();
-  }
-
-  bool flag(Json const& value, std::string const& path) const {
-    if (!value.is_boolean()) {
-      fail(path, "expected true or false, found " + describeType(value));
-    }
-    return value.get<bool>();
-  }
-
-  std::int32_t int32(Json const& value, std::string const& path) const {
-    bool inRange = false;
-    std::int64_t number = 0;
-    if (value.is_number_unsigned()) {
-      auto const unsignedValue = value.get<std::uint64_t>();
-      inRange = unsignedValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-      number = inRange ? static_cast<std::int64_t>(unsignedValue) : 0;
-    } else if (value.is_number_integer()) {
-      number = value.get<std::int64_t>();
-      inRange = number >= std::numeric_limits<std::int32_t>::min() &&
-                number <= std::numeric_limits<std::int32_t>::max();
-    } else {
-      fail(path, "expected a whole number, found " + describeType(value));
-    }
-    if (!inRange) {
-      fail(path, "the number is out of range");
-    }
-    return static_cast<std::int32_t>(number);
-  }
-
-  Json const& list(Json const& value, std::string const& path) const {
-    if (!value.is_array()) {
-      fail(path, "expected a list, found " + describeType(value));
-    }
-    return value;
-  }
-
-  Guid guid(Json const& value, std::string const& path) const {
-    std::string const guidText = text(value, path);
-    Guid parsed;
-    try {
-      parsed = Guid::parse(guidText);
-    } catch (std::invalid_argument const&) {
-      fail(path, "malformed Guid " + quotedText(guidText) +
-                     ": expected the form xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx");
-    }
-    if (parsed.isNull()) {
-      fail(path, "the null Guid names nothing");
-    }
-    return parsed;
-  }
-
-  // Reads the entry's "guid" and records what it defines; a Guid defines one thing per file.
-  Guid define(Json const& entry, std::string const& path, Kind kind) {
-    if (!entry.is_object()) {
-      fail(path, "expected an object, found " + describeType(entry));
-    }
-    std::string const guidPath = path + "/guid";
-    Guid const id = guid(required(entry, path, "guid"), guidPath);
-    auto const [it, inserted] = m_definitions.emplace(id, Definition{kind, guidPath});
-    if (!inserted) {
-      fail(guidPath, "duplicate Guid " + id.toString() + ", already used at " + it->second.path);
-    }
-    return id;
-  }
-
-  Guid reference(Json const& value, std::string const& path, Kind kind) const {
-    Guid const id = guid(value, path);
-    auto const it = m_definitions.find(id);
-    if (it == m_definitions.end()) {
-      fail(path, kindName(kind) + " with the Guid " + id.toString() + " is not defined in this file");
-    }
-    if (it->second.kind != kind) {
-      fail(path, "the Guid " + id.toString() + " names " + kindName(it->second.kind) + " (" +
-                     it->second.path + "), not " + kindName(kind));
-    }
-    return id;
-  }
-
-  std::vector<Guid> objectReferences(Json const& value, std::string const& path) const {
-    std::vector<Guid> objects;
-    std::set<Guid> seen;
-    std::size_t index = 0;
-    for (Json const& item : list(value, path)) {
-      std::string const itemPath = path + "/" + std::to_string(index++);
-      Guid const object = reference(item, itemPath, Kind::Object);
-      if (!seen.insert(object).second) {
-        fail(itemPath, "the object " + object.toString() + " is listed twice");
-      }
-      objects.push_back(object);
-    }
-    return objects;
-  }
-
-  template <class Function>
-  void forEach(Json const& document, char const* section, Function&& function) {
-    Json const* const entries = optional(document, section);
-    if (entries == nullptr) {
-      return;
-    }
-    std::string const path = std::string("/") + section;
-    std::size_t index = 0;
-    for (Json const& entry : list(*entries, path)) {
-      function(entry, path + "/" + std::to_string(index++));
-    }
-  }
-
-  ProjectFile::Issue readIssue(Json const& entry, std::string const& path) {
-    ProjectFile::Issue issue;
-    issue.guid = define(entry, path, Kind::Issue);
-    std::string const type = text(required(entry, path, "type"), path + "/type");
-    if (type == "error") {
-      issue.type = Category::Type::Error;
-    } else if (type == "warning") {
-      issue.type = Category::Type::Warning;
-    } else if (type == "message") {
-      issue.type = Category::Type::Message;
-    } else {
-      fail(path + "/type",
-           "unknown issue type " + quotedText(type) + ": expected \"error\", \"warning\" or \"message\"");
-    }
-    issue.system = reference(required(entry, path, "system"), path + "/system", Kind::System);
-    if (Json const* action = optional(entry, "action")) {
-      issue.action = reference(*action, path + "/action", Kind::Action);
-    }
-    issue.message = reference(required(entry, path, "message"), path + "/message", Kind::Message);
-    issue.objects = objectReferences(required(entry, path, "objects"), path + "/objects");
-    issue.text = text(required(entry, path, "text"), path + "/text");
-    if (Json const* read = optional(entry, "read")) {
-      issue.read = flag(*read, path + "/read");
-    }
-    if (Json const* notification = optional(entry, "notification")) {
-      issue.notificationKind = int32(*notification, path + "/notification");
-    }
-    if (Json const* solvers = optional(entry, "solvers")) {
-      std::size_t index = 0;
-      for (Json const& solver : list(*solvers, path + "/solvers")) {
-        issue.solvers.push_back(text(solver, path + "/solvers/" + std::to_string(index++)));
-      }
-    }
-    if (Json const* withoutModel = optional(entry, "solversWithoutActiveModel")) {
-      issue.solversWithoutActiveModel = flag(*withoutModel, path + "/solversWithoutActiveModel");
-    }
-    if (Json const* time = optional(entry, "time")) {
-      std::string const timeText = text(*time, path + "/time");
-      std::optional<double> const seconds = parseUtcTime(timeText);
-      if (!seconds) {
-        fail(path + "/time",
-             "expected a UTC time such as \"2024-05-14T09:30:00Z\", found " + quotedText(timeText));
-      }
-      issue.time = *seconds;
-    }
-    return issue;
-  }
-
-  ProjectFile::CollisionDetection readCollisionDetection(Json const& section, std::string const& path) {
-    if (!section.is_object()) {
-      fail(path, "expected an object, found " + describeType(section));
-    }
-    ProjectFile::CollisionDetection collision;
-    std::string const actionPath = path + "/action";
-    collision.action = guid(required(section, path, "action"), actionPath);
-    if (auto const [it, inserted] =
-            m_definitions.emplace(collision.action, Definition{Kind::CollisionAction, actionPath});
-        !inserted) {
-      fail(actionPath,
-           "duplicate Guid " + collision.action.toString() + ", already used at " + it->second.path);
-    }
-    collision.name = text(required(section, path, "name"), path + "/name");
-    std::size_t runIndex = 0;
-    for (Json const& runEntry : list(required(section, path, "runs"), path + "/runs")) {
-      std::string const runPath = path + "/runs/" + std::to_string(runIndex++);
-      ProjectFile::ClashRun run;
-      run.guid = define(runEntry, runPath, Kind::ClashRun);
-      run.name = text(required(runEntry, runPath, "name"), runPath + "/name");
-      std::size_t clashIndex = 0;
-      for (Json const& clashEntry : list(required(runEntry, runPath, "clashes"), runPath + "/clashes")) {
-        std::string const clashPath = runPath + "/clashes/" + std::to_string(clashIndex++);
-        ProjectFile::Clash clash;
-        clash.guid = define(clashEntry, clashPath, Kind::Clash);
-        clash.text = text(required(clashEntry, clashPath, "text"), clashPath + "/text");
-        clash.objects = objectReferences(required(clashEntry, clashPath, "objects"), clashPath + "/objects");
-        if (clash.objects.size() < 2) {
-          fail(clashPath + "/objects", "a clash needs at least two objects");
-        }
-        if (Json const* read = optional(clashEntry, "read")) {
-          clash.read = flag(*read, clashPath + "/read");
-        }
-        run.clashes.push_back(std::move(clash));
-      }
-      collision.runs.push_back(std::move(run));
-    }
-    return collision;
-  }
-
-  std::string m_fileName;
-  std::map<Guid, Definition> m_definitions;
+  std::function<Guid const&(Place)> m_guidOf;
+  std::vector<Slot> m_slots;
+  std::size_t m_mask = 0;
 };
 
-}  // namespace
+// Reads the file in one pass, keeping the entries, then checks every reference in the order of
+// the sections (an entry refers only to entries of sections before its own).
+class Reader {
+ public:
+  Reader(JsonPullParser& parser, std::string fileName, ProjectFileLoadOptions const& options)
+      : m_parser(parser), m_fileName(std::move(fileName)), m_options(options) {}
 
-ProjectFile parseProjectFile(std::string_view text, std::string const& fileName) {
+  ProjectFile read() {
+    m_file.fileName = m_fileName;
+    readTopLevel();
+    m_parser.finish();
+    checkReferences();
+    if (m_fault) {
+      throw ProjectFileError(m_fileName, m_fault->path, m_fault->detail);
+    }
+    return std::move(m_file);
+  }
+
+ private:
+  struct Fault {
+    Key key;
+    std::string path;
+    std::string detail;
+  };
+
+  [[nodiscard]] bool wanted(Key const& key) const { return !m_fault || key < m_fault->key; }
+
+  // Keeps the fault if it comes before the one in hand; path and detail are made only then.
+  template <class Path, class Detail>
+  void fault(Key const& key, Path&& path, Detail&& detail) {
+    if (wanted(key)) {
+      std::string place = path();
+      m_fault = Fault{key, place.empty() ? std::string("top level") : std::move(place), detail()};
+    }
+  }
+
+  // A check of the second pass: a fault found earlier in the order ends it.
+  void reached(Key const& key) const {
+    if (m_fault && !(key < m_fault->key)) {
+      throw ProjectFileError(m_fileName, m_fault->path, m_fault->detail);
+    }
+  }
+  template <class Path, class Detail>
+  [[noreturn]] void failNow(Key const& key, Path&& path, Detail&& detail) {
+    fault(key, path, detail);
+    throw ProjectFileError(m_fileName, m_fault->path, m_fault->detail);
+  }
+
+  void keepEntry() {
+    ++m_entries;
+    if (m_options.runOutOfMemoryAtEntry && m_entries >= *m_options.runOutOfMemoryAtEntry) {
+      throw std::bad_alloc();
+    }
+  }
+
+  static Key with(Key key, std::size_t at, std::uint32_t value) {
+    key[at] = value;
+    return key;
+  }
+
+  // Reads an object whose known fields are `fields`: `onField(index, key)` reads the value of
+  // field `index` (its key is `base` with the field's number at `at`); unknown fields are
+  // skipped, null counts as absent for optional fields, a key given twice is refused, and a
+  // missing required field is a fault. False when the value is not an object.
+  template <std::size_t N, class Path, class OnField>
+  bool readObject(Key const& base, std::size_t at, Path&& path, std::array<Field, N> const& fields,
+                  OnField&& onField) {
+    Value const value = m_parser.peekValue();
+    if (value != Value::Object) {
+      fault(base, path, [&] {
+        return (at == 0 ? "expected an object at the top level, found " : "expected an object, found ") +
+               describe(value);
+      });
+      m_parser.skipValue();
+      return false;
+    }
+    m_parser.beginObject();
+    std::uint32_t keys = 0;
+    std::uint32_t present = 0;
+    std::unordered_set<std::string> unknownKeys;
+    while (m_parser.nextKey(m_key)) {
+      std::size_t index = 0;
+      while (index < N && fields[index].name != m_key) {
+        ++index;
+      }
+      if (index == N) {
+        if (!unknownKeys.insert(m_key).second) {
+          m_parser.failDuplicateKey(m_key);
+        }
+        m_parser.skipValue();
+        continue;
+      }
+      std::uint32_t const bit = std::uint32_t{1} << index;
+      if ((keys & bit) != 0) {
+        m_parser.failDuplicateKey(m_key);
+      }
+      keys |= bit;
+      if (!fields[index].required && m_parser.peekValue() == Value::Null) {
+        m_parser.readLiteral();
+        continue;
+      }
+      present |= bit;
+      Key const key = with(base, at, static_cast<std::uint32_t>(index + 1));
+      if (!wanted(key)) {
+        m_parser.skipValue();
+        continue;
+      }
+      onField(index, key);
+    }
+    for (std::size_t index = 0; index < N; ++index) {
+      if (fields[index].required && (present & (std::uint32_t{1} << index)) == 0) {
+        fault(
+            with(base, at, static_cast<std::uint32_t>(index + 1)),
+            [&] { return path() + "/" + std::string(fields[index].name); },
+            [] { return std::string("this field is required but missing"); });
+      }
+    }
+    return true;
+  }
+
+  // A list of values: `onItem(index)` reads each. False when the value is not a list.
+  template <class Path, class OnItem>
+  bool readList(Key const& key, Path&& path, OnItem&& onItem) {
+    Value const value = m_parser.peekValue();
+    if (value != Value::Array) {
+      fault(key, path, [&] { return "expected a list, found " + describe(value); });
+      m_parser.skipValue();
+      return false;
+    }
+    m_parser.beginArray();
+    std::uint32_t index = 0;
+    while (m_parser.nextItem()) {
+      onItem(index++);
+    }
+    return true;
+  }
+
+  template <class Path>
+  bool text(Key const& key, Path&& path, std::string& out) {
+    Value const value = m_parser.peekValue();
+    if (value != Value::String) {
+      fault(key, path, [&] { return "expected a text, found " + describe(value); });
+      m_parser.skipValue();
+      return false;
+    }
+    m_parser.readString(out);
+    return true;
+  }
+
+  template <class Path>
+  bool flag(Key const& key, Path&& path, bool& out) {
+    Value const value = m_parser.peekValue();
+    if (value != Value::True && value != Value::False) {
+      fault(key, path, [&] { return "expected true or false, found " + describe(value); });
+      m_parser.skipValue();
+      return false;
+    }
+    m_parser.readLiteral();
+    out = value == Value::True;
+    return true;
+  }
+
+  template <class Path>
+  bool guid(Key const& key, Path&& path, Guid& out) {
+    if (!text(key, path, m_scratch)) {
+      return false;
+    }
+    std::optional<Guid> const parsed = parseGuid(m_scratch);
+    if (!parsed) {
+      fault(key, path, [&] {
+        return "malformed Guid " + quotedText(m_scratch) +
+               ": expected the form xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+      });
+      return false;
+    }
+    if (parsed->isNull()) {
+      fault(key, path, [] { return std::string("the null Guid names nothing"); });
+      return false;
+    }
+    out = *parsed;
+    return true;
+  }
+
+  // A list of object Guids; `items` counts the list's items.
+  template <class Path>
+  void guidList(Key const& key, std::size_t itemAt, Path&& path, std::vector<Guid>& out, std::size_t& items) {
+    readList(key, path, [&](std::uint32_t index) {
+      ++items;
+      Key const itemKey = with(key, itemAt, index + 1);
+      if (!wanted(itemKey)) {
+        m_parser.skipValue();
+        return;
+      }
+      Guid id;
+      if (guid(
+              itemKey, [&] { return path() + "/" + std::to_string(index); }, id)) {
+        out.push_back(id);
+      }
+    });
+  }
+
+  // Whole numbers as written; anything else is named as written in the message.
+  template <class Path>
+  bool int32(Key const& key, Path&& path, std::int32_t& out) {
+    static constexpr char const* kExpected = "expected a whole number of 32 bits, found ";
+    Value const value = m_parser.peekValue();
+    if (value != Value::Number) {
+      fault(key, path, [&] { return kExpected + describe(value); });
+      m_parser.skipValue();
+      return false;
+    }
+    JsonPullParser::Number const number = m_parser.readNumber();
+    if (!number.whole) {
+      fault(key, path, [&] { return kExpected + ProjectFileError::printable(number.text); });
+      return false;
+    }
+    std::uint64_t const limit = number.negative
+                                    ? std::uint64_t{1} << 31
+                                    : static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (!number.fits || number.magnitude > limit) {
+      fault(key, path, [&] {
+        return "the number " + ProjectFileError::printable(number.text) +
+               " is out of range: expected a whole number of 32 bits";
+      });
+      return false;
+    }
+    out = number.negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(number.magnitude))
+                          : static_cast<std::int32_t>(number.magnitude);
+    return true;
+  }
+
+  static auto rootPath(char const* name) {
+    return [name] { return std::string("/") + name; };
+  }
+
+  void readTopLevel() {
+    readObject(
+        Key{TopLevel}, 0, [] { return std::string(); }, kTopFields,
+        [&](std::size_t index, Key const& key) {
+          switch (static_cast<Section>(index + 1)) {
+            case Format: {
+              std::string format;
+              if (text(key, rootPath("format"), format) && format != "qor-issue-log") {
+                fault(key, rootPath("format"), [&] {
+                  return "this is not an issue-log project file: expected \"qor-issue-log\", found " +
+                         quotedText(format);
+                });
+              }
+              break;
+            }
+            case Version:
+              readVersion(key);
+              break;
+            case Name:
+              text(key, rootPath("name"), m_file.name);
+              break;
+            case Models:
+              readSection(key, "models", m_file.models,
+                          [&](ProjectFile::Model& model, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kModelFields, [&](std::size_t field, Key const& k) {
+                              readNamed(field, k, path, model.guid, model.name);
+                            });
+                          });
+              break;
+            case SystemTypes:
+              readSection(key, "systemTypes", m_file.systemTypes,
+                          [&](ProjectFile::SystemType& type, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kSystemTypeFields,
+                                       [&](std::size_t field, Key const& k) {
+                                         if (field == 2) {
+                                           text(k, sub(path, "icon"), type.icon);
+                                         } else {
+                                           readNamed(field, k, path, type.guid, type.name);
+                                         }
+                                       });
+                          });
+              break;
+            case Systems:
+              readSection(key, "systems", m_file.systems,
+                          [&](ProjectFile::System& system, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kSystemFields, [&](std::size_t field, Key const& k) {
+                              if (field == 2) {
+                                guid(k, sub(path, "systemType"), system.systemType);
+                              } else if (field == 3) {
+                                guid(k, sub(path, "model"), system.model);
+                              } else {
+                                readNamed(field, k, path, system.guid, system.name);
+                              }
+                            });
+                          });
+              break;
+            case Actions:
+              readSection(key, "actions", m_file.actions,
+                          [&](ProjectFile::Action& action, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kModelFields, [&](std::size_t field, Key const& k) {
+                              readNamed(field, k, path, action.guid, action.name);
+                            });
+                          });
+              break;
+            case Messages:
+              readSection(key, "messages", m_file.messages,
+                          [&](ProjectFile::Message& message, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kMessageFields, [&](std::size_t field, Key const& k) {
+                              if (field == 0) {
+                                guid(k, sub(path, "guid"), message.guid);
+                              } else {
+                                text(k, sub(path, "text"), message.text);
+                              }
+                            });
+                          });
+              break;
+            case Objects:
+              readSection(key, "objects", m_file.objects,
+                          [&](ProjectFile::Object& object, Key const& entry, auto path) {
+                            readObject(entry, 2, path, kObjectFields, [&](std::size_t field, Key const& k) {
+                              switch (field) {
+                                case 2:
+                                  text(k, sub(path, "kind"), object.kind);
+                                  break;
+                                case 3:
+                                  guid(k, sub(path, "model"), object.model);
+                                  break;
+                                case 4: {
+                                  Guid system;
+                                  if (guid(k, sub(path, "system"), system)) {
+                                    object.system = system;
+                                  }
+                                  break;
+                                }
+                                case 5:
+                                  text(k, sub(path, "profession"), object.profession);
+                                  break;
+                                default:
+                                  readNamed(field, k, path, object.guid, object.name);
+                              }
+                            });
+                          });
+              break;
+            case Issues:
+              readSection(key, "issues", m_file.issues,
+                          [&](ProjectFile::Issue& issue, Key const& entry, auto path) {
+                            readIssue(issue, entry, path);
+                          });
+              break;
+            case ActiveModel: {
+              Guid model;
+              if (guid(key, rootPath("activeModel"), model)) {
+                m_file.activeModel = model;
+              }
+              break;
+            }
+            case CollisionDetection:
+              readCollisionDetection(key);
+              break;
+            case TopLevel:
+              break;
+          }
+        });
+  }
+
+  template <class Path>
+  static auto sub(Path const& path, char const* name) {
+    return [&path, name] { return path() + "/" + name; };
+  }
+
+  // guid (field 0) or name (field 1) of an entry.
+  template <class Path>
+  void readNamed(std::size_t field, Key const& key, Path const& path, Guid& id, std::string& name) {
+    if (field == 0) {
+      guid(key, sub(path, "guid"), id);
+    } else {
+      text(key, sub(path, "name"), name);
+    }
+  }
+
+  void readVersion(Key const& key) {
+    Value const value = m_parser.peekValue();
+    if (value != Value::Number) {
+      fault(key, rootPath("version"),
+            [&] { return "only version 1 is understood, found " + describe(value); });
+      m_parser.skipValue();
+      return;
+    }
+    JsonPullParser::Number const number = m_parser.readNumber();
+    if (!number.whole || number.negative || !number.fits || number.magnitude != 1) {
+      fault(key, rootPath("version"), [&] {
+        return "only version 1 is understood, found " + ProjectFileError::printable(number.text);
+      });
+    }
+  }
+
+  // A list of entries at the top level: `readEntry(entry, key, path)` reads each one kept.
+  template <class Entry, class ReadEntry>
+  void readSection(Key const& key, char const* name, std::vector<Entry>& entries, ReadEntry&& readEntry) {
+    readList(key, rootPath(name), [&](std::uint32_t index) {
+      Key const entryKey = with(key, 1, index + 1);
+      if (!wanted(entryKey)) {
+        m_parser.skipValue();
+        return;
+      }
+      keepEntry();
+      entries.emplace_back();
+      auto const path = [name, index] { return std::string("/") + name + "/" + std::to_string(index); };
+      readEntry(entries.back(), entryKey, path);
+    });
+  }
+
+  template <class Path>
+  void readIssue(ProjectFile::Issue& issue, Key const& entry, Path const& path) {
+    readObject(entry, 2, path, kIssueFields, [&](std::size_t field, Key const& k) {
+      switch (field) {
+        case 0:
+          guid(k, sub(path, "guid"), issue.guid);
+          break;
+        case 1:
+          if (text(k, sub(path, "type"), m_scratch)) {
+            if (m_scratch == "error") {
+              issue.type = Category::Type::Error;
+            } else if (m_scratch == "warning") {
+              issue.type = Category::Type::Warning;
+            } else if (m_scratch == "message") {
+              issue.type = Category::Type::Message;
+            } else {
+              fault(k, sub(path, "type"), [&] {
+                return "unknown issue type " + quotedText(m_scratch) +
+                       ": expected \"error\", \"warning\" or \"message\"";
+              });
+            }
+          }
+          break;
+        case 2:
+          guid(k, sub(path, "system"), issue.system);
+          break;
+        case 3:
+          guid(k, sub(path, "action"), issue.action);
+          break;
+        case 4:
+          guid(k, sub(path, "message"), issue.message);
+          break;
+        case 5: {
+          std::size_t items = 0;
+          guidList(k, 3, sub(path, "objects"), issue.objects, items);
+          break;
+        }
+        case 6:
+          text(k, sub(path, "text"), issue.text);
+          break;
+        case 7:
+          flag(k, sub(path, "read"), issue.read);
+          break;
+        case 8:
+          int32(k, sub(path, "notification"), issue.notificationKind);
+          break;
+        case 9: {
+          auto const solversPath = sub(path, "solvers");
+          readList(k, solversPath, [&](std::uint32_t index) {
+            Key const itemKey = with(k, 3, index + 1);
+            if (!wanted(itemKey)) {
+              m_parser.skipValue();
+              return;
+            }
+            issue.solvers.emplace_back();
+            text(
+                itemKey, [&] { return solversPath() + "/" + std::to_string(index); }, issue.solvers.back());
+          });
+          break;
+        }
+        case 10:
+          flag(k, sub(path, "solversWithoutActiveModel"), issue.solversWithoutActiveModel);
+          break;
+        case 11:
+          if (text(k, sub(path, "time"), m_scratch)) {
+            std::optional<double> const seconds = parseUtcTime(m_scratch);
+            if (!seconds) {
+              fault(k, sub(path, "time"), [&] {
+                return "expected a UTC time such as \"2024-05-14T09:30:00Z\", found " + quotedText(m_scratch);
+              });
+            } else {
+              issue.time = *seconds;
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    });
+  }
+
+  void readCollisionDetection(Key const& key) {
+    auto const path = rootPath("collisionDetection");
+    ProjectFile::CollisionDetection& collision = m_file.collisionDetection.emplace();
+    readObject(key, 1, path, kCollisionFields, [&](std::size_t field, Key const& k) {
+      if (field == 0) {
+        guid(k, sub(path, "action"), collision.action);
+      } else if (field == 1) {
+        text(k, sub(path, "name"), collision.name);
+      } else {
+        auto const runsPath = sub(path, "runs");
+        readList(k, runsPath, [&](std::uint32_t runIndex) {
+          Key const runKey = with(k, 2, runIndex + 1);
+          if (!wanted(runKey)) {
+            m_parser.skipValue();
+            return;
+          }
+          keepEntry();
+          ProjectFile::ClashRun& run = collision.runs.emplace_back();
+          auto const runPath = [&runsPath, runIndex] { return runsPath() + "/" + std::to_string(runIndex); };
+          readObject(runKey, 3, runPath, kRunFields, [&](std::size_t runField, Key const& rk) {
+            if (runField == 0) {
+              guid(rk, sub(runPath, "guid"), run.guid);
+            } else if (runField == 1) {
+              text(rk, sub(runPath, "name"), run.name);
+            } else {
+              auto const clashesPath = sub(runPath, "clashes");
+              readList(rk, clashesPath, [&](std::uint32_t clashIndex) {
+                Key const clashKey = with(rk, 4, clashIndex + 1);
+                if (!wanted(clashKey)) {
+                  m_parser.skipValue();
+                  return;
+                }
+                keepEntry();
+                ProjectFile::Clash& clash = run.clashes.emplace_back();
+                auto const clashPath = [&clashesPath, clashIndex] {
+                  return clashesPath() + "/" + std::to_string(clashIndex);
+                };
+                readObject(clashKey, 5, clashPath, kClashFields, [&](std::size_t clashField, Key const& ck) {
+                  switch (clashField) {
+                    case 0:
+                      guid(ck, sub(clashPath, "guid"), clash.guid);
+                      break;
+                    case 1:
+                      text(ck, sub(clashPath, "text"), clash.text);
+                      break;
+                    case 2: {
+                      std::size_t items = 0;
+                      bool const isList = m_parser.peekValue() == Value::Array;
+                      guidList(ck, 6, sub(clashPath, "objects"), clash.objects, items);
+                      if (isList && items < 2) {
+                        fault(with(ck, 6, kLast), sub(clashPath, "objects"),
+                              [] { return std::string("a clash needs at least two objects"); });
+                      }
+                      break;
+                    }
+                    default:
+                      flag(ck, sub(clashPath, "read"), clash.read);
+                  }
+                });
+              });
+            }
+          });
+        });
+      }
+    });
+  }
+
+  // The second pass: every Guid defined once, every reference to an entry of the right kind.
+  void checkReferences() {
+    std::size_t count = m_file.models.size() + m_file.systemTypes.size() + m_file.systems.size() +
+                        m_file.actions.size() + m_file.messages.size() + m_file.objects.size() +
+                        m_file.issues.size() + 1;
+    std::vector<std::uint32_t> clashStarts;  // ordinal of each run's first clash
+    if (m_file.collisionDetection) {
+      for (auto const& run : m_file.collisionDetection->runs) {
+        clashStarts.push_back(static_cast<std::uint32_t>(m_clashCount));
+        m_clashCount += run.clashes.size();
+      }
+      count += m_file.collisionDetection->runs.size() + m_clashCount;
+    }
+    m_clashStarts = std::move(clashStarts);
+    DefinitionTable table(count,
+                          [this](DefinitionTable::Place place) -> Guid const& { return guidAt(place); });
+
+    auto define = [&](Guid const& id, Key const& key, Kind kind, std::size_t ordinal) {
+      reached(key);
+      DefinitionTable::Place const place{kind, static_cast<std::uint32_t>(ordinal)};
+      if (std::optional<DefinitionTable::Place> const existing = table.insert(id, place)) {
+        failNow(
+            key, [&] { return pathOf(place); },
+            [&] { return "duplicate Guid " + id.toString() + ", already used at " + pathOf(*existing); });
+      }
+    };
+    auto reference = [&](Guid const& id, Key const& key, Kind kind, auto const& path) {
+      reached(key);
+      std::optional<DefinitionTable::Place> const found = table.find(id);
+      if (!found) {
+        failNow(key, path, [&] {
+          return kindName(kind) + " with the Guid " + id.toString() + " is not defined in this file";
+        });
+      }
+      if (found->kind != kind) {
+        failNow(key, path, [&] {
+          return "the Guid " + id.toString() + " names " + kindName(found->kind) + " (" + pathOf(*found) +
+                 "), not " + kindName(kind);
+        });
+      }
+    };
+    auto entryKey = [](Section section, std::size_t index, std::uint32_t field, std::uint32_t item,
+                       std::uint32_t step) {
+      return Key{section, static_cast<std::uint32_t>(index + 1), field, item, step};
+    };
+    auto path = [](char const* section, std::size_t index, char const* field) {
+      return [=] { return std::string("/") + section + "/" + std::to_string(index) + "/" + field; };
+    };
+    // Lists of object Guids: each defined, none twice (item by item, as a reader meets them).
+    std::unordered_set<Guid, GuidHash> seen;
+    auto objectList = [&](std::vector<Guid> const& objects, auto keyOf, auto pathOf) {
+      constexpr std::size_t kShortList = 16;
+      seen.clear();
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        reference(objects[i], keyOf(i, 1), Kind::Object, [&] { return pathOf(i); });
+        bool const twice = objects.size() <= kShortList
+                               ? std::find(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(i),
+                                           objects[i]) != objects.begin() + static_cast<std::ptrdiff_t>(i)
+                               : !seen.insert(objects[i]).second;
+        if (twice) {
+          failNow(
+              keyOf(i, 2), [&] { return pathOf(i); },
+              [&] { return "the object " + objects[i].toString() + " is listed twice"; });
+        }
+      }
+    };
+
+    for (std::size_t i = 0; i < m_file.models.size(); ++i) {
+      define(m_file.models[i].guid, entryKey(Models, i, 1, 0, 1), Kind::Model, i);
+    }
+    for (std::size_t i = 0; i < m_file.systemTypes.size(); ++i) {
+      define(m_file.systemTypes[i].guid, entryKey(SystemTypes, i, 1, 0, 1), Kind::SystemType, i);
+    }
+    for (std::size_t i = 0; i < m_file.systems.size(); ++i) {
+      auto const& system = m_file.systems[i];
+      define(system.guid, entryKey(Systems, i, 1, 0, 1), Kind::System, i);
+      reference(system.systemType, entryKey(Systems, i, 3, 0, 1), Kind::SystemType,
+                path("systems", i, "systemType"));
+      reference(system.model, entryKey(Systems, i, 4, 0, 1), Kind::Model, path("systems", i, "model"));
+    }
+    for (std::size_t i = 0; i < m_file.actions.size(); ++i) {
+      define(m_file.actions[i].guid, entryKey(Actions, i, 1, 0, 1), Kind::Action, i);
+    }
+    for (std::size_t i = 0; i < m_file.messages.size(); ++i) {
+      define(m_file.messages[i].guid, entryKey(Messages, i, 1, 0, 1), Kind::Message, i);
+    }
+    for (std::size_t i = 0; i < m_file.objects.size(); ++i) {
+      auto const& object = m_file.objects[i];
+      define(object.guid, entryKey(Objects, i, 1, 0, 1), Kind::Object, i);
+      reference(object.model, entryKey(Objects, i, 4, 0, 1), Kind::Model, path("objects", i, "model"));
+      if (object.system) {
+        reference(*object.system, entryKey(Objects, i, 5, 0, 1), Kind::System, path("objects", i, "system"));
+      }
+    }
+    // Issues are most of a large file and their Guids land anywhere in the table: the slots of an
+    // issue a few places ahead are fetched while this one is checked.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < m_file.issues.size(); ++i) {
+      if (i + kAhead < m_file.issues.size()) {
+        auto const& ahead = m_file.issues[i + kAhead];
+        table.prefetch(ahead.guid);
+        if (!ahead.objects.empty()) {
+          table.prefetch(ahead.objects.front());
+        }
+      }
+      auto const& issue = m_file.issues[i];
+      define(issue.guid, entryKey(Issues, i, 1, 0, 1), Kind::Issue, i);
+      reference(issue.system, entryKey(Issues, i, 3, 0, 1), Kind::System, path("issues", i, "system"));
+      if (!issue.action.isNull()) {
+        reference(issue.action, entryKey(Issues, i, 4, 0, 1), Kind::Action, path("issues", i, "action"));
+      }
+      reference(issue.message, entryKey(Issues, i, 5, 0, 1), Kind::Message, path("issues", i, "message"));
+      objectList(
+          issue.objects,
+          [&](std::size_t item, std::uint32_t step) {
+            return entryKey(Issues, i, 6, static_cast<std::uint32_t>(item + 1), step);
+          },
+          [&](std::size_t item) {
+            return "/issues/" + std::to_string(i) + "/objects/" + std::to_string(item);
+          });
+    }
+    if (m_file.activeModel) {
+      reference(*m_file.activeModel, Key{ActiveModel, 1}, Kind::Model, rootPath("activeModel"));
+    }
+    if (m_file.collisionDetection) {
+      auto const& collision = *m_file.collisionDetection;
+      define(collision.action, Key{CollisionDetection, 1, 0, 0, 0, 0, 0, 1}, Kind::CollisionAction, 0);
+      std::size_t clashOrdinal = 0;
+      for (std::size_t r = 0; r < collision.runs.size(); ++r) {
+        auto const run = static_cast<std::uint32_t>(r + 1);
+        define(collision.runs[r].guid, Key{CollisionDetection, 3, run, 1, 0, 0, 0, 1}, Kind::ClashRun, r);
+        auto const& clashes = collision.runs[r].clashes;
+        for (std::size_t c = 0; c < clashes.size(); ++c, ++clashOrdinal) {
+          auto const clash = static_cast<std::uint32_t>(c + 1);
+          define(clashes[c].guid, Key{CollisionDetection, 3, run, 3, clash, 1, 0, 1}, Kind::Clash,
+                 clashOrdinal);
+          objectList(
+              clashes[c].objects,
+              [&](std::size_t item, std::uint32_t step) {
+                return Key{
+                    CollisionDetection, 3, run, 3, clash, 3, static_cast<std::uint32_t>(item + 1), step};
+              },
+              [&](std::size_t item) {
+                return "/collisionDetection/runs/" + std::to_string(r) + "/clashes/" + std::to_string(c) +
+                       "/objects/" + std::to_string(item);
+              });
+        }
+      }
+    }
+  }
+
+  // The run of a clash by its ordinal over all runs, and its index in that run.
+  [[nodiscard]] std::pair<std::size_t, std::size_t> clashAt(std::uint32_t ordinal) const {
+    auto const next = std::upper_bound(m_clashStarts.begin(), m_clashStarts.end(), ordinal);
+    auto const run = static_cast<std::size_t>(next - m_clashStarts.begin()) - 1;
+    return {run, ordinal - m_clashStarts[run]};
+  }
+
+  [[nodiscard]] Guid const& guidAt(DefinitionTable::Place place) const {
+    switch (place.kind) {
+      case Kind::Model:
+        return m_file.models[place.ordinal].guid;
+      case Kind::SystemType:
+        return m_file.systemTypes[place.ordinal].guid;
+      case Kind::System:
+        return m_file.systems[place.ordinal].guid;
+      case Kind::Action:
+        return m_file.actions[place.ordinal].guid;
+      case Kind::Message:
+        return m_file.messages[place.ordinal].guid;
+      case Kind::Object:
+        return m_file.objects[place.ordinal].guid;
+      case Kind::Issue:
+        return m_file.issues[place.ordinal].guid;
+      case Kind::CollisionAction:
+        return m_file.collisionDetection->action;
+      case Kind::ClashRun:
+        return m_file.collisionDetection->runs[place.ordinal].guid;
+      case Kind::Clash: {
+        auto const [run, index] = clashAt(place.ordinal);
+        return m_file.collisionDetection->runs[run].clashes[index].guid;
+      }
+    }
+    return m_file.collisionDetection->action;
+  }
+
+  [[nodiscard]] std::string pathOf(DefinitionTable::Place place) const {
+    auto const entry = [&](char const* section) {
+      return std::string("/") + section + "/" + std::to_string(place.ordinal) + "/guid";
+    };
+    switch (place.kind) {
+      case Kind::Model:
+        return entry("models");
+      case Kind::SystemType:
+        return entry("systemTypes");
+      case Kind::System:
+        return entry("systems");
+      case Kind::Action:
+        return entry("actions");
+      case Kind::Message:
+        return entry("messages");
+      case Kind::Object:
+        return entry("objects");
+      case Kind::Issue:
+        return entry("issues");
+      case Kind::CollisionAction:
+        return "/collisionDetection/action";
+      case Kind::ClashRun:
+        return "/collisionDetection/runs/" + std::to_string(place.ordinal) + "/guid";
+      case Kind::Clash: {
+        auto const [run, index] = clashAt(place.ordinal);
+        return "/collisionDetection/runs/" + std::to_string(run) + "/clashes/" + std::to_string(index) +
+               "/guid";
+      }
+    }
+    return {};
+  }
+
+  JsonPullParser& m_parser;
+  std::string m_fileName;
+  ProjectFileLoadOptions const& m_options;
+  ProjectFile m_file;
+  std::optional<Fault> m_fault;
+  std::string m_key;
+  std::string m_scratch;
+  std::size_t m_entries = 0;
+  std::size_t m_clashCount = 0;
+  std::vector<std::uint32_t> m_clashStarts;
+};
+
+// A file read with read(2) in chunks; a failing read is a refusal with the system's reason.
+class FileSource : public JsonPullParser::Source {
+ public:
+  FileSource(int descriptor, std::string fileName)
+      : m_descriptor(descriptor), m_fileName(std::move(fileName)) {}
+  ~FileSource() override { ::close(m_descriptor); }
+  FileSource(FileSource const&) = delete;
+  FileSource& operator=(FileSource const&) = delete;
+
+  std::size_t read(char* into, std::size_t capacity) override {
+    for (;;) {
+      ssize_t const count = ::read(m_descriptor, into, capacity);
+      if (count >= 0) {
+        return static_cast<std::size_t>(count);
+      }
+      if (errno != EINTR) {
+        int const code = errno;
+        throw ProjectFileError(m_fileName, "", std::string("cannot read the file: ") + std::strerror(code));
+      }
+    }
+  }
+
+ private:
+  int m_descriptor;
+  std::string m_fileName;
+};
+
+ProjectFile readProject(JsonPullParser& parser, std::string const& fileName,
+                        ProjectFileLoadOptions const& options) {
   try {
-    Json const document = parseJson(text, fileName);
-    return Reader(fileName).read(document);
+    return Reader(parser, fileName, options).read();
   } catch (ProjectFileError const&) {
     throw;
+  } catch (std::bad_alloc const&) {
+    // Everything read so far is released by now, so the message itself finds memory.
+    throw ProjectFileError(fileName, "", "there is not enough memory to load this project");
   } catch (std::exception const& exception) {
-    // Nothing else is expected here (the JSON library reports through the builder, lookups are
-    // checked); should anything slip through, the caller still gets the one documented error.
-    throw ProjectFileError(
-        fileName, "", std::string("cannot be read: ") + printable(exception.what(), kMaxDetailCodePoints));
+    // Nothing else is expected here; should anything slip through, the caller still gets the one
+    // documented error.
+    throw ProjectFileError(fileName, "",
+                           std::string("cannot be read: ") +
+                               ProjectFileError::printable(exception.what(), kMaxDetailCodePoints));
   }
 }
 
-ProjectFile loadProjectFile(std::filesystem::path const& path) {
+}  // namespace
+
+ProjectFile parseProjectFile(std::string_view text, std::string const& fileName,
+                             ProjectFileLoadOptions const& options) {
+  JsonPullParser parser(text, fileName);
+  return readProject(parser, fileName, options);
+}
+
+ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOptions const& options) {
   std::string const fileName = path.string();
-  std::string content;
-  try {
-    std::error_code error;
-    std::filesystem::file_status const status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) {
-      throw ProjectFileError(fileName, "", "this is a folder, not a project file");
-    }
-    // A device or a pipe could be read forever.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      throw ProjectFileError(fileName, "", "this is not a regular file");
-    }
-    std::uintmax_t const size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxFileBytes) {
-      throw ProjectFileError(fileName, "",
-                             "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-      int const code = errno;
-      throw ProjectFileError(fileName, "", std::string("cannot open the file: ") + std::strerror(code));
-    }
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    if (stream.bad()) {
-      throw ProjectFileError(fileName, "", "cannot read the file");
-    }
-    content = std::move(buffer).str();
-  } catch (ProjectFileError const&) {
-    throw;
-  } catch (std::exception const& exception) {
-    throw ProjectFileError(fileName, "", std::string("cannot read the file: ") + printable(exception.what()));
+  std::error_code error;
+  std::filesystem::file_status const status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
+    throw ProjectFileError(fileName, "", "this is a folder, not a project file");
   }
-  return parseProjectFile(content, fileName);
+  // A device or a pipe could be read forever.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw ProjectFileError(fileName, "", "this is not a regular file");
+  }
+  int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    int const code = errno;
+    throw ProjectFileError(fileName, "", std::string("cannot open the file: ") + std::strerror(code));
+  }
+  try {
+    FileSource source(descriptor, fileName);
+    (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    JsonPullParser parser(source, fileName, options.chunkBytes);
+    return readProject(parser, fileName, options);
+  } catch (std::bad_alloc const&) {
+    throw ProjectFileError(fileName, "", "there is not enough memory to load this project");
+  }
 }
 
 }  // namespace qor::issuelog

@@ -90,6 +90,8 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
   std::filesystem::path const folder = folderOf(path);
   std::optional<SourceStamp> const stamp = stampOf(path);
   if (!stamp) {
+    // The loader says what is wrong with a file that is not there or cannot be read.
+    [[maybe_unused]] ProjectFile const unreadable = loadProjectFile(path);
     throw ProjectFileError(path.string(), std::string(),
                            std::string("cannot be read: ") + std::strerror(errno));
   }

@@ -267,10 +267,10 @@ void SqliteProjectStore::checkOpened(Access access) {
     throw ProjectStoreError(m_name, "cannot be switched to write-ahead logging");
   }
   database.execute("PRAGMA synchronous = NORMAL");
-  // Takes the exclusive lock now, so that a second program on the project is refused at its
-  // start, not at its first change.
-  database.execute("BEGIN EXCLUSIVE; COMMIT");
   migrate();
+  // A first write takes the exclusive lock, which the connection then keeps: a second program on
+  // the project is refused at its start, not at its first change.
+  database.execute("BEGIN IMMEDIATE; UPDATE meta SET value = value WHERE key = 'schema_version'; COMMIT");
 }
 
 void SqliteProjectStore::migrate() {

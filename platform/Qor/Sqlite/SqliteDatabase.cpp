@@ -6,6 +6,26 @@
 
 namespace qor::sqlite {
 
+namespace {
+
+// The path as the path part of a file: URI (%, ? and # escaped).
+std::string uriPath(std::filesystem::path const& path) {
+  std::string text;
+  for (char const c : std::filesystem::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      text += '%';
+      text += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      text += kHex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(std::filesystem::path const& path, Mode mode) : m_path(path) {
   int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   std::string name = path.string();
@@ -17,7 +37,10 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path const& path, Mode mode) : m
       flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
       break;
     case Mode::ReadOnly:
-      flags |= SQLITE_OPEN_READONLY;
+      // Immutable: no locks and no shared-memory file, which a folder that cannot be written
+      // could not hold. Only for a file nobody writes while it is read.
+      flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      name = "file:" + uriPath(path) + "?immutable=1";
       break;
     case Mode::Memory:
       flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;

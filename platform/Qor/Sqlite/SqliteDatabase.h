@@ -22,7 +22,7 @@ class SqliteDatabase {
   enum class Mode {
     ReadWrite,        // an existing file, read and written
     ReadWriteCreate,  // created when missing
-    ReadOnly,         // an existing file, never written
+    ReadOnly,         // an existing file, never written, that nobody writes while it is open
     Memory,           // a private database in memory; `path` only names it in messages
   };
 

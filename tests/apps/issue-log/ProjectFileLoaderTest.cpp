@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +74,12 @@ Json validDocument() {
   })");
 }
 
+std::string generated(GeneratorOptions const& options) {
+  std::ostringstream out;
+  writeGeneratedProject(out, options);
+  return out.str();
+}
+
 ProjectFile parsed(std::string const& text) {
   return parseProjectFile(text, "plant.json");
 }
@@ -130,6 +139,19 @@ std::string with(std::function<void(Json&)> const& change) {
   Json document = validDocument();
   change(document);
   return document.dump(1);
+}
+
+// The valid document with one piece of its text replaced, for what a JSON value cannot express
+// (a key given twice, a number as written).
+std::string replaced(std::string const& from, std::string const& to) {
+  std::string text = validDocument().dump(1);
+  std::size_t const at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+std::string topLevel(std::string const& fields) {
+  return R"({"format": "qor-issue-log", "version": 1, "name": "Plant")" + fields + "}";
 }
 
 std::vector<BadCase> badCases() {
@@ -204,6 +226,67 @@ std::vector<BadCase> badCases() {
          return with([](Json& d) { d["collisionDetection"]["runs"][0]["clashes"][0]["objects"].erase(1); });
        },
        "/collisionDetection/runs/0/clashes/0/objects", "at least two objects"},
+      // A key given twice is refused where the second one ends, also inside fields the reader
+      // does not know.
+      {"KeyTwiceAtTheTopLevel", [] { return topLevel(",\n \"issues\": [],\n \"issues\": []"); },
+       "line 3, column 9", "the key \"issues\" is given twice in this object"},
+      {"KeyTwiceInAnIssue", [] { return replaced("\"read\": true", "\"read\": true, \"read\": false"); },
+       "line 39, column 23", "the key \"read\" is given twice"},
+      {"KeyTwiceInAnUnknownField", [] { return topLevel(R"(, "extra": [{"a": 1, "b": {"c": 2, "c": 3}}])"); },
+       "line 1, column 95", "the key \"c\" is given twice"},
+      {"UnknownKeyTwice", [] { return topLevel(R"(, "extra": 1, "extra": 2)"); }, "line 1, column 78",
+       "the key \"extra\" is given twice"},
+      // Numbers are named as written.
+      {"VersionOfSixtyFourBits",
+       [] { return replaced("\"version\": 1", "\"version\": 18446744073709551615"); }, "/version",
+       "only version 1 is understood, found 18446744073709551615"},
+      {"VersionBeyondSixtyFourBits",
+       [] { return replaced("\"version\": 1", "\"version\": 18446744073709551617"); }, "/version",
+       "only version 1 is understood, found 18446744073709551617"},
+      {"VersionAsFraction", [] { return replaced("\"version\": 1", "\"version\": 1.0"); }, "/version",
+       "only version 1 is understood, found 1.0"},
+      {"VersionOfEightyDigitsIsCut",
+       [] { return replaced("\"version\": 1", "\"version\": " + std::string(80, '7')); }, "/version",
+       "found " + std::string(48, '7') + "..."},
+      {"NotificationWithExponent", [] { return replaced("\"notification\": 2", "\"notification\": 1e26"); },
+       "/issues/0/notification", "expected a whole number of 32 bits, found 1e26"},
+      {"NotificationJustBelowThirtyTwoBits",
+       [] { return replaced("\"notification\": 2", "\"notification\": -2147483649"); },
+       "/issues/0/notification", "the number -2147483649 is out of range"},
+      {"NotificationOfSixtyFourBits",
+       [] { return replaced("\"notification\": 2", "\"notification\": 18446744073709551615"); },
+       "/issues/0/notification", "the number 18446744073709551615 is out of range"},
+      {"NotificationAsText", [] { return with([](Json& d) { d["issues"][0]["notification"] = "2"; }); },
+       "/issues/0/notification", "expected a whole number of 32 bits, found a text"},
+      // The file is refused for the fault a reader meets first taking the sections in order,
+      // whatever their order in the file (the document's keys are written sorted: issues before
+      // models).
+      {"TheFirstFaultInSectionOrder",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["text"] = 1;
+           d["models"][0]["name"] = 1;
+         });
+       },
+       "/models/0/name", "expected a text"},
+      {"ReferenceBeforeALaterFieldFault",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["system"] = kStranger;
+           d["issues"][0]["time"] = "soon";
+         });
+       },
+       "/issues/0/system", "a system with the Guid 99999999-0000-4000-8000-000000000000 is not defined"},
+      {"EscapedControlCharacterInAText",
+       [] { return replaced("\"type\": \"warning\"", "\"type\": \"warn\\u001b[2Jing\""); }, "/issues/0/type",
+       "unknown issue type \"warn?[2Jing\""},
+      {"BrokenEscape", [] { return topLevel(R"(, "extra": "\x")"); }, "line 1, column 71",
+       "forbidden character after backslash"},
+      {"LoneSurrogate", [] { return topLevel(R"(, "extra": "\udc00")"); }, "line 1, column 75", "surrogate"},
+      {"BrokenUtf8", [] { return topLevel(", \"extra\": \"\xc3(\""); }, "line 1, column 71",
+       "ill-formed UTF-8"},
+      {"RawLineBreakInAText", [] { return topLevel(", \"extra\": \"a\nb\""); }, "line 1, column 71",
+       "control character U+000A must be escaped"},
   };
 }
 
@@ -225,6 +308,102 @@ TEST_P(ProjectFileBadInputTest, NamesTheFileThePlaceAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileBadInputTest, ::testing::ValuesIn(badCases()),
                          [](auto const& testInfo) { return testInfo.param.name; });
+
+// A file in the temporary folder, removed at the end of the test.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string const& text)
+      : m_path(std::filesystem::temp_directory_path() / ("qor-loader-test-" + std::to_string(::getpid()) +
+                                                         "-" + std::to_string(s_count++) + ".json")) {
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  ~TemporaryFile() { std::filesystem::remove(m_path); }
+  TemporaryFile(TemporaryFile const&) = delete;
+  TemporaryFile& operator=(TemporaryFile const&) = delete;
+  [[nodiscard]] std::filesystem::path const& path() const { return m_path; }
+
+ private:
+  static inline int s_count = 0;
+  std::filesystem::path m_path;
+};
+
+std::string refusal(std::function<void()> const& load) {
+  try {
+    load();
+  } catch (ProjectFileError const& error) {
+    return error.detail() + " @ " + error.place();
+  }
+  return "accepted";
+}
+
+// Read from a file in chunks as small as one byte, every token meets the end of a chunk somewhere:
+// the answers must be those for the text in memory.
+TEST(ProjectFileLoaderTest, AFileReadInSmallChunksGivesTheSameAnswers) {
+  for (std::size_t const chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
+    ProjectFileLoadOptions options;
+    options.chunkBytes = chunk;
+    for (BadCase const& bad : badCases()) {
+      std::string const text = bad.text();
+      TemporaryFile const file(text);
+      EXPECT_EQ(refusal([&] { (void)loadProjectFile(file.path(), options); }),
+                refusal([&] { (void)parsed(text); }))
+          << bad.name << ", chunks of " << chunk;
+    }
+    GeneratorOptions generator;
+    generator.issues = 300;
+    std::string const text = generated(generator);
+    TemporaryFile const file(text);
+    ProjectFile const fromFile = loadProjectFile(file.path(), options);
+    ProjectFile const fromText = parsed(text);
+    ASSERT_EQ(fromFile.issues.size(), fromText.issues.size());
+    for (std::size_t i = 0; i < fromText.issues.size(); ++i) {
+      EXPECT_EQ(fromFile.issues[i].guid, fromText.issues[i].guid);
+      EXPECT_EQ(fromFile.issues[i].text, fromText.issues[i].text);
+      EXPECT_EQ(fromFile.issues[i].objects, fromText.issues[i].objects);
+      EXPECT_EQ(fromFile.issues[i].solvers, fromText.issues[i].solvers);
+    }
+    ASSERT_EQ(fromFile.objects.size(), fromText.objects.size());
+    EXPECT_EQ(fromFile.objects.back().name, fromText.objects.back().name);
+  }
+}
+
+// Faults of the JSON text come before faults of its contents, wherever they stand.
+TEST(ProjectFileLoaderTest, ASyntaxFaultAfterAContentFaultIsTheOneReported) {
+  std::string text = with([](Json& d) { d["format"] = "clash-report"; });
+  text.pop_back();  // the closing brace
+  EXPECT_THAT(refusal([&] { (void)parsed(text); }), HasSubstr("unexpected end of input"));
+}
+
+// A file that cannot be read is refused for that, with the system's reason, not as a syntax fault.
+TEST(ProjectFileLoaderTest, ReadErrorsAreNamedWithTheSystemsReason) {
+  EXPECT_EQ(refusal([] { (void)loadProjectFile("/proc/self/mem"); }),
+            std::string("cannot read the file: ") + std::strerror(EIO) + " @ ");
+  EXPECT_EQ(refusal([] { (void)loadProjectFile(std::filesystem::temp_directory_path()); }),
+            "this is a folder, not a project file @ ");
+}
+
+// Running out of memory anywhere while the entries pile up (the document has ten) is one refusal
+// like any other.
+TEST(ProjectFileLoaderTest, RunningOutOfMemoryIsARefusalNamingTheFile) {
+  std::string const text = validDocument().dump();
+  for (std::size_t const entry : {1, 2, 9, 10}) {
+    ProjectFileLoadOptions options;
+    options.runOutOfMemoryAtEntry = entry;
+    try {
+      (void)parseProjectFile(text, "plant.json", options);
+      ADD_FAILURE() << "accepted at entry " << entry;
+    } catch (ProjectFileError const& error) {
+      EXPECT_STREQ(error.what(), "plant.json: there is not enough memory to load this project");
+    }
+  }
+  ProjectFileLoadOptions options;
+  options.runOutOfMemoryAtEntry = 100;
+  TemporaryFile const file(text);
+  EXPECT_NO_THROW((void)loadProjectFile(file.path(), options));
+  options.runOutOfMemoryAtEntry = 5;
+  EXPECT_EQ(refusal([&] { (void)loadProjectFile(file.path(), options); }),
+            "there is not enough memory to load this project @ ");
+}
 
 TEST(ProjectFileLoaderTest, AMissingFileIsAProjectFileErrorNamingIt) {
   std::filesystem::path const missing = std::filesystem::temp_directory_path() / "qor-no-such-project.json";
@@ -259,12 +438,6 @@ TEST(ProjectFileLoaderTest, TheSampleLoadsWithEveryKindOfIssue) {
   EXPECT_GT(solvable, 0);
   ASSERT_TRUE(file.collisionDetection.has_value());
   EXPECT_GE(file.collisionDetection->runs.size(), 2U);
-}
-
-std::string generated(GeneratorOptions const& options) {
-  std::ostringstream out;
-  writeGeneratedProject(out, options);
-  return out.str();
 }
 
 TEST(ProjectFileLoaderTest, AGeneratedProjectLoadsWithItsIssuesAndTheSameSeedGivesTheSameBytes) {

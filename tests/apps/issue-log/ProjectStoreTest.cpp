@@ -1,0 +1,234 @@
+#include "IssueLog/HeadlessIssueLog.h"
+#include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/ProjectFileWriter.h"
+#include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/SqliteProjectStore.h"
+#include "SmallProject.h"
+#include "UI/Log/Issue/BaseNode.h"
+#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qor::issuelog {
+namespace {
+
+using test::SmallProject;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The issues and clashes as the user sees them: the last digits of the Guid, "*" when unread.
+std::vector<std::string> shown(ProjectFile const& file) {
+  std::vector<std::string> lines;
+  for (auto const& issue : file.issues) {
+    lines.push_back("I" + issue.guid.toString().substr(34) + (issue.read ? "" : "*"));
+  }
+  if (file.collisionDetection) {
+    for (auto const& run : file.collisionDetection->runs) {
+      for (auto const& clash : run.clashes) {
+        lines.push_back("C" + clash.guid.toString().substr(34) + (clash.read ? "" : "*"));
+      }
+    }
+  }
+  return lines;
+}
+
+std::string contentOf(std::filesystem::path const& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+node::NodeInterface* findByText(node::NodeParentInterface const& parent, std::string const& text) {
+  for (node::NodeInterface* const child : parent.childNodesGet()) {
+    auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
+    if (base != nullptr && base->m_text == text) {
+      return child;
+    }
+    if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
+      if (node::NodeInterface* const found = findByText(*inner, text)) {
+        return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+class ProjectStoreTest : public ::testing::Test {
+ protected:
+  ProjectStoreTest() {
+    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder = std::filesystem::temp_directory_path() /
+               ("qor-project-store-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(project(), std::ios::binary) << SmallProject::json();
+  }
+  ~ProjectStoreTest() override { std::filesystem::remove_all(m_folder); }
+
+  [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
+  [[nodiscard]] std::filesystem::path store() const { return m_folder / "small.json.qorlog"; }
+  [[nodiscard]] std::filesystem::path file(char const* name) const { return m_folder / name; }
+
+  // Rewrites the project file with `from` replaced by `to` everywhere (a new export of the checks).
+  void rewriteProject(std::string const& from, std::string const& to) {
+    std::string text = SmallProject::json();
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+    text += "\n";  // another size, whatever the clock's resolution
+    std::ofstream(project(), std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // One session: the log on the opened project, recording to its store, `act`, a last idle step,
+  // close.
+  template <class Act>
+  void session(Act act) {
+    ProjectOpener::Opened opened = ProjectOpener::open(project());
+    HeadlessIssueLog log(opened.file);
+    log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+    act(log);
+    log.panel().idle();
+  }
+
+  static void markRead(HeadlessIssueLog& log, char const* guid) {
+    for (auto const& issue : log.panel().store().issuesGet()) {
+      if (issue->guid == SmallProject::guid(guid)) {
+        log.panel().store().readStateSet({issue}, true);
+      }
+    }
+  }
+
+ private:
+  std::filesystem::path m_folder;
+};
+
+TEST_F(ProjectStoreTest, TheFirstOpenImportsAndLaterOpensReadTheStoreNotTheFile) {
+  ProjectOpener::Opened first = ProjectOpener::open(project());
+  EXPECT_THAT(shown(first.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64"));
+  EXPECT_TRUE(first.store->keepsChanges());
+  first.store.reset();
+  ASSERT_TRUE(std::filesystem::exists(store()));
+
+  // Same size and time, other bytes: the store is not asked to look at the file again.
+  struct stat before {};
+  ASSERT_EQ(::stat(project().c_str(), &before), 0);
+  std::string garbage(static_cast<std::size_t>(before.st_size), '#');
+  std::ofstream(project(), std::ios::binary | std::ios::trunc) << garbage;
+  timespec const times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, project().c_str(), times, 0), 0);
+
+  ProjectOpener::Opened again = ProjectOpener::open(project());
+  EXPECT_THAT(shown(again.file), ElementsAre("I01*", "I02", "I03*", "I04*", "C63*", "C64"));
+  EXPECT_EQ(again.file.name, "Small plant");
+  EXPECT_EQ(again.file.objects.size(), 5U);
+  EXPECT_EQ(again.file.issues[0].solvers, std::vector<std::string>{"Increase the diameter"});
+  EXPECT_EQ(again.file.issues[0].notificationKind, 2);
+  EXPECT_EQ(again.file.issues[3].objects.size(), 2U);
+  EXPECT_EQ(again.file.issues[3].type, log::issue::Category::Type::Warning);
+  EXPECT_TRUE(again.newIssues.empty());
+}
+
+TEST_F(ProjectStoreTest, ReadMarksResolutionsArrivalsAndHiddenClashesSurviveReopening) {
+  std::vector<Guid> arrived;
+  session([&](HeadlessIssueLog& log) {
+    markRead(log, SmallProject::kIssue3);
+    log.panel().idle();
+    // Resolved through the list's solver entry.
+    ASSERT_TRUE(log.panel().selectIssue(SmallProject::guid(SmallProject::kIssue1)));
+    log.panel().idle();
+    ASSERT_NE(log.list.native->rightClick(0), nullptr);
+    ASSERT_TRUE(
+        log.list.native->chooseMenuEntry(log::issue::ui::ListControlMessageNodes::kMenuIdIssueSolver));
+    log.panel().idle();
+    ASSERT_EQ(log.panel().arrive(2), 2U);
+    for (auto const& issue : log.panel().store().issuesGet()) {
+      arrived.push_back(issue->guid);
+    }
+    // Hidden through the clash tree's context menu.
+    node::NodeInterface* const clash =
+        findByText(*log.panel().panel().treeController()->filters().filterTree(), "P-2 crosses W-2");
+    ASSERT_NE(clash, nullptr);
+    ASSERT_NE(log.tree.native->rightClick(*clash), nullptr);
+    ASSERT_TRUE(log.tree.native->chooseMenuEntry(1));
+  });
+  ASSERT_EQ(arrived.size(), 5U);
+
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  std::vector<std::string> const expected{"I02",
+                                          "I03",
+                                          "I04*",
+                                          "I" + arrived[3].toString().substr(34) + "*",
+                                          "I" + arrived[4].toString().substr(34) + "*",
+                                          "C63*"};
+  EXPECT_EQ(shown(reopened.file), expected);
+}
+
+TEST_F(ProjectStoreTest, AChangedFileIsMergedIntoWhatTheUserDid) {
+  session([](HeadlessIssueLog& log) {
+    markRead(log, SmallProject::kIssue4);
+    log.panel().store().removeFromCategory(*log.panel().store().issuesGet()[1]->category);  // I1 and I2
+  });
+  // The checks ran again: I3 is gone, I5 is new, I1 and I2 (removed by the user) are still reported.
+  rewriteProject(SmallProject::kIssue3, "22222222-0000-4000-8000-000000000005");
+
+  ProjectOpener::Opened merged = ProjectOpener::open(project());
+  EXPECT_THAT(shown(merged.file), ElementsAre("I04", "C63*", "C64"));
+  ASSERT_EQ(merged.newIssues.size(), 1U);
+  EXPECT_EQ(merged.newIssues[0].guid, SmallProject::guid("22222222-0000-4000-8000-000000000005"));
+
+  // The new issue arrives in the panel and counts as new.
+  HeadlessIssueLog log(merged.file);
+  log.panel().recordTo(merged.store, merged.newIssues);
+  EXPECT_EQ(log.panel().store().size(), 2U);
+  EXPECT_THAT(log.panel().title(), HasSubstr("1 new"));
+}
+
+TEST_F(ProjectStoreTest, ExportWritesTheLogWithItsReadStatesAndReadsBackTheSame) {
+  session([](HeadlessIssueLog& log) {
+    markRead(log, SmallProject::kIssue1);
+    log.panel().arrive(1);
+  });
+  ProjectOpener::Opened opened = ProjectOpener::open(project());
+  ProjectFile const stored = opened.store->load();
+  ProjectFileWriter::write(stored, file("exported.json"));
+
+  ProjectFile const exported = loadProjectFile(file("exported.json"));
+  EXPECT_EQ(shown(exported), shown(stored));
+  EXPECT_EQ(exported.issues[0].read, true);
+  EXPECT_EQ(exported.issues[4].objects, stored.issues[4].objects);
+  EXPECT_EQ(exported.issues[0].solvers, stored.issues[0].solvers);
+  EXPECT_EQ(exported.issues[1].time, stored.issues[1].time);
+  // Written again from what it read, the file is the same: nothing was lost on the way.
+  ProjectFileWriter::write(exported, file("again.json"));
+  EXPECT_EQ(contentOf(file("again.json")), contentOf(file("exported.json")));
+  for (auto const& entry : std::filesystem::directory_iterator(file(""))) {
+    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".writing-")));
+  }
+}
+
+TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
+  ProjectOpener::Opened opened = ProjectOpener::open(project());
+  auto* const sqliteStore = dynamic_cast<SqliteProjectStore*>(opened.store.get());
+  ASSERT_NE(sqliteStore, nullptr);
+  HeadlessIssueLog log(opened.file);
+  log.panel().recordTo(opened.store);
+  log.panel().idle();
+  int const changes = sqlite3_total_changes(sqliteStore->database().handle());
+  log.panel().idle();
+  log.panel().idle();
+  EXPECT_EQ(sqlite3_total_changes(sqliteStore->database().handle()), changes);
+  markRead(log, SmallProject::kIssue4);
+  log.panel().idle();
+  EXPECT_EQ(sqlite3_total_changes(sqliteStore->database().handle()), changes + 1);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
