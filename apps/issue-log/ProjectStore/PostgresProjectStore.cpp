@@ -344,6 +344,20 @@ PgConnection& PostgresProjectStore::connection() {
   return *m_connection;
 }
 
+template <typename Work>
+auto PostgresProjectStore::retried(Work&& work) {
+  try {
+    return work(connection());
+  } catch (PgError const& error) {
+    if (!error.connectionLost()) {
+      throw;
+    }
+    lost(error);
+    connect();
+    return work(connection());
+  }
+}
+
 void PostgresProjectStore::prepareSchema() {
   PgConnection& db = connection();
   PgTransaction transaction(db);
@@ -376,7 +390,9 @@ void PostgresProjectStore::prepareSchema() {
 
 bool PostgresProjectStore::holdsProject() {
   try {
-    return connection().query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
+    return retried([](PgConnection& db) {
+      return db.query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
+    });
   } catch (std::exception const& error) {
     fail(error);
   }
@@ -402,9 +418,16 @@ void PostgresProjectStore::lost(std::exception const& error) {
 }
 
 ProjectFile PostgresProjectStore::load() {
-  ProjectFile file;
   try {
-    PgConnection& db = connection();
+    return retried([this](PgConnection& db) { return loadFrom(db); });
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+ProjectFile PostgresProjectStore::loadFrom(PgConnection& db) {
+  ProjectFile file;
+  {
     PgTransaction transaction(db);
     db.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     file.fileName = m_name;
@@ -497,17 +520,17 @@ ProjectFile PostgresProjectStore::load() {
     // What this session has seen: later commits of others come through poll().
     m_seenRevision = db.query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
     transaction.commit();
-  } catch (std::exception const& error) {
-    fail(error);
   }
   return file;
 }
 
 std::optional<SourceStamp> PostgresProjectStore::source() {
   try {
-    PgResult const result = connection().query(
-        "SELECT (SELECT value FROM issue_log.meta WHERE key = 'source_size'),"
-        " (SELECT value FROM issue_log.meta WHERE key = 'source_modified_ns')");
+    PgResult const result = retried([](PgConnection& db) {
+      return db.query(
+          "SELECT (SELECT value FROM issue_log.meta WHERE key = 'source_size'),"
+          " (SELECT value FROM issue_log.meta WHERE key = 'source_modified_ns')");
+    });
     if (result.isNull(0, 0) || result.isNull(0, 1)) {
       return std::nullopt;
     }
@@ -521,7 +544,8 @@ std::optional<SourceStamp> PostgresProjectStore::source() {
 std::unordered_set<Guid> PostgresProjectStore::removed() {
   std::unordered_set<Guid> out;
   try {
-    PgResult const result = connection().query("SELECT guid FROM issue_log.removed");
+    PgResult const result =
+        retried([](PgConnection& db) { return db.query("SELECT guid FROM issue_log.removed"); });
     out.reserve(static_cast<std::size_t>(result.rows()));
     for (int row = 0; row < result.rows(); ++row) {
       out.insert(guidOf(result.text(row, 0)));
@@ -535,7 +559,14 @@ std::unordered_set<Guid> PostgresProjectStore::removed() {
 void PostgresProjectStore::replace(ProjectFile const& file, SourceStamp const& stamp) {
   try {
     checkFile(file);
-    PgConnection& db = connection();
+    retried([&](PgConnection& db) { replaceOn(db, file, stamp); });
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, SourceStamp const& stamp) {
+  {
     PgTransaction transaction(db);
     lockForWriting(db);
     bool const hadProject = db.query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
@@ -687,8 +718,6 @@ void PostgresProjectStore::replace(ProjectFile const& file, SourceStamp const& s
     db.notify(kChannel, guidText(m_session));
     m_seenRevision = db.query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
     transaction.commit();
-  } catch (std::exception const& error) {
-    fail(error);
   }
 }
 

@@ -71,12 +71,18 @@ class PostgresProjectStore : public SharedProjectStore {
 
   void connect();
   void prepareSchema();
+  [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
+  void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
   // Sends the outbox's commits; false when the connection went on the way.
   bool sendWaiting();
   void apply(Guid const& batch, ProjectChanges const& changes);
   void lost(std::exception const& error);
   [[noreturn]] void fail(std::exception const& error) const;
   [[nodiscard]] postgres::PgConnection& connection();
+  // Runs `work` on the connection; when the connection turns out to have dropped since the last
+  // statement, connects again and runs it once more (every caller's work is one transaction).
+  template <typename Work>
+  auto retried(Work&& work);
 
   Options m_options;
   std::string m_name;
