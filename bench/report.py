@@ -432,6 +432,54 @@ class Report:
         return re.sub(r"\{\{(mx|[txcm]):([^}]*)\}\}", replace, text)
 
 
+def store_section(path):
+    """The project store's table and its targets, from qor_bench_store's output."""
+    if not path or not os.path.exists(path):
+        return "_Not measured in this run (qor_bench_store did not run)._"
+    with open(path, encoding="utf-8") as handle:
+        data = json.load(handle)
+    sizes = sorted(data.get("sizes", []), key=lambda entry: entry["issues"])
+    if not sizes:
+        return "_No sizes measured._"
+
+    def ms(value):
+        return time_text(value)
+
+    def mb(value):
+        return f"{value / 1e6:.0f} MB" if value >= 1e7 else f"{value / 1e6:.1f} MB"
+
+    lines = [f"Window painted by: {data.get('paint', 'unknown')}.", "",
+             "| issues | file | DOM parse | loader | first open (parse + import) | later open (store read) "
+             "| one read mark's idle step | peak RSS first open | store |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for entry in sizes:
+        lines.append(
+            f"| {size_text(entry['issues'])} | {mb(entry['fileBytes'])} | {ms(entry['domParseMs'])} "
+            f"| {ms(entry['loaderMs'])} | {ms(entry['firstOpenMs'])} ({ms(entry['firstOpenImportMs'])}) "
+            f"| {ms(entry['laterOpenMs'])} ({ms(entry['laterOpenStoreMs'])}) | {ms(entry['readMarkIdleMs'])} "
+            f"| {entry['firstOpenRssKb'] * 1024 / 1e6:.0f} MB | {mb(entry['storeBytes'])} |")
+    lines += ["", "| target | at | measured | limit | |", "|---|---|---|---|---|"]
+
+    def verdict(value, limit):
+        return "met" if value <= limit else "FAIL"
+
+    for entry in sizes:
+        n = size_text(entry["issues"])
+        first = entry["firstOpenMs"] / entry["domParseMs"]
+        later = entry["laterOpenMs"] / entry["domParseMs"]
+        lines.append(f"| first open up to the first paint / DOM parse | {n} | {first:.2f}x | 1x | {verdict(first, 1.0)} |")
+        lines.append(f"| later open up to the first paint / DOM parse | {n} | {later:.2f}x | 0.25x | {verdict(later, 0.25)} |")
+    smallest, largest = sizes[0], sizes[-1]
+    if largest["issues"] > smallest["issues"]:
+        mark = largest["readMarkIdleMs"] / smallest["readMarkIdleMs"]
+        lines.append(f"| one read mark's idle step at {size_text(largest['issues'])} / at "
+                     f"{size_text(smallest['issues'])} | | {mark:.2f}x | 3x | {verdict(mark, 3.0)} |")
+    rss = largest["firstOpenRssKb"] * 1024 / largest["fileBytes"]
+    lines.append(f"| peak RSS of the first open / file size | {size_text(largest['issues'])} | {rss:.2f}x | 1.5x "
+                 f"| {verdict(rss, 1.5)} |")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--timings", required=True, action="append", help="may be given more than once")
@@ -443,6 +491,7 @@ def main():
     parser.add_argument("--baseline-memory")
     parser.add_argument("--baseline-label", default="")
     parser.add_argument("--source", help="what the benchmarks were built from (default: the work tree now)")
+    parser.add_argument("--store", help="qor_bench_store's output (the project store section)")
     args = parser.parse_args()
 
     timings, context = {}, {}
@@ -460,6 +509,7 @@ def main():
         template = handle.read()
     plots_link = os.path.relpath(args.plots, os.path.dirname(os.path.abspath(args.out)) or ".")
     text = report.fill(template, args.plots, plots_link)
+    text = text.replace("{{STORE}}", store_section(args.store))
     with open(args.out, "w", encoding="utf-8") as handle:
         handle.write(text)
     return 0

@@ -7,8 +7,9 @@ namespace qor::issuelog {
 namespace {
 
 template <class T>
-std::map<Guid, std::size_t> indexOf(std::vector<T> const& entries) {
-  std::map<Guid, std::size_t> index;
+std::unordered_map<Guid, std::size_t, GuidHash> indexOf(std::vector<T> const& entries) {
+  std::unordered_map<Guid, std::size_t, GuidHash> index;
+  index.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     index.emplace(entries[i].guid, i);
   }
@@ -24,8 +25,7 @@ ProjectIndex::ProjectIndex(ProjectFile file)
       m_systems(indexOf(m_file.systems)),
       m_actions(indexOf(m_file.actions)),
       m_messages(indexOf(m_file.messages)),
-      m_objects(indexOf(m_file.objects)),
-      m_issues(indexOf(m_file.issues)) {}
+      m_objects(indexOf(m_file.objects)) {}
 
 ProjectFile::Model const* ProjectIndex::model(Guid const& guid) const {
   return find(m_file.models, m_models, guid);
@@ -49,10 +49,6 @@ ProjectFile::Message const* ProjectIndex::message(Guid const& guid) const {
 
 ProjectFile::Object const* ProjectIndex::object(Guid const& guid) const {
   return find(m_file.objects, m_objects, guid);
-}
-
-ProjectFile::Issue const* ProjectIndex::issue(Guid const& guid) const {
-  return find(m_file.issues, m_issues, guid);
 }
 
 }  // namespace qor::issuelog

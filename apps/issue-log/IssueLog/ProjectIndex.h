@@ -2,11 +2,12 @@
 
 #include "ProjectFile/ProjectFile.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace qor::issuelog {
 
-// A loaded project file with its entries found by Guid. Read-only; the host objects share it.
+// A loaded project file with its entries found by Guid (issues are found in the issue store, not
+// here). Read-only; the host objects share it.
 class ProjectIndex {
  public:
   explicit ProjectIndex(ProjectFile file);
@@ -20,24 +21,23 @@ class ProjectIndex {
   [[nodiscard]] ProjectFile::Action const* action(Guid const& guid) const;
   [[nodiscard]] ProjectFile::Message const* message(Guid const& guid) const;
   [[nodiscard]] ProjectFile::Object const* object(Guid const& guid) const;
-  [[nodiscard]] ProjectFile::Issue const* issue(Guid const& guid) const;
 
  private:
+  using Index = std::unordered_map<Guid, std::size_t, GuidHash>;
+
   template <class T>
-  static T const* find(std::vector<T> const& entries, std::map<Guid, std::size_t> const& index,
-                       Guid const& guid) {
+  static T const* find(std::vector<T> const& entries, Index const& index, Guid const& guid) {
     auto const it = index.find(guid);
     return it == index.end() ? nullptr : &entries[it->second];
   }
 
   ProjectFile m_file;
-  std::map<Guid, std::size_t> m_models;
-  std::map<Guid, std::size_t> m_systemTypes;
-  std::map<Guid, std::size_t> m_systems;
-  std::map<Guid, std::size_t> m_actions;
-  std::map<Guid, std::size_t> m_messages;
-  std::map<Guid, std::size_t> m_objects;
-  std::map<Guid, std::size_t> m_issues;
+  Index m_models;
+  Index m_systemTypes;
+  Index m_systems;
+  Index m_actions;
+  Index m_messages;
+  Index m_objects;
 };
 
 }  // namespace qor::issuelog

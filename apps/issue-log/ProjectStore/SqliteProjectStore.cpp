@@ -357,6 +357,7 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       // The Guid index is built once after the rows, which is much faster than row by row.
       "DROP INDEX issues_by_guid; DELETE FROM issues;");
   m_categories.clear();
+  m_lastCategory.reset();
   m_nextCategory = 1;
 
   auto setMeta = [&database](char const* key, auto const& value) {
@@ -469,8 +470,13 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
 
 std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
   CategoryKey const key{issue.system, issue.action, issue.message, static_cast<std::int32_t>(issue.type)};
+  // Issues of one category mostly come one after another.
+  if (m_lastCategory && m_lastCategory->first == key) {
+    return m_lastCategory->second;
+  }
   auto const found = m_categories.find(key);
   if (found != m_categories.end()) {
+    m_lastCategory = std::pair(key, found->second);
     return found->second;
   }
   std::int64_t const id = m_nextCategory++;
@@ -483,6 +489,7 @@ std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
   insert.bind(5, std::int64_t{static_cast<std::int32_t>(issue.type)});
   insert.run();
   m_categories.emplace(key, id);
+  m_lastCategory = std::pair(key, id);
   return id;
 }
 
@@ -509,6 +516,7 @@ void SqliteProjectStore::insertIssue(ProjectFile::Issue const& issue) {
 
 void SqliteProjectStore::loadCategories() {
   m_categories.clear();
+  m_lastCategory.reset();
   m_nextCategory = 1;
   SqliteStatement& select = m_database->prepared("SELECT id, system, action, message, type FROM categories");
   while (select.step()) {
@@ -519,6 +527,16 @@ void SqliteProjectStore::loadCategories() {
     m_nextCategory = std::max(m_nextCategory, id + 1);
   }
   select.reset();
+}
+
+void SqliteProjectStore::reloadCategoriesQuietly() noexcept {
+  try {
+    loadCategories();
+  } catch (std::exception const&) {
+    // The store's own fault is what the caller reports.
+    m_categories.clear();
+    m_lastCategory.reset();
+  }
 }
 
 ProjectFile SqliteProjectStore::load() {
@@ -714,7 +732,7 @@ void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& sta
   try {
     insertAll(file, stamp);
   } catch (std::exception const& error) {
-    loadCategories();  // the rolled-back ids are free again
+    reloadCategoriesQuietly();  // the rolled-back ids are free again
     fail(error);
   }
 }
@@ -770,7 +788,7 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     }
     transaction.commit();
   } catch (std::exception const& error) {
-    loadCategories();
+    reloadCategoriesQuietly();
     fail(error);
   }
 }

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace qor::issuelog {
 
@@ -60,12 +62,14 @@ class SqliteProjectStore : public ProjectStore {
   void insertIssue(ProjectFile::Issue const& issue);
   std::int64_t categoryId(ProjectFile::Issue const& issue);
   void loadCategories();
+  void reloadCategoriesQuietly() noexcept;
   [[noreturn]] void fail(std::exception const& error) const;
 
   std::unique_ptr<sqlite::SqliteDatabase> m_database;
   std::string m_name;
   bool m_keepsChanges;
   std::map<CategoryKey, std::int64_t> m_categories;
+  std::optional<std::pair<CategoryKey, std::int64_t>> m_lastCategory;
   std::int64_t m_nextCategory = 1;
 };
 

@@ -1,0 +1,228 @@
+// The project store at 10k, 100k and 1M issues of generated project files (release build):
+// the first open of a JSON project up to the first paint of the window (Qt, offscreen), a later
+// open from the store, one read mark's idle step, and the peak RSS of each, against the JSON
+// library's DOM parse of the same file alone. Every measurement runs in a process of its own, so
+// that peaks and caches do not carry over. Writes one JSON document for bench/report.py.
+//
+//   qor_bench_store OUT.json [SIZES]     SIZES: comma-separated issue counts
+
+#include "Generator/ProjectGenerator.h"
+#include "IssueLog/HeadlessIssueLog.h"
+#include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/ProjectOpener.h"
+#include "Window/IssueLogWindow.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QImage>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qor::issuelog::HeadlessIssueLog;
+using qor::issuelog::IssueLogWindow;
+using qor::issuelog::ProjectOpener;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What one child process measured.
+struct Measured {
+  double ms = 0.0;      // the measured work
+  double partMs = 0.0;  // a named part of it (see the caller)
+  double extra = 0.0;   // a further figure (see the caller)
+  long peakRssKb = 0;   // the child's peak RSS
+  bool ok = false;
+};
+
+// Runs `work` in a child process and answers what it measured, with the child's peak RSS.
+template <class Work>
+Measured inChild(Work work) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    return {};
+  }
+  std::cout.flush();
+  pid_t const pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    Measured measured = work();
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    measured.peakRssKb = usage.ru_maxrss;
+    measured.ok = true;
+    ssize_t const written = ::write(fds[1], &measured, sizeof measured);
+    ::_exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  Measured measured;
+  if (::read(fds[0], &measured, sizeof measured) != static_cast<ssize_t>(sizeof measured)) {
+    measured = {};
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return measured;
+}
+
+// The window opened on `opened`, shown offscreen and painted once.
+double openWindowAndPaint(ProjectOpener::Opened opened) {
+  Clock::time_point const start = Clock::now();
+  IssueLogWindow window(std::move(opened.file));
+  window.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+  window.resize(1280, 800);
+  window.show();
+  QApplication::processEvents();
+  QImage const painted = window.grab().toImage();
+  double const ms = msSince(start);
+  if (painted.isNull()) {
+    std::cerr << "qor_bench_store: the window was not painted\n";
+  }
+  return ms;
+}
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "qor_bench_store";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::vector<std::size_t> sizesOf(std::string const& text) {
+  std::vector<std::size_t> sizes;
+  std::stringstream stream(text);
+  std::string item;
+  while (std::getline(stream, item, ',')) {
+    sizes.push_back(std::stoul(item));
+  }
+  return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: qor_bench_store OUT.json [SIZES]\n";
+    return 2;
+  }
+  std::vector<std::size_t> const sizes = sizesOf(argc > 2 ? argv[2] : "10000,100000,1000000");
+  std::filesystem::path const folder =
+      std::filesystem::temp_directory_path() / ("qor-bench-store-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  nlohmann::json results = nlohmann::json::array();
+
+  for (std::size_t const issues : sizes) {
+    std::filesystem::path const file = folder / ("project-" + std::to_string(issues) + ".json");
+    {
+      std::ofstream out(file, std::ios::binary);
+      qor::issuelog::GeneratorOptions options;
+      options.issues = issues;
+      options.seed = 15;
+      qor::issuelog::writeGeneratedProject(out, options);
+    }
+    auto const fileBytes = std::filesystem::file_size(file);
+    std::cout << "store bench: " << issues << " issues, " << fileBytes / 1e6 << " MB" << std::endl;
+
+    // The reference: the file read and parsed into the JSON library's document.
+    Measured const dom = inChild([&] {
+      Clock::time_point const start = Clock::now();
+      std::ifstream in(file, std::ios::binary);
+      nlohmann::json const document = nlohmann::json::parse(in);
+      Measured measured;
+      measured.ms = msSince(start);
+      measured.extra = static_cast<double>(document.size());
+      return measured;
+    });
+    // The project-file loader alone, for the share of the import in the first open.
+    Measured const load = inChild([&] {
+      Clock::time_point const start = Clock::now();
+      qor::issuelog::ProjectFile const loaded = qor::issuelog::loadProjectFile(file);
+      Measured measured;
+      measured.ms = msSince(start);
+      measured.extra = static_cast<double>(loaded.issues.size());
+      return measured;
+    });
+    // The first open: parse, import into the store, the window's first paint. The part is the
+    // open (parse and import) alone.
+    Measured const first = inChild([&] {
+      application();
+      Clock::time_point const start = Clock::now();
+      ProjectOpener::Opened opened = ProjectOpener::open(file);
+      Measured measured;
+      measured.partMs = msSince(start);
+      openWindowAndPaint(std::move(opened));
+      measured.ms = msSince(start);
+      return measured;
+    });
+    auto const storeBytes = std::filesystem::file_size(ProjectOpener::storePathOf(file));
+    // A later open: the store read back, the window's first paint. The part is reading the store.
+    Measured const later = inChild([&] {
+      application();
+      Clock::time_point const start = Clock::now();
+      ProjectOpener::Opened opened = ProjectOpener::open(file);
+      Measured measured;
+      measured.partMs = msSince(start);
+      openWindowAndPaint(std::move(opened));
+      measured.ms = msSince(start);
+      return measured;
+    });
+    // One read mark and the idle step that commits it, the median of 101 (headless panel).
+    Measured const mark = inChild([&] {
+      ProjectOpener::Opened opened = ProjectOpener::open(file);
+      HeadlessIssueLog log(opened.file);
+      log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+      log.panel().idle();
+      auto const stored = log.panel().store().issuesGet();
+      std::vector<double> times;
+      for (std::size_t i = 0; i < 101 && !stored.empty(); ++i) {
+        auto const& issue = stored[(i * 7919) % stored.size()];
+        log.panel().store().readStateSet({issue}, !issue->read);
+        Clock::time_point const start = Clock::now();
+        log.panel().idle();
+        times.push_back(msSince(start));
+      }
+      std::sort(times.begin(), times.end());
+      Measured measured;
+      measured.ms = times.empty() ? 0.0 : times[times.size() / 2];
+      return measured;
+    });
+    results.push_back({{"issues", issues},
+                       {"fileBytes", fileBytes},
+                       {"storeBytes", storeBytes},
+                       {"domParseMs", dom.ms},
+                       {"domParseRssKb", dom.peakRssKb},
+                       {"loaderMs", load.ms},
+                       {"loaderRssKb", load.peakRssKb},
+                       {"firstOpenMs", first.ms},
+                       {"firstOpenImportMs", first.partMs},
+                       {"firstOpenRssKb", first.peakRssKb},
+                       {"laterOpenMs", later.ms},
+                       {"laterOpenStoreMs", later.partMs},
+                       {"laterOpenRssKb", later.peakRssKb},
+                       {"readMarkIdleMs", mark.ms},
+                       {"ok", dom.ok && load.ok && first.ok && later.ok && mark.ok}});
+    std::cout << results.back().dump() << std::endl;
+    std::filesystem::remove(file);
+    std::filesystem::remove(ProjectOpener::storePathOf(file));
+  }
+  std::filesystem::remove_all(folder);
+  std::ofstream(argv[1]) << nlohmann::json{{"paint", "Qt, offscreen platform"}, {"sizes", results}}.dump(2)
+                         << "\n";
+  return 0;
+}
