@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -261,6 +262,22 @@ constexpr char const* kIssueColumns =
     "i.notification, "
     "i.solvers, i.solvers_without_active_model, i.time";
 
+// A Guid for a session or a commit, straight from the system's random source: the server tells
+// sessions and commits apart by these alone, and a pseudo-random generator's state is shared by
+// processes forked from one parent.
+Guid freshGuid() {
+  std::random_device random;
+  Guid guid;
+  guid.data1 = random();
+  guid.data2 = static_cast<std::uint16_t>(random());
+  guid.data3 = static_cast<std::uint16_t>((random() & 0x0fffU) | 0x4000U);
+  for (auto& byte : guid.data4) {
+    byte = static_cast<std::uint8_t>(random());
+  }
+  guid.data4[0] = static_cast<std::uint8_t>((guid.data4[0] & 0x3fU) | 0x80U);
+  return guid;
+}
+
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 1469598103934665603ULL;
   for (char const c : text) {
@@ -295,7 +312,7 @@ std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& con
 PostgresProjectStore::PostgresProjectStore(Options options)
     : m_options(std::move(options)),
       m_name(PgConnection::withoutPassword(m_options.conninfo)),
-      m_session(Guid::generated()) {}
+      m_session(freshGuid()) {}
 
 PostgresProjectStore::~PostgresProjectStore() = default;
 
@@ -823,7 +840,7 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   } catch (std::exception const& error) {
     fail(error);
   }
-  Guid const batch = Guid::generated();
+  Guid const batch = freshGuid();
   if (m_connection && m_waiting == 0) {
     try {
       apply(batch, changes);

@@ -119,6 +119,13 @@ void PgCopyIn::endRow() {
   }
 }
 
+void PgCopyIn::raw(std::string_view rows) {
+  m_buffer.append(rows);
+  if (m_buffer.size() >= kBlock) {
+    flush();
+  }
+}
+
 void PgCopyIn::flush() {
   if (m_buffer.empty()) {
     return;

@@ -27,6 +27,8 @@ class PgCopyIn {
   PgCopyIn& boolean(bool value);
   PgCopyIn& null();
   void endRow();
+  // Whole rows already in COPY text (tab-separated, escaped, each ending in a newline).
+  void raw(std::string_view rows);
   std::int64_t finish();
 
  private:

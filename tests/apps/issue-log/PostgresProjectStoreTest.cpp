@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +189,41 @@ TEST_F(PostgresProjectStoreTest, ArrivalsRemovalsAndResolutionsReachTheOtherSess
   bob->commit(everything);
   EXPECT_TRUE(pollUntil(*anna).removeAllIssues);
   EXPECT_THAT(anna->load().issues, IsEmpty());
+}
+
+TEST_F(PostgresProjectStoreTest, SessionsOfProcessesForkedFromOneParentStillSeeEachOther) {
+  open("anna")->replace(smallProject(), {});
+  std::string const conninfo = m_database.conninfo();
+  std::filesystem::path const outbox = m_folder / "child.outbox";
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  // Both processes open their session after the fork, with every generator state the same.
+  pid_t const child = ::fork();
+  if (child == 0) {
+    ::close(go[1]);
+    char ready = 0;
+    int code = ::read(go[0], &ready, 1) == 1 ? 1 : 2;
+    try {
+      auto bob = PostgresProjectStore::open({conninfo, "bob", outbox});
+      ProjectChanges changes;
+      changes.addedIssues = {newIssue(kNew1, "from the forked process")};
+      bob->commit(changes);
+      code = bob->waitingCommits() == 0 && code == 1 ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  ::close(go[0]);
+  auto anna = open("anna");
+  (void)anna->load();
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RemoteChanges const seen = pollUntil(*anna);
+  ASSERT_EQ(seen.addedIssues.size(), 1U);
+  EXPECT_EQ(seen.addedIssues[0].text, "from the forked process");
 }
 
 // Texts that would change a statement if spliced into SQL, or a COPY row if not escaped.
