@@ -172,6 +172,9 @@ IssueLogPanel::~IssueLogPanel() {
     commitChanges();
     m_store->broadcaster().unregisterListener(m_recorder);
   }
+  if (m_sharedIndex) {
+    m_store->broadcaster().unregisterListener(m_sharedIndex);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
   if (m_registeredClashFactory) {
@@ -282,7 +285,7 @@ void IssueLogPanel::idle() {
 }
 
 void IssueLogPanel::followShared() {
-  if (!m_shared || !m_recorder) {
+  if (!m_shared || !m_recorder || !m_sharedIndex) {
     return;
   }
   RemoteChanges remote;
@@ -300,31 +303,19 @@ void IssueLogPanel::followShared() {
   if (remote.removeAllIssues) {
     m_store->removeAll();
   }
-  std::vector<std::shared_ptr<IssueInstance>> const stored =
-      remote.removedIssues.empty() && remote.addedIssues.empty()
-          ? std::vector<std::shared_ptr<IssueInstance>>{}
-          : m_store->issuesGet();
   if (!remote.removedIssues.empty()) {
-    std::unordered_set<Guid> const gone(remote.removedIssues.begin(), remote.removedIssues.end());
     std::vector<std::shared_ptr<IssueInstance>> removed;
-    for (auto const& issue : stored) {
-      if (gone.contains(issue->guid)) {
-        removed.push_back(issue);
+    for (Guid const& guid : remote.removedIssues) {
+      if (std::shared_ptr<IssueInstance> issue = m_sharedIndex->find(guid)) {
+        removed.push_back(std::move(issue));
       }
     }
     m_store->issuesRemove(removed);
   }
-  if (!remote.addedIssues.empty()) {
+  for (auto const& issue : remote.addedIssues) {
     // An issue this session holds already (the same check ran here) does not arrive twice.
-    std::unordered_set<Guid> held;
-    held.reserve(stored.size());
-    for (auto const& issue : stored) {
-      held.insert(issue->guid);
-    }
-    for (auto const& issue : remote.addedIssues) {
-      if (held.insert(issue.guid).second) {
-        m_store->issueAdd(m_issues.instanceOf(issue));
-      }
+    if (!m_sharedIndex->find(issue.guid)) {
+      m_store->issueAdd(m_issues.instanceOf(issue));
     }
   }
   m_store->broadcaster().registerListener(m_recorder);
@@ -422,6 +413,11 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_recorder->issuesRemoved(gone);
   }
   m_store->broadcaster().registerListener(m_recorder);
+  if (m_shared && !m_sharedIndex) {
+    m_sharedIndex = std::make_shared<IssueGuidIndex>();
+    m_sharedIndex->fill(m_store->issuesGet());
+    m_store->broadcaster().registerListener(m_sharedIndex);
+  }
   if (notKept) {
     m_status.messageSet("Read-only: " + *notKept);
   }

@@ -5,6 +5,7 @@
 #include "IssueLog/HostImages.h"
 #include "IssueLog/HostIssueActions.h"
 #include "IssueLog/HostIssuesGroup.h"
+#include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
 #include "IssueLog/ProjectIndex.h"
@@ -130,6 +131,7 @@ class IssueLogPanel {
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
+  std::shared_ptr<IssueGuidIndex> m_sharedIndex;
   bool m_sharedOffline = false;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;

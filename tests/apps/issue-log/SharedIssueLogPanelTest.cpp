@@ -5,6 +5,7 @@
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
+#include "ProjectStore/ProjectStoreRecorder.h"
 #include "Qor/Postgres/PgConnection.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "SmallProject.h"
@@ -118,6 +119,22 @@ TEST_F(SharedIssueLogPanelTest, AnotherSessionsArrivalsAndRemovalsShowInThePanel
   };
   EXPECT_TRUE(readOf(open("anna")->load()));
   EXPECT_FALSE(readOf(m_bob->load()));
+}
+
+TEST_F(SharedIssueLogPanelTest, AnIssueThatArrivedHereAndThereIsShownOnce) {
+  // The same check ran on both machines: the same issue arrives locally and from bob.
+  ASSERT_EQ(panel().arrive(1), 1U);
+  ProjectFile::Issue twin = ProjectStoreRecorder::issueOf(*panel().store().issuesGet().back());
+  ProjectChanges changes;
+  changes.addedIssues = {twin};
+  m_bob->commit(changes);
+  ProjectChanges other;
+  other.addedIssues = {parseProjectFile(SmallProject::json(), "small.json").issues.front()};
+  other.addedIssues[0].guid = Guid::parse(kArrival);
+  m_bob->commit(other);
+  ASSERT_TRUE(idleUntil([&] { return storeHolds(kArrival); }));
+  EXPECT_EQ(panel().store().size(), 6U);
+  EXPECT_EQ(m_bob->load().issues.size(), 6U);
 }
 
 TEST_F(SharedIssueLogPanelTest, AResolutionInThePanelReachesTheOtherSession) {
