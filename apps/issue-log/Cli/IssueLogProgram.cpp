@@ -202,8 +202,8 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   for (auto const& [name, issue] :
        {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
     if (issue && !isIssueOf(project, *issue)) {
-      err << kProgram << options.file.string() << ": " << name << ": no issue has the Guid "
-          << issue->toString() << "\n";
+      err << kProgram << (options.store ? project.store->name() : options.file.string()) << ": " << name
+          << ": no issue has the Guid " << issue->toString() << "\n";
       return CommandLine::kBadInput;
     }
   }

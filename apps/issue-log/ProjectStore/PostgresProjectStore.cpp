@@ -349,6 +349,7 @@ void PostgresProjectStore::connect() {
   m_lastAttempt = std::chrono::steady_clock::now();
   auto connection = std::make_unique<PgConnection>(m_options.conninfo);
   connection->listen(kChannel);
+  m_database = connection->database();
   m_connection = std::move(connection);
   m_offline.reset();
   m_catchUp = true;

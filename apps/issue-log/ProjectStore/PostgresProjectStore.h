@@ -60,6 +60,8 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
 
   [[nodiscard]] std::string const& person() const { return m_options.person; }
+  // The project's database on the server, as the status line names the project.
+  [[nodiscard]] std::string const& database() const { return m_database; }
 
   // Where the outbox of a project and person lives by default: under $XDG_STATE_HOME (or
   // ~/.local/state)/qor-issue-log, named by a hash of both.
@@ -86,6 +88,7 @@ class PostgresProjectStore : public SharedProjectStore {
 
   Options m_options;
   std::string m_name;
+  std::string m_database;
   Guid m_session;
   std::unique_ptr<postgres::PgConnection> m_connection;
   std::unique_ptr<ProjectOutbox> m_outbox;

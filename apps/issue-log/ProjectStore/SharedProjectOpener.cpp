@@ -60,7 +60,8 @@ ProjectOpener::Opened SharedProjectOpener::open(Request const& request) {
       opened.file = store->load();
     }
   }
-  opened.file.fileName = store->name();
+  // Messages name the project by its database (the status line shows "Loaded ... from plant").
+  opened.file.fileName = store->database();
   opened.store = std::move(store);
   return opened;
 }

@@ -162,6 +162,11 @@ int PgConnection::backendPid() const {
   return PQbackendPID(m_connection.get());
 }
 
+std::string PgConnection::database() const {
+  char const* const name = PQdb(m_connection.get());
+  return name != nullptr ? name : "";
+}
+
 bool PgConnection::isOpen() const {
   return PQstatus(m_connection.get()) == CONNECTION_OK;
 }

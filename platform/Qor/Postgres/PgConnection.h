@@ -46,6 +46,8 @@ class PgConnection {
   // The socket to watch for readability; -1 when the connection is gone.
   [[nodiscard]] int socket() const;
   [[nodiscard]] int backendPid() const;
+  // The database connected to.
+  [[nodiscard]] std::string database() const;
 
   // False once the server went away or the connection broke.
   [[nodiscard]] bool isOpen() const;
