@@ -117,7 +117,8 @@ rc::Gen<PanelCommand> withIndex(std::uint32_t bound, F make) {
 rc::Gen<PanelCommand> genCommand(Mix const& mix) {
   using C = PanelCommand;
   return rc::gen::weightedOneOf<PanelCommand>({
-      {mix.idle, rc::gen::just(C::idle())},
+      // Now and then the host closes the log and opens it again from its store.
+      {mix.idle, rc::gen::weightedElement<PanelCommand>({{12, C::idle()}, {1, C::closeAndReopen()}})},
       {mix.add, genAdd()},
       {mix.removeSome, rc::gen::map(genMask(), [](std::uint32_t mask) { return C::removeSome(mask); })},
       {mix.removeAll, rc::gen::just(C::removeAll())},

@@ -51,6 +51,35 @@ TEST(PanelRegressionTest, EveryKindOfCommandRunsCleanly) {
             "");
 }
 
+// Everything a session did is there after the host closes the panel and opens it again from its
+// project store: read marks of the list and the store, removals by the store and the tree, the
+// clash sets as handed in, and the next session goes on from there.
+TEST(PanelRegressionTest, ClosingAndReopeningKeepsWhatTheSessionDid) {
+  EXPECT_EQ(runSession({
+                C::addIssue(0, {31, 32}, "pipe"),
+                C::addIssue(1, {31}, "duct", true),
+                C::addIssue(3, {33}, "valve", false, true),
+                C::addIssue(5, {34}, "fan"),
+                C::addClashSet(1, {31, 32, 33, 34}, false),
+                C::clickNode(0),
+                C::clickRow(0),
+                C::idle(),
+                C::markRead(0x4, true),
+                C::removeSome(0x8),
+                C::closeAndReopen(),
+                C::clickNode(2),
+                C::markRead(0x1, false),
+                C::deleteFromTreeMenu(1),
+                C::closeAndReopen(),
+                C::closeAndReopen(),
+                C::addIssue(2, {35}, "pump"),
+                C::nextUnread(),
+                C::idle(),
+                C::closeAndReopen(),
+            }),
+            "");
+}
+
 // The checks themselves: a change the oracle was not told about must be noticed at the next
 // command, whatever it is, or the sessions above would prove nothing.
 TEST(PanelDriverTest, NoticesEveryChangeMadeBehindItsBack) {

@@ -194,7 +194,7 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
       ProjectFileWriter::write(all, *options.exportTo);
     } catch (std::exception const& error) {
       err << kProgram << "--export: " << error.what() << "\n";
-      return kFailed;
+      return CommandLine::kBadInput;
     }
     out << "Exported " << options.exportTo->string() << "\n";
     return 0;

@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
   app.add_option("OUT", out, "The project file to write (replaced whole or not at all)")
       ->type_name("OUT.json")
       ->required();
-  app.add_option("--issues", options.issues, "Number of issues")->type_name("N")->capture_default_str();
+  // Bounds keep a mistyped count from filling the memory or the disk.
+  app.add_option("--issues", options.issues, "Number of issues")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{0}, std::size_t{20'000'000}))
+      ->capture_default_str();
   app.add_option("--seed", options.seed, "Seed of the random choices")->type_name("S")->capture_default_str();
   app.add_option("--read-fraction", options.readFraction, "Share of issues and clashes marked read")
       ->type_name("F")
@@ -93,11 +97,13 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--clashes", options.clashes, "Clashes of the collision detection (0: no such section)")
       ->type_name("N")
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1'000'000}))
       ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (CLI::ParseError const& error) {
-    return app.exit(error);
+    // --help answers 0; a bad command line 2, as the issue log does.
+    return app.exit(error) == 0 ? 0 : 2;
   }
   try {
     std::filesystem::path const target(out);

@@ -14,12 +14,12 @@ ArrivalGenerator::ArrivalGenerator(ProjectIssues& issues, std::uint32_t seed)
     : m_issues(issues), m_random(seed) {}
 
 std::shared_ptr<log::issue::IssueInstance> ArrivalGenerator::next() {
-  auto const& templates = m_issues.project().file().issues;
-  if (templates.empty()) {
+  std::size_t const templates = m_issues.templateCount();
+  if (templates == 0) {
     return nullptr;
   }
-  std::uniform_int_distribution<std::size_t> pick(0, templates.size() - 1);
-  ProjectFile::Issue issue = templates[pick(m_random)];
+  std::uniform_int_distribution<std::size_t> pick(0, templates - 1);
+  ProjectFile::Issue issue = m_issues.templateAt(pick(m_random));
   issue.guid = Guid::generated();
   issue.read = false;
   issue.time = datetime::DateTime::now().value();

@@ -59,6 +59,7 @@ std::string counted(std::size_t count, char const* one, char const* many) {
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins,
                              std::uint32_t arrivalSeed)
     : m_controls(std::move(controls)),
+      m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
       m_title(m_status),
       m_issuesGroup(m_project->file().name.empty() ? std::string("Issues") : m_project->file().name),
@@ -144,7 +145,11 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
     m_controls.nextButton->setText("Next unread");
   }
 
-  for (auto const& issue : m_issues.all()) {
+  m_openedReadStates.reserve(m_fileIssues.size());
+  for (auto const& issue : m_fileIssues) {
+    m_openedReadStates.emplace_back(issue.guid, issue.read);
+  }
+  for (auto const& issue : m_issues.take(std::exchange(m_fileIssues, {}))) {
     m_store->issueAdd(issue);
   }
   m_panel = std::make_shared<ui::UserControl>(params);
@@ -371,29 +376,20 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   // selecting the first new issue) is recorded now. Both lists are in store order, so the walk is
   // one pass unless something was removed.
   std::vector<std::shared_ptr<IssueInstance>> const stored = m_store->issuesGet();
-  std::vector<ProjectFile::Issue> const& fileIssues = m_project->file().issues;
-  auto storedRead = [&](std::size_t at) -> ProjectFile::Issue const* {
-    if (at < fileIssues.size()) {
-      return &fileIssues[at];
-    }
-    return at - fileIssues.size() < newIssues.size() ? &newIssues[at - fileIssues.size()] : nullptr;
-  };
-  std::size_t const held = fileIssues.size() + newIssues.size();
-  bool sameOrder = stored.size() == held;
+  std::vector<std::pair<Guid, bool>> opened = std::exchange(m_openedReadStates, {});
+  for (auto const& issue : newIssues) {
+    opened.emplace_back(issue.guid, issue.read);
+  }
+  bool sameOrder = stored.size() == opened.size();
   for (std::size_t i = 0; sameOrder && i < stored.size(); ++i) {
-    ProjectFile::Issue const* const entry = storedRead(i);
-    if (entry->guid != stored[i]->guid) {
+    if (opened[i].first != stored[i]->guid) {
       sameOrder = false;
-    } else if (entry->read != stored[i]->read) {
-      m_recorder->readStateRecord(entry->guid, stored[i]->read);
+    } else if (opened[i].second != stored[i]->read) {
+      m_recorder->readStateRecord(opened[i].first, stored[i]->read);
     }
   }
   if (!sameOrder) {
-    std::unordered_map<Guid, bool> reads;
-    reads.reserve(held);
-    for (std::size_t i = 0; i < held; ++i) {
-      reads.emplace(storedRead(i)->guid, storedRead(i)->read);
-    }
+    std::unordered_map<Guid, bool> reads(opened.begin(), opened.end());
     std::vector<std::shared_ptr<IssueInstance>> gone;
     std::unordered_set<Guid> present;
     for (auto const& issue : stored) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qor::issuelog {
@@ -112,6 +113,10 @@ class IssueLogPanel {
   void showSharedState();
 
   IssueLogControls m_controls;
+  // The file's issues until their records are made (the project index keeps the rest of the
+  // file), then only their Guids and read states, for recordTo.
+  std::vector<ProjectFile::Issue> m_fileIssues;
+  std::vector<std::pair<Guid, bool>> m_openedReadStates;
   std::shared_ptr<ProjectIndex const> m_project;
   HostImages m_images;
   StatusLine m_status;

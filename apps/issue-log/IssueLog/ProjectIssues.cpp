@@ -42,13 +42,42 @@ std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue cons
   return instance;
 }
 
-std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::all() {
-  std::vector<std::shared_ptr<IssueInstance>> issues;
-  issues.reserve(m_project->file().issues.size());
-  for (auto const& issue : m_project->file().issues) {
-    issues.push_back(instanceOf(issue));
+std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
+  std::vector<std::shared_ptr<IssueInstance>> made;
+  made.reserve(issues.size());
+  m_templates.reserve(m_templates.size() + issues.size());
+  for (auto& issue : issues) {
+    std::string text = std::move(issue.text);
+    issue.text.clear();
+    auto instance = instanceOf(issue);
+    instance->text = std::move(text);
+    // The file's entry goes as soon as its record exists.
+    issue = ProjectFile::Issue{};
+    m_templates.push_back(instance);
+    made.push_back(std::move(instance));
   }
-  return issues;
+  return made;
+}
+
+ProjectFile::Issue ProjectIssues::templateAt(std::size_t index) const {
+  IssueInstance const& instance = *m_templates.at(index);
+  ProjectFile::Issue issue;
+  issue.guid = instance.guid;
+  issue.type = instance.category->type;
+  issue.system = instance.category->systemInstanceGuid;
+  issue.action = instance.category->actionGuid;
+  issue.message = instance.category->messageGuid;
+  for (auto const& object : instance.objects) {
+    issue.objects.push_back(object.objectGuid);
+  }
+  issue.text = instance.text;
+  issue.notificationKind = instance.notificationKind;
+  for (auto const& solver : instance.solvers) {
+    issue.solvers.push_back(solver.name);
+  }
+  issue.solversWithoutActiveModel = instance.solversOfferedWithoutActiveModel;
+  issue.time = instance.timeStamp.value();
+  return issue;
 }
 
 }  // namespace qor::issuelog

@@ -18,8 +18,13 @@ class ProjectIssues {
 
   // A new instance of the file's issue (a fresh record every call).
   [[nodiscard]] std::shared_ptr<log::issue::IssueInstance> instanceOf(ProjectFile::Issue const& issue);
-  // Every issue of the file, in file order.
-  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> all();
+  // The records of the project's issues, in their order, made from `issues` (taken apart on the
+  // way, so that the texts are not held twice). They are kept as the templates below.
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> take(
+      std::vector<ProjectFile::Issue> issues);
+  // The issues take() made, as the project file had them (read state aside), in order.
+  [[nodiscard]] std::size_t templateCount() const { return m_templates.size(); }
+  [[nodiscard]] ProjectFile::Issue templateAt(std::size_t index) const;
 
   [[nodiscard]] ProjectIndex const& project() const { return *m_project; }
 
@@ -30,6 +35,7 @@ class ProjectIssues {
 
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
+  std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
 };
 
 }  // namespace qor::issuelog

@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qor::issuelog {
 
 namespace {
@@ -27,6 +31,33 @@ constexpr std::array<bool, 256> kStringStop = [] {
   }
   return stop;
 }();
+
+// The end of the run of bytes from `from` that need no look: no quote, backslash, control
+// character or start of a multi-byte sequence. Sixteen bytes at a time where the processor can.
+char const* plainRunEnd(char const* from, char const* end) {
+#if defined(__SSE2__)
+  __m128i const quote = _mm_set1_epi8('"');
+  __m128i const backslash = _mm_set1_epi8('\\');
+  __m128i const space = _mm_set1_epi8(0x20);
+  while (end - from >= 16) {
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from));
+    // Signed, bytes from 0x80 up are negative: one comparison finds them and the control
+    // characters.
+    __m128i const stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmplt_epi8(bytes, space));
+    int const mask = _mm_movemask_epi8(stop);
+    if (mask != 0) {
+      return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    from += 16;
+  }
+#endif
+  while (from != end && !kStringStop[static_cast<unsigned char>(*from)]) {
+    ++from;
+  }
+  return from;
+}
 
 int hexDigit(int c) {
   if (c >= '0' && c <= '9') {
@@ -67,6 +98,36 @@ std::string hex4(std::uint32_t value) {
     value >>= 4;
   }
   return text;
+}
+
+// "invalid string: control character U+000A (LF) must be escaped to \u000A or \n".
+std::string controlCharacterMessage(std::uint32_t c) {
+  static constexpr std::array<char const*, 32> kNames{"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                                      "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                                      "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                                      "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  std::string message = "invalid string: control character U+" + hex4(c) + " (" + kNames[c] +
+                        ") must be escaped to \\u" + hex4(c);
+  switch (c) {
+    case '\b':
+      message += " or \\b";
+      break;
+    case '\t':
+      message += " or \\t";
+      break;
+    case '\n':
+      message += " or \\n";
+      break;
+    case '\f':
+      message += " or \\f";
+      break;
+    case '\r':
+      message += " or \\r";
+      break;
+    default:
+      break;
+  }
+  return message;
 }
 
 }  // namespace
@@ -161,11 +222,12 @@ std::string JsonPullParser::lastRead(std::uint64_t at) const {
           : m_beginOffset -
                 std::min<std::uint64_t>(m_beginOffset, static_cast<std::uint64_t>(m_begin - m_buffer.data()));
   std::uint64_t const endOffset = m_beginOffset + static_cast<std::uint64_t>(m_end - m_begin);
-  std::uint64_t from = std::max(m_tokenStart, available);
+  std::uint64_t const from = std::max(m_tokenStart, available);
   std::uint64_t const to = std::min(at + 1, endOffset);
   std::string text = from > m_tokenStart ? "..." : "";
   if (from < to) {
-    char const* const first = m_begin - static_cast<std::ptrdiff_t>(m_beginOffset - from);
+    char const* const first =
+        m_begin + (static_cast<std::ptrdiff_t>(from) - static_cast<std::ptrdiff_t>(m_beginOffset));
     text.append(first, static_cast<std::size_t>(to - from));
   }
   return ProjectFileError::printable(text);
@@ -215,7 +277,7 @@ void JsonPullParser::failUnexpected(char const* context, char const* expected) {
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
         Number ignored;
-        scanNumber(ignored, context, lexicalExpected);
+        scanNumber(ignored, context, lexicalExpected, false);
         name = "number literal";
       } else {
         ++m_current;
@@ -380,12 +442,9 @@ void JsonPullParser::readString(std::string& out) {
 void JsonPullParser::scanString(std::string* out, char const* context, char const* expected) {
   for (;;) {
     // The quick run: plain ASCII letters.
-    char const* run = m_current;
-    while (run != m_end && !kStringStop[static_cast<unsigned char>(*run)]) {
-      ++run;
-    }
+    char const* const run = plainRunEnd(m_current, m_end);
     if (out != nullptr) {
-      out->append(m_current, run);
+      out->append(m_current, static_cast<std::size_t>(run - m_current));
     }
     m_current = run;
     int const c = peekByte();
@@ -403,10 +462,7 @@ void JsonPullParser::scanString(std::string* out, char const* context, char cons
     if (c < 0x20) {
       std::uint64_t const at = offset();
       ++m_current;
-      failLexical(
-          at,
-          "invalid string: control character U+" + hex4(static_cast<std::uint32_t>(c)) + " must be escaped",
-          context, expected);
+      failLexical(at, controlCharacterMessage(static_cast<std::uint32_t>(c)), context, expected);
     }
     if (c == '\\') {
       ++m_current;
@@ -552,11 +608,11 @@ void JsonPullParser::scanString(std::string* out, char const* context, char cons
 JsonPullParser::Number JsonPullParser::readNumber() {
   m_tokenStart = offset();
   Number number;
-  scanNumber(number, "value", nullptr);
+  scanNumber(number, "value", nullptr, true);
   return number;
 }
 
-void JsonPullParser::scanNumber(Number& number, char const* context, char const* expected) {
+void JsonPullParser::scanNumber(Number& number, char const* context, char const* expected, bool checkRange) {
   // What decides whether the value overflows a double: its leading significant digits and the
   // power of ten of the first of them.
   std::string significant;
@@ -640,7 +696,7 @@ void JsonPullParser::scanNumber(Number& number, char const* context, char const*
     number.magnitude = 0;
   }
   // Overflow: the first significant digit stands for 10^power; a double ends near 1.8e308.
-  if (!significant.empty() && significant.find_first_not_of('0') != std::string::npos) {
+  if (checkRange && !significant.empty() && significant.find_first_not_of('0') != std::string::npos) {
     std::int64_t const power = (integerDigits > 0 ? integerDigits - 1 : -(fractionZeros + 1)) +
                                (exponentNegative ? -exponent : exponent);
     bool overflow = power > 308;

@@ -78,7 +78,9 @@ class JsonPullParser {
   void skipWhiteSpace();
   [[nodiscard]] std::uint64_t offset() const;
   void scanString(std::string* out, char const* context, char const* expected);
-  void scanNumber(Number& number, char const* context, char const* expected);
+  // `checkRange`: refuse a value beyond the range of a double (a number where the grammar allows
+  // none is refused as unexpected first).
+  void scanNumber(Number& number, char const* context, char const* expected, bool checkRange);
   void scanLiteral(char const* context, char const* expected);
   void enter(bool object);
   [[noreturn]] void failAt(std::uint64_t at, std::string const& detail) const;

@@ -336,8 +336,13 @@ class DefinitionTable {
 // the sections (an entry refers only to entries of sections before its own).
 class Reader {
  public:
-  Reader(JsonPullParser& parser, std::string fileName, ProjectFileLoadOptions const& options)
-      : m_parser(parser), m_fileName(std::move(fileName)), m_options(options) {}
+  // `expectedBytes`: the size of the file when known, for reserving room for its issues.
+  Reader(JsonPullParser& parser, std::string fileName, ProjectFileLoadOptions const& options,
+         std::uint64_t expectedBytes)
+      : m_parser(parser),
+        m_fileName(std::move(fileName)),
+        m_options(options),
+        m_expectedBytes(expectedBytes) {}
 
   ProjectFile read() {
     m_file.fileName = m_fileName;
@@ -412,12 +417,19 @@ class Reader {
     std::uint32_t keys = 0;
     std::uint32_t present = 0;
     std::unordered_set<std::string> unknownKeys;
+    std::size_t next = 0;  // files mostly list the fields in this order: look there first
     while (m_parser.nextKey(m_key)) {
-      std::size_t index = 0;
-      while (index < N && fields[index].name != m_key) {
-        ++index;
+      std::size_t index = N;
+      for (std::size_t tried = 0; tried < N; ++tried) {
+        std::size_t const candidate = (next + tried) % N;
+        if (fields[candidate].name == m_key) {
+          index = candidate;
+          break;
+        }
       }
+      next = index + 1;
       if (index == N) {
+        next = 0;
         if (!unknownKeys.insert(m_key).second) {
           m_parser.failDuplicateKey(m_key);
         }
@@ -671,6 +683,7 @@ class Reader {
                           });
               break;
             case Issues:
+              reserveIssues();
               readSection(key, "issues", m_file.issues,
                           [&](ProjectFile::Issue& issue, Key const& entry, auto path) {
                             readIssue(issue, entry, path);
@@ -690,6 +703,22 @@ class Reader {
               break;
           }
         });
+  }
+
+  // Room for the issues a file of this size may hold, so that the list does not grow by copying
+  // (which for a large file briefly needs its size again). An issue takes 400 bytes of file and
+  // more; the room for more than there are is address space only, never touched.
+  void reserveIssues() {
+    constexpr std::uint64_t kLeastBytesPerIssue = 256;
+    constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 26;
+    std::uint64_t const issues = std::min(m_expectedBytes / kLeastBytesPerIssue, kMostReserved);
+    if (issues > 1024) {
+      try {
+        m_file.issues.reserve(static_cast<std::size_t>(issues));
+      } catch (std::bad_alloc const&) {
+        // The list grows as it goes.
+      }
+    }
   }
 
   template <class Path>
@@ -1112,6 +1141,7 @@ class Reader {
   std::optional<Fault> m_fault;
   std::string m_key;
   std::string m_scratch;
+  std::uint64_t m_expectedBytes;
   std::size_t m_entries = 0;
   std::size_t m_clashCount = 0;
   std::vector<std::uint32_t> m_clashStarts;
@@ -1145,9 +1175,9 @@ class FileSource : public JsonPullParser::Source {
 };
 
 ProjectFile readProject(JsonPullParser& parser, std::string const& fileName,
-                        ProjectFileLoadOptions const& options) {
+                        ProjectFileLoadOptions const& options, std::uint64_t expectedBytes) {
   try {
-    return Reader(parser, fileName, options).read();
+    return Reader(parser, fileName, options, expectedBytes).read();
   } catch (ProjectFileError const&) {
     throw;
   } catch (std::bad_alloc const&) {
@@ -1167,30 +1197,36 @@ ProjectFile readProject(JsonPullParser& parser, std::string const& fileName,
 ProjectFile parseProjectFile(std::string_view text, std::string const& fileName,
                              ProjectFileLoadOptions const& options) {
   JsonPullParser parser(text, fileName);
-  return readProject(parser, fileName, options);
+  return readProject(parser, fileName, options, text.size());
 }
 
 ProjectFile loadProjectFile(std::filesystem::path const& path, ProjectFileLoadOptions const& options) {
   std::string const fileName = path.string();
-  std::error_code error;
-  std::filesystem::file_status const status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) {
-    throw ProjectFileError(fileName, "", "this is a folder, not a project file");
-  }
-  // A device or a pipe could be read forever.
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw ProjectFileError(fileName, "", "this is not a regular file");
-  }
-  int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a pipe put where the file was is refused below instead of waited
+  // for; the checks are made on what was opened.
+  int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
     int const code = errno;
     throw ProjectFileError(fileName, "", std::string("cannot open the file: ") + std::strerror(code));
   }
   try {
     FileSource source(descriptor, fileName);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+      int const code = errno;
+      throw ProjectFileError(fileName, "", std::string("cannot read the file: ") + std::strerror(code));
+    }
+    if (S_ISDIR(info.st_mode)) {
+      throw ProjectFileError(fileName, "", "this is a folder, not a project file");
+    }
+    // A device or a pipe could be read forever.
+    if (!S_ISREG(info.st_mode)) {
+      throw ProjectFileError(fileName, "", "this is not a regular file");
+    }
+    (void)::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
     JsonPullParser parser(source, fileName, options.chunkBytes);
-    return readProject(parser, fileName, options);
+    return readProject(parser, fileName, options, static_cast<std::uint64_t>(info.st_size));
   } catch (std::bad_alloc const&) {
     throw ProjectFileError(fileName, "", "there is not enough memory to load this project");
   }

@@ -117,25 +117,33 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
   Opened opened;
   if (store->source() == stamp) {
     opened.file = store->load();
-  } else {
-    // The file was written again since the import: merge it in.
-    ProjectFile fresh = loadProjectFile(path);
-    opened = split(ProjectMerge::merge(store->load(), store->removed(), std::move(fresh)));
+    opened.file.fileName = path.string();
     if (writable) {
-      ProjectFile all = opened.file;
-      all.issues.insert(all.issues.end(), opened.newIssues.begin(), opened.newIssues.end());
-      store->replace(all, *stamp);
+      opened.store = std::move(store);
+    } else {
+      opened.store = SqliteProjectStore::createInMemory(storePath.string(), opened.file, *stamp);
+      opened.notKept = notKeptBecause(folder);
     }
+    return opened;
   }
-  opened.file.fileName = path.string();
+  // The file was written again since the import: merge it in (the whole merged project goes to
+  // the store, then the new issues are split off for the panel).
+  ProjectMerge::Result merged = ProjectMerge::merge(store->load(), store->removed(), loadProjectFile(path));
   if (writable) {
-    opened.store = std::move(store);
+    store->replace(merged.file, *stamp);
   } else {
-    ProjectFile all = opened.file;
-    all.issues.insert(all.issues.end(), opened.newIssues.begin(), opened.newIssues.end());
-    opened.store = SqliteProjectStore::createInMemory(storePath.string(), all, *stamp);
+    std::shared_ptr<ProjectStore> inMemory =
+        SqliteProjectStore::createInMemory(storePath.string(), merged.file, *stamp);
+    store.reset();
+    opened = split(std::move(merged));
+    opened.store = std::move(inMemory);
     opened.notKept = notKeptBecause(folder);
+    opened.file.fileName = path.string();
+    return opened;
   }
+  opened = split(std::move(merged));
+  opened.store = std::move(store);
+  opened.file.fileName = path.string();
   return opened;
 }
 

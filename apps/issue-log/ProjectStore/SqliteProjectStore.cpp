@@ -304,7 +304,10 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
       auto database = std::make_unique<SqliteDatabase>(temporary, SqliteDatabase::Mode::ReadWriteCreate);
       SqliteProjectStore building(std::move(database), name, true);
       // Nobody else sees this file until it is complete: no journal, no syncs until the end.
-      building.database().execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+      // The Guid index is sorted in memory (not in temporary files) by four threads.
+      building.database().execute(
+          "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
+          "PRAGMA cache_size = -65536; PRAGMA threads = 4");
       building.migrate();
       building.insertAll(file, stamp);
       if (building.database().text("PRAGMA journal_mode = WAL") != "wal") {
@@ -498,16 +501,25 @@ void SqliteProjectStore::insertIssue(ProjectFile::Issue const& issue) {
   SqliteStatement& insert = m_database->prepared(
       "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
       " solvers_without_active_model, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  bindGuid(insert, 1, issue.guid);
+  // Bound without copies: everything lives until run() below.
+  GuidBytes const guid = bytesOf(issue.guid);
+  m_objectBytes.clear();
+  for (Guid const& object : issue.objects) {
+    GuidBytes const one = bytesOf(object);
+    m_objectBytes.insert(m_objectBytes.end(), one.begin(), one.end());
+  }
+  insert.bindBlobUncopied(1, guid);
   insert.bind(2, category);
-  insert.bindBlob(3, guidList(issue.objects));
-  insert.bind(4, std::string_view(issue.text));
+  insert.bindBlobUncopied(3, m_objectBytes);
+  insert.bindUncopied(4, issue.text);
   insert.bind(5, std::int64_t{issue.read ? 1 : 0});
   insert.bind(6, std::int64_t{issue.notificationKind});
+  std::vector<std::byte> solvers;
   if (issue.solvers.empty()) {
     insert.bindNull(7);
   } else {
-    insert.bindBlob(7, textList(issue.solvers));
+    solvers = textList(issue.solvers);
+    insert.bindBlobUncopied(7, solvers);
   }
   insert.bind(8, std::int64_t{issue.solversWithoutActiveModel ? 1 : 0});
   insert.bind(9, issue.time);

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace qor::issuelog {
 
@@ -71,6 +72,7 @@ class SqliteProjectStore : public ProjectStore {
   std::map<CategoryKey, std::int64_t> m_categories;
   std::optional<std::pair<CategoryKey, std::int64_t>> m_lastCategory;
   std::int64_t m_nextCategory = 1;
+  std::vector<std::byte> m_objectBytes;  // insertIssue's buffer
 };
 
 }  // namespace qor::issuelog

@@ -51,6 +51,18 @@ SqliteStatement& SqliteStatement::bindBlob(int index, std::span<std::byte const>
   return *this;
 }
 
+SqliteStatement& SqliteStatement::bindUncopied(int index, std::string_view text) {
+  check(sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::bindBlobUncopied(int index, std::span<std::byte const> bytes) {
+  static constexpr std::byte kNothing{};
+  check(sqlite3_bind_blob64(m_statement, index, bytes.empty() ? &kNothing : bytes.data(), bytes.size(),
+                            SQLITE_STATIC));
+  return *this;
+}
+
 SqliteStatement& SqliteStatement::bindNull(int index) {
   check(sqlite3_bind_null(m_statement, index));
   return *this;

@@ -13,7 +13,8 @@ namespace qor::sqlite {
 // One prepared statement, finalized with the object. Values are always bound as parameters
 // (1-based indices), never spliced into the SQL text. Column accessors are 0-based and valid
 // only until the next step() or reset(); text and blob views point into SQLite's own buffers.
-// Every failure throws SqliteError.
+// Parameters can be bound only before the first step() after a reset(). Every failure throws
+// SqliteError.
 class SqliteStatement {
  public:
   SqliteStatement(sqlite3* connection, std::string_view sql);
@@ -26,6 +27,10 @@ class SqliteStatement {
   // The text is copied by SQLite (it may go before the statement runs).
   SqliteStatement& bind(int index, std::string_view text);
   SqliteStatement& bindBlob(int index, std::span<std::byte const> bytes);
+  // Without a copy: the text or bytes must stay unchanged until the statement is reset (run()
+  // resets it). For bulk inserts.
+  SqliteStatement& bindUncopied(int index, std::string_view text);
+  SqliteStatement& bindBlobUncopied(int index, std::span<std::byte const> bytes);
   SqliteStatement& bindNull(int index);
 
   // Runs one step: true while a row is there to read, false when the statement is done.

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -106,6 +109,23 @@ TEST(ProjectFileLoaderTest, ReadsEveryFieldOfAValidFile) {
   ASSERT_TRUE(file.collisionDetection.has_value());
   ASSERT_EQ(file.collisionDetection->runs.size(), 1U);
   EXPECT_EQ(file.collisionDetection->runs[0].clashes[0].objects.size(), 2U);
+}
+
+// Numbers the reader does not use are checked only against the range of a double: very small
+// ones become zero, the largest double and long fractions pass.
+TEST(ProjectFileLoaderTest, NumbersWithinTheRangeOfADoublePass) {
+  std::string const numbers[] = {"1.7976931348623157e308",
+                                 "1e-400",
+                                 "-0.000000000000000000000000000001e-330",
+                                 "0.0e999999999999999999",
+                                 "179769313486231570" + std::string(291, '0'),
+                                 "12345678901234567890123456789"};
+  for (std::string const& number : numbers) {
+    Json document = validDocument();
+    std::string text = document.dump();
+    text.insert(1, "\"extra\": " + number + ", ");
+    EXPECT_NO_THROW((void)parsed(text)) << number;
+  }
 }
 
 TEST(ProjectFileLoaderTest, OptionalFieldsMayBeLeftOutOrNull) {
@@ -248,6 +268,11 @@ std::vector<BadCase> badCases() {
       {"VersionOfEightyDigitsIsCut",
        [] { return replaced("\"version\": 1", "\"version\": " + std::string(80, '7')); }, "/version",
        "found " + std::string(48, '7') + "..."},
+      {"NumberJustBeyondTheRangeOfADouble", [] { return topLevel(R"(, "extra": 1.7976931348623159e308)"); },
+       "line 1, column 90", "number overflow parsing '1.7976931348623159e308'"},
+      {"LongWholeNumberBeyondTheRangeOfADouble",
+       [] { return topLevel(R"(, "extra": -)" + std::string(310, '9')); }, "line 1, column 379",
+       "number overflow"},
       {"NotificationWithExponent", [] { return replaced("\"notification\": 2", "\"notification\": 1e26"); },
        "/issues/0/notification", "expected a whole number of 32 bits, found 1e26"},
       {"NotificationJustBelowThirtyTwoBits",
@@ -269,6 +294,14 @@ std::vector<BadCase> badCases() {
          });
        },
        "/models/0/name", "expected a text"},
+      {"TheFirstFaultInFieldOrder",
+       [] {
+         return with([](Json& d) {
+           d["issues"][0]["message"] = "not a Guid";
+           d["issues"][0]["time"] = "soon";
+         });
+       },
+       "/issues/0/message", "malformed Guid \"not a Guid\""},
       {"ReferenceBeforeALaterFieldFault",
        [] {
          return with([](Json& d) {
@@ -286,7 +319,7 @@ std::vector<BadCase> badCases() {
       {"BrokenUtf8", [] { return topLevel(", \"extra\": \"\xc3(\""); }, "line 1, column 71",
        "ill-formed UTF-8"},
       {"RawLineBreakInAText", [] { return topLevel(", \"extra\": \"a\nb\""); }, "line 1, column 71",
-       "control character U+000A must be escaped"},
+       "control character U+000A (LF) must be escaped to \\u000A or \\n"},
   };
 }
 
@@ -380,6 +413,12 @@ TEST(ProjectFileLoaderTest, ReadErrorsAreNamedWithTheSystemsReason) {
             std::string("cannot read the file: ") + std::strerror(EIO) + " @ ");
   EXPECT_EQ(refusal([] { (void)loadProjectFile(std::filesystem::temp_directory_path()); }),
             "this is a folder, not a project file @ ");
+  // A pipe with no writer would block a reader forever.
+  std::filesystem::path const pipe =
+      std::filesystem::temp_directory_path() / ("qor-loader-test-pipe-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(refusal([&] { (void)loadProjectFile(pipe); }), "this is not a regular file @ ");
+  std::filesystem::remove(pipe);
 }
 
 // Running out of memory anywhere while the entries pile up (the document has ten) is one refusal
@@ -501,6 +540,70 @@ TEST(ProjectFileLoaderTest, DamagedInputOnlyEverFailsWithProjectFileError) {
       ADD_FAILURE() << "another exception for input " << ::testing::PrintToString(text);
     }
   }
+}
+
+// Where the JSON library refuses the syntax of a text, so do we, at the same byte; where it takes
+// the text, we never refuse it for its syntax. (Left out: texts with a NUL byte, which the library
+// takes for the end of the input, and keys given twice, which it lets pass.)
+TEST(ProjectFileLoaderTest, SyntaxFaultsAreFoundWhereTheJsonLibraryFindsThem) {
+  std::string const valid = validDocument().dump(1);
+  static constexpr std::string_view kInserts[] = {"\"", "{",   "}",       "[",    "]",  ",",   ":",  "1e999",
+                                                  "-",  "\\u", "\\ud800", "\xc3", "\n", "tru", "1.", "0x1"};
+  std::mt19937 random(11);
+  int refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text = valid;
+    for (int changes = 1 + round % 3; changes > 0; --changes) {
+      std::size_t const at = random() % text.size();
+      if (round % 2 == 0) {
+        text[at] = static_cast<char>(random() % 96 + 32);
+      } else {
+        text.insert(at, kInserts[random() % std::size(kInserts)]);
+      }
+    }
+    if (text.find('\0') != std::string::npos) {
+      continue;
+    }
+    std::optional<std::size_t> libraryByte;
+    bool overflow = false;
+    try {
+      Json const document = Json::parse(text);
+      (void)document;
+    } catch (Json::parse_error const& error) {
+      libraryByte = error.byte;
+    } catch (Json::out_of_range const&) {
+      overflow = true;
+    }
+    try {
+      (void)parsed(text);
+      EXPECT_FALSE(libraryByte || overflow) << ::testing::PrintToString(text);
+    } catch (ProjectFileError const& error) {
+      if (error.detail().find("given twice") != std::string::npos) {
+        continue;
+      }
+      if (overflow) {
+        EXPECT_THAT(error.detail(), HasSubstr("number overflow")) << ::testing::PrintToString(text);
+      } else if (libraryByte) {
+        ++refused;
+        // The library counts the bytes read up to and including the offending one.
+        std::size_t const offset = *libraryByte == 0 ? 0 : *libraryByte - 1;
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t k = 0; k < std::min(offset, text.size()); ++k) {
+          if (text[k] == '\n') {
+            ++line;
+            lineStart = k + 1;
+          }
+        }
+        std::size_t const column = offset - lineStart + 1;
+        EXPECT_EQ(error.place(), "line " + std::to_string(line) + ", column " + std::to_string(column))
+            << error.detail() << " in " << ::testing::PrintToString(text);
+      } else {
+        EXPECT_FALSE(error.line().has_value()) << error.what() << " in " << ::testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_GT(refused, 200);  // the changes mostly break the syntax
 }
 
 }  // namespace

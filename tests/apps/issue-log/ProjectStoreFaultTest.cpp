@@ -1,3 +1,4 @@
+#include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "SmallProject.h"
@@ -216,6 +217,36 @@ TEST_F(ProjectStoreFaultTest, AFolderThatCannotBeWrittenOpensReadOnlyAndSaysSo) 
     if (imported) {
       EXPECT_TRUE(contentOf(store()) == storeBefore) << "the store was written";
     }
+  }
+}
+
+// A session's read mark reaches the next run through the store, and --export writes it out; an
+// export that cannot be written leaves the old file as it was.
+TEST_F(ProjectStoreFaultTest, TheNextRunAndTheExportSeeWhatARunDid) {
+  ProgramRun const session =
+      run("--text --select-issue " + std::string(SmallProject::kIssue3) + " '" + project().string() + "'");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+
+  std::filesystem::path const exported = folder() / "exported.json";
+  writeFile(exported, "the previous export");
+  ProgramRun const result = run("--export '" + exported.string() + "' '" + project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "Exported " + exported.string() + "\n");
+  ProjectFile const file = loadProjectFile(exported);
+  ASSERT_EQ(file.issues.size(), 4U);
+  EXPECT_EQ(file.issues[2].guid, SmallProject::guid(SmallProject::kIssue3));
+  EXPECT_TRUE(file.issues[2].read);
+  EXPECT_FALSE(file.issues[3].read);
+
+  std::filesystem::create_directories(folder() / "taken.json");  // a folder where the file should go
+  ProgramRun const refused =
+      run("--export '" + (folder() / "taken.json").string() + "' '" + project().string() + "'");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_THAT(refused.err,
+              StartsWith("qor-issue-log: --export: " + (folder() / "taken.json").string() + ": "));
+  EXPECT_TRUE(std::filesystem::is_directory(folder() / "taken.json"));
+  for (auto const& entry : std::filesystem::directory_iterator(folder())) {
+    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".writing-")));
   }
 }
 

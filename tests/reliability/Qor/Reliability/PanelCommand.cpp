@@ -153,6 +153,9 @@ PanelCommand PanelCommand::toggleCollisionFilter() {
 PanelCommand PanelCommand::markClash(std::uint32_t clash, bool read) {
   return make(Op::MarkClash, clash, read);
 }
+PanelCommand PanelCommand::closeAndReopen() {
+  return make(Op::CloseAndReopen);
+}
 
 std::string PanelCommand::code() const {
   std::string const i = std::to_string(index);
@@ -216,6 +219,8 @@ std::string PanelCommand::code() const {
       return "toggleCollisionFilter()";
     case Op::MarkClash:
       return "markClash(" + i + ", " + boolText(on) + ")";
+    case Op::CloseAndReopen:
+      return "closeAndReopen()";
   }
   return "idle()";
 }

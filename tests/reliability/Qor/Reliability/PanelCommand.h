@@ -47,7 +47,9 @@ struct PanelCommand {
     DeleteFromTreeMenu,   // right click on tree node `index`, then the menu's first entry (delete, or hide)
     AddClashSet,          // the collision detection hands in a set of `index` % 3 + 1 clashes, read when `on`
     ToggleCollisionFilter,  // the host switches the collision-detection filter
-    MarkClash,  // the host marks clash node `index` read (`on`) or unread (vOnNodesReadStateChanged)
+    MarkClash,       // the host marks clash node `index` read (`on`) or unread (vOnNodesReadStateChanged)
+    CloseAndReopen,  // the host closes the panel (a last commit to its project store) and opens it again
+                     // from the store, with the collision detection's clash sets handed in as they were
   };
 
   Op op = Op::Idle;
@@ -91,6 +93,7 @@ struct PanelCommand {
                                   bool read = false);
   static PanelCommand toggleCollisionFilter();
   static PanelCommand markClash(std::uint32_t clash, bool read);
+  static PanelCommand closeAndReopen();
 
   // The factory call, e.g. `addIssue(3, {31, 0}, "pipe", true, false, false)`.
   [[nodiscard]] std::string code() const;

@@ -3,6 +3,7 @@
 #include "Application/Log/Issue/RemoveIssues.h"
 #include "Core/Node/NodeLeafInterface.h"
 #include "Core/Node/NodeParentInterface.h"
+#include "ProjectStore/SqliteProjectStore.h"
 #include "Qor/Reliability/PanelVocabulary.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "UI/Log/Issue/BaseNode.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -97,17 +99,13 @@ PanelDriver::PanelDriver(Options options)
     : m_options(options),
       m_previousViolationHandler(ui::headless::HeadlessTreeControl::setContractViolationHandler(
           [this](std::string const& violation) { m_violations.push_back(violation); })),
-      m_harness(std::make_unique<PanelHarness>()) {
+      m_harness(std::make_unique<PanelHarness>()),
+      m_projectStore(issuelog::SqliteProjectStore::createInMemory("session", issuelog::ProjectFile{}, {})) {
   if (log::issue::currentStorage() != m_harness->store) {
     m_previousStorage = log::issue::currentStorageSet(m_harness->store);
   }
   m_recorder = std::make_shared<StoreEventRecorder>([this](Event const& event) { onStoreEvent(event); });
-  m_harness->store->broadcaster().registerListener(m_recorder);
-  m_harness->list.native->callObserverSet(
-      [this](std::string const& call) { onListCall(m_harness->list, call); });
-  for (ListHandle const& spare : m_harness->spareLists) {
-    spare.native->callObserverSet([this, &spare](std::string const& call) { onListCall(spare, call); });
-  }
+  attach();
   for (CapturedAssert const& report : m_asserts.reports()) {
     fail("assertion report while building the panel: " + report.message);
   }
@@ -115,16 +113,122 @@ PanelDriver::PanelDriver(Options options)
 }
 
 PanelDriver::~PanelDriver() {
-  m_harness->list.native->callObserverSet({});
-  for (ListHandle const& spare : m_harness->spareLists) {
-    spare.native->callObserverSet({});
+  detach();
+  if (m_panelRegisteredHere) {
+    m_harness->panel->unregisterAsStorageListener(m_harness->store->broadcaster());
   }
-  m_harness->store->broadcaster().unregisterListener(m_recorder);
   m_harness.reset();
   if (!m_previousStorage.expired()) {
     log::issue::currentStorageSet(m_previousStorage);
   }
   ui::headless::HeadlessTreeControl::setContractViolationHandler(std::move(m_previousViolationHandler));
+}
+
+// The driver's listeners on the harness: the event recorder, the project store's recorder (as the
+// host registers it), the list observers.
+void PanelDriver::attach() {
+  m_harness->store->broadcaster().registerListener(m_recorder);
+  m_storeRecorder = std::make_shared<issuelog::ProjectStoreRecorder>(m_projectStore);
+  m_harness->store->broadcaster().registerListener(m_storeRecorder);
+  m_harness->list.native->callObserverSet(
+      [this](std::string const& call) { onListCall(m_harness->list, call); });
+  for (ListHandle const& spare : m_harness->spareLists) {
+    spare.native->callObserverSet([this, &spare](std::string const& call) { onListCall(spare, call); });
+  }
+}
+
+void PanelDriver::detach() {
+  m_harness->list.native->callObserverSet({});
+  for (ListHandle const& spare : m_harness->spareLists) {
+    spare.native->callObserverSet({});
+  }
+  m_harness->store->broadcaster().unregisterListener(m_storeRecorder);
+  m_harness->store->broadcaster().unregisterListener(m_recorder);
+}
+
+void PanelDriver::commitToStore() {
+  if (std::optional<std::string> const fault = m_storeRecorder->commit()) {
+    fail("the project store refused a commit: " + *fault);
+  }
+}
+
+// What the host does at its end and at its next start: a last commit, the panel gone, a new one
+// over the issues the store gives back (in the store before the panel listens; its intake of
+// existing issues counts them as new, as at any start).
+// The store's issues are compared with the oracle's field by field; the new oracle holds what the
+// old one expected, so that the usual checks find anything the store lost or invented.
+void PanelDriver::closeAndReopen() {
+  commitToStore();
+  std::vector<PanelOracle::Entry> const expected = m_oracle.entries();
+  std::vector<PanelOracle::ClashSet> const clashSets = m_oracle.clashSets();
+  issuelog::ProjectFile const stored = m_projectStore->load();
+
+  detach();
+  if (m_panelRegisteredHere) {
+    m_harness->panel->unregisterAsStorageListener(m_harness->store->broadcaster());
+  }
+  m_harness.reset();
+  PanelHarness::Options options;
+  options.register_ = false;
+  m_harness = std::make_unique<PanelHarness>(options);
+  m_panelRegisteredHere = true;
+
+  std::map<Guid, issuelog::ProjectFile::Issue const*> storedByGuid;
+  for (auto const& issue : stored.issues) {
+    storedByGuid.emplace(issue.guid, &issue);
+  }
+  m_oracle = PanelOracle();
+  std::set<Guid> known;
+  for (PanelOracle::Entry const& entry : expected) {
+    known.insert(entry.issue->guid);
+    auto instance = std::make_shared<IssueInstance>(*entry.issue);
+    instance->read = entry.read;
+    auto const found = storedByGuid.find(entry.issue->guid);
+    if (found == storedByGuid.end()) {
+      fail("the project store lost the issue " + entry.issue->text + " " + entry.issue->guid.toString());
+    } else {
+      issuelog::ProjectFile::Issue const& issue = *found->second;
+      issuelog::ProjectFile::Issue const recorded = issuelog::ProjectStoreRecorder::issueOf(*instance);
+      if (issue.text != recorded.text || issue.objects != recorded.objects || issue.read != recorded.read ||
+          issue.time != recorded.time || issue.notificationKind != recorded.notificationKind ||
+          issue.system != recorded.system || issue.action != recorded.action ||
+          issue.message != recorded.message || issue.type != recorded.type) {
+        fail("the project store changed the issue " + entry.issue->text + " " + entry.issue->guid.toString() +
+             (issue.read != recorded.read ? " (read state)" : ""));
+      }
+      m_harness->store->issueAdd(instance);
+    }
+    m_oracle.add(instance, entry.category, false);
+  }
+  for (auto const& issue : stored.issues) {
+    if (!known.contains(issue.guid)) {
+      fail("the project store holds an issue the log did not have: " + issue.text);
+    }
+  }
+  m_harness->panel->registerAsStorageListener(m_harness->store->broadcaster(), m_harness->store);
+  m_harness->panel->addExistingIssuesInStorage();
+  for (PanelOracle::ClashSet const& set : clashSets) {
+    if (set.clashes.empty()) {
+      continue;
+    }
+    PanelOracle::ClashSet again{set.text, {}};
+    std::vector<std::shared_ptr<IssueInstance>> records;
+    for (PanelOracle::Clash const& clash : set.clashes) {
+      auto record = std::make_shared<IssueInstance>(*clash.record);
+      record->read = clash.read;
+      again.clashes.push_back({record, clash.read});
+      records.push_back(std::move(record));
+    }
+    m_oracle.clashSetAdd(std::move(again));
+    if (!m_harness->addClashSet(set.text, records)) {
+      fail("the reopened panel did not keep the clash set " + set.text);
+    }
+  }
+  attach();
+  m_expectedEvents.clear();
+  m_snapshot = {};
+  m_deletionSinceIdle = false;
+  m_selectionSinceIdle = false;
 }
 
 std::vector<std::string> PanelDriver::run(PanelCommand const& command) {
@@ -330,6 +434,7 @@ void PanelDriver::execute(PanelCommand const& command) {
       break;
     case Op::Idle:
       h.idle();
+      commitToStore();
       break;
     case Op::Focus: {
       bool raised = false;
@@ -454,6 +559,9 @@ void PanelDriver::execute(PanelCommand const& command) {
           {dynamic_cast<node::NodeLeafInterface*>(target.node)}, command.on);
       break;
     }
+    case Op::CloseAndReopen:
+      closeAndReopen();
+      break;
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectStore/ProjectStore.h"
+#include "ProjectStore/ProjectStoreRecorder.h"
 #include "Qor/Reliability/PanelCommand.h"
 #include "Qor/Reliability/PanelOracle.h"
 #include "Qor/Reliability/StoreEventRecorder.h"
@@ -34,7 +36,10 @@ namespace qor::test::reliability {
 //   issues or clashes that the selected node had when it was last filled (one row per object, in
 //   order of first appearance, bold while unread), narrowed by the search text; without a current
 //   list the issue list is shown and empty; after an idle call a selected node always has its list;
-// - no assertion report and no violation of the headless tree's contract happened.
+// - no assertion report and no violation of the headless tree's contract happened;
+// - the project store the host records the session to (in memory, committed at every idle call)
+//   gives back, when the panel is closed and opened again, the oracle's issues with their texts,
+//   objects, times and read states, and nothing else.
 // Nothing here uses gtest: the property tests, the fuzzers and the regression tests share it.
 class PanelDriver {
  public:
@@ -88,6 +93,10 @@ class PanelDriver {
   using ListHandle = ui::headless::HeadlessControl<qor::ui::ListControl, ui::headless::HeadlessListControl>;
 
   void execute(PanelCommand const& command);
+  void attach();
+  void detach();
+  void commitToStore();
+  void closeAndReopen();
   void expectEvents(std::vector<StoreEventRecorder::Event> events);
   void onStoreEvent(StoreEventRecorder::Event const& event);
   void onListCall(ListHandle const& list, std::string const& call);
@@ -118,6 +127,9 @@ class PanelDriver {
   std::unique_ptr<PanelHarness> m_harness;
   std::shared_ptr<StoreEventRecorder> m_recorder;
   std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
+  std::shared_ptr<issuelog::ProjectStore> m_projectStore;
+  std::shared_ptr<issuelog::ProjectStoreRecorder> m_storeRecorder;
+  bool m_panelRegisteredHere = false;  // after a reopen the driver, not the harness, registered the panel
 
   std::deque<StoreEventRecorder::Event> m_expectedEvents;
   ListSnapshot m_snapshot;
