@@ -347,7 +347,11 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
 
 void PostgresProjectStore::connect() {
   m_lastAttempt = std::chrono::steady_clock::now();
-  auto connection = std::make_unique<PgConnection>(m_options.conninfo);
+  m_pending.reset();
+  adopt(std::make_unique<PgConnection>(m_options.conninfo));
+}
+
+void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
   connection->listen(kChannel);
   m_database = connection->database();
   m_connection = std::move(connection);
@@ -892,18 +896,39 @@ bool PostgresProjectStore::sendWaiting() {
   }
 }
 
+bool PostgresProjectStore::reconnectStep() {
+  // In steps, so that an idle step never waits for a server that does not answer.
+  auto const now = std::chrono::steady_clock::now();
+  try {
+    if (!m_pending) {
+      if (now - m_lastAttempt < std::chrono::seconds(1)) {
+        return false;
+      }
+      m_lastAttempt = now;
+      m_pending = std::make_unique<PgConnection>(m_options.conninfo, PgConnection::Connect::InSteps);
+    }
+    if (!m_pending->connectStep()) {
+      if (now - m_lastAttempt > std::chrono::seconds(10)) {
+        m_pending.reset();
+        m_offline = "the server does not answer";
+        m_lastAttempt = now;
+      }
+      return false;
+    }
+    std::unique_ptr<PgConnection> connection = std::move(m_pending);
+    adopt(std::move(connection));
+    return true;
+  } catch (PgError const& error) {
+    m_pending.reset();
+    lost(error);
+    return false;
+  }
+}
+
 RemoteChanges PostgresProjectStore::poll() {
   RemoteChanges remote;
-  if (!m_connection) {
-    if (std::chrono::steady_clock::now() - m_lastAttempt < std::chrono::seconds(1)) {
-      return remote;
-    }
-    try {
-      connect();
-    } catch (PgError const& error) {
-      lost(error);
-      return remote;
-    }
+  if (!m_connection && !reconnectStep()) {
+    return remote;
   }
   if (!sendWaiting()) {
     return remote;

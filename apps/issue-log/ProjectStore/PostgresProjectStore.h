@@ -72,6 +72,9 @@ class PostgresProjectStore : public SharedProjectStore {
   explicit PostgresProjectStore(Options options);
 
   void connect();
+  void adopt(std::unique_ptr<postgres::PgConnection> connection);
+  // One step of connecting again after the connection was lost; true once connected.
+  bool reconnectStep();
   void prepareSchema();
   [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
   void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
@@ -91,6 +94,7 @@ class PostgresProjectStore : public SharedProjectStore {
   std::string m_database;
   Guid m_session;
   std::unique_ptr<postgres::PgConnection> m_connection;
+  std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
   std::unique_ptr<ProjectOutbox> m_outbox;
   std::optional<std::string> m_offline;
   std::size_t m_waiting = 0;

@@ -3,6 +3,7 @@
 #include "Qor/Postgres/PgError.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cctype>
 #include <regex>
@@ -37,11 +38,12 @@ bool isUri(std::string_view conninfo) {
   return conninfo.starts_with("postgresql://") || conninfo.starts_with("postgres://");
 }
 
-PGconn* connect(std::string const& conninfo) {
+PGconn* connect(std::string const& conninfo, bool waiting) {
   // The caller's settings, then ours: the encoding this program's texts are in.
   char const* const keywords[] = {"dbname", "client_encoding", nullptr};
   char const* const values[] = {conninfo.c_str(), "UTF8", nullptr};
-  return PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
+  return waiting ? PQconnectdbParams(keywords, values, /*expand_dbname=*/1)
+                 : PQconnectStartParams(keywords, values, /*expand_dbname=*/1);
 }
 
 }  // namespace
@@ -73,15 +75,40 @@ std::string PgConnection::withoutPassword(std::string_view conninfo) {
   return std::regex_replace(text, kPairPassword, "$1***");
 }
 
-PgConnection::PgConnection(std::string const& conninfo)
-    : m_name(withoutPassword(conninfo)), m_connection(connect(conninfo)) {
+PgConnection::PgConnection(std::string const& conninfo, Connect how)
+    : m_name(withoutPassword(conninfo)), m_connection(connect(conninfo, how == Connect::Wait)) {
   if (!m_connection) {
     throw PgError(m_name + ": out of memory while connecting", true);
   }
-  if (PQstatus(m_connection.get()) != CONNECTION_OK) {
+  if (PQstatus(m_connection.get()) == CONNECTION_BAD) {
     fail("cannot connect");
   }
+  m_connecting = PQstatus(m_connection.get()) != CONNECTION_OK;
   PQsetNoticeProcessor(m_connection.get(), ignoreNotice, nullptr);
+}
+
+bool PgConnection::connectStep() {
+  if (!m_connecting) {
+    return true;
+  }
+  if (m_polling != PGRES_POLLING_OK) {
+    // The library asks to be called again once the socket is ready in the direction it names.
+    pollfd watched{PQsocket(m_connection.get()),
+                   static_cast<short>(m_polling == PGRES_POLLING_WRITING ? POLLOUT : POLLIN), 0};
+    if (watched.fd >= 0 && ::poll(&watched, 1, 0) == 0) {
+      return false;
+    }
+  }
+  m_polling = PQconnectPoll(m_connection.get());
+  if (m_polling == PGRES_POLLING_FAILED) {
+    m_connecting = false;
+    fail("cannot connect");
+  }
+  if (m_polling == PGRES_POLLING_OK) {
+    m_connecting = false;
+    return true;
+  }
+  return false;
 }
 
 PgConnection::~PgConnection() = default;

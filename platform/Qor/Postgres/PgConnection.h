@@ -25,7 +25,15 @@ namespace qor::postgres {
 // or simply calls notifications() at its idle step; nothing here blocks waiting for one.
 class PgConnection {
  public:
-  explicit PgConnection(std::string const& conninfo);
+  enum class Connect {
+    Wait,     // the constructor returns connected (or throws)
+    InSteps,  // the constructor only starts; connectStep() goes on without waiting
+  };
+  explicit PgConnection(std::string const& conninfo, Connect how = Connect::Wait);
+  // For Connect::InSteps: goes on connecting as far as it can without waiting; true once
+  // connected. Throws PgError (connection lost) when connecting failed. Name resolution happens
+  // in the constructor and may wait there.
+  [[nodiscard]] bool connectStep();
   ~PgConnection();
   PgConnection(PgConnection const&) = delete;
   PgConnection& operator=(PgConnection const&) = delete;
@@ -69,6 +77,8 @@ class PgConnection {
   };
   std::string m_name;
   std::unique_ptr<pg_conn, Finish> m_connection;
+  bool m_connecting = false;
+  int m_polling = 2;  // PGRES_POLLING_WRITING: what the library wants after a start
 };
 
 }  // namespace qor::postgres

@@ -181,3 +181,34 @@ TEST(PgConnectionNameTest, PasswordsNeverShowInNamesOrMessages) {
 
 }  // namespace
 }  // namespace qor::postgres
+
+namespace qor::postgres {
+namespace {
+
+TEST(PgConnectionInStepsTest, ConnectsWithoutWaitingAndFailsAsLost) {
+  test::PgTestDatabase database;
+  PgConnection connection(database.conninfo(), PgConnection::Connect::InSteps);
+  auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool connected = false;
+  while (!(connected = connection.connectStep()) && std::chrono::steady_clock::now() < until) {
+    pollfd watched{connection.socket(), POLLIN | POLLOUT, 0};
+    (void)::poll(&watched, 1, 10);
+  }
+  ASSERT_TRUE(connected);
+  EXPECT_TRUE(connection.isOpen());
+  EXPECT_EQ(connection.query("SELECT $1::int + 1", PgParams().integer(41)).integer(0, 0), 42);
+
+  try {
+    PgConnection nowhere("host=/nonexistent-socket-folder dbname=x password=S3cretWord",
+                         PgConnection::Connect::InSteps);
+    while (!nowhere.connectStep()) {
+    }
+    ADD_FAILURE() << "connected to nothing";
+  } catch (PgError const& error) {
+    EXPECT_TRUE(error.connectionLost());
+    EXPECT_THAT(error.what(), Not(HasSubstr("S3cretWord")));
+  }
+}
+
+}  // namespace
+}  // namespace qor::postgres
