@@ -303,6 +303,10 @@ void IssueLogPanel::followShared() {
   if (remote.empty()) {
     return;
   }
+  if (remote.reimported) {
+    m_status.messageSet(
+        "The project file was imported again on another machine: open the project again to see it");
+  }
   // Changes of others are the shared copy's already: the recorder does not send them back.
   m_store->broadcaster().unregisterListener(m_recorder);
   if (remote.removeAllIssues) {

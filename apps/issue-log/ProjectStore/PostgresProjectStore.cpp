@@ -970,6 +970,9 @@ RemoteChanges PostgresProjectStore::poll() {
           remote.removedIssues.clear();
           remote.addedIssues.clear();
           break;
+        case kReplaced:
+          remote.reimported = true;
+          break;
         default:
           break;
       }

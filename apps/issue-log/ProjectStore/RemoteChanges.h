@@ -14,9 +14,12 @@ struct RemoteChanges {
   bool removeAllIssues = false;
   std::vector<Guid> removedIssues;
   std::vector<ProjectFile::Issue> addedIssues;
+  // Another session imported the project file again (a merge): what it changed is not among the
+  // changes above; the project shows it when opened again.
+  bool reimported = false;
 
   [[nodiscard]] bool empty() const {
-    return !removeAllIssues && removedIssues.empty() && addedIssues.empty();
+    return !removeAllIssues && removedIssues.empty() && addedIssues.empty() && !reimported;
   }
 };
 

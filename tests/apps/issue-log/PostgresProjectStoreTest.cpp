@@ -91,6 +91,7 @@ class PostgresProjectStoreTest : public ::testing::Test {
     while (std::chrono::steady_clock::now() < until) {
       RemoteChanges const next = store.poll();
       all.removeAllIssues = all.removeAllIssues || next.removeAllIssues;
+      all.reimported = all.reimported || next.reimported;
       all.removedIssues.insert(all.removedIssues.end(), next.removedIssues.begin(), next.removedIssues.end());
       all.addedIssues.insert(all.addedIssues.end(), next.addedIssues.begin(), next.addedIssues.end());
       if (done(all)) {
@@ -183,6 +184,10 @@ TEST_F(PostgresProjectStoreTest, ArrivalsRemovalsAndResolutionsReachTheOtherSess
                 [](auto const& issue) { return issue.guid == SmallProject::guid(SmallProject::kIssue2); }),
             0);
   EXPECT_EQ(stored.issues.size(), 4U);
+
+  // A re-import elsewhere is told, not applied.
+  bob->replace(anna->load(), SourceStamp{1, 2});
+  EXPECT_TRUE(pollUntil(*anna).reimported);
 
   ProjectChanges everything;
   everything.removeAllIssues = true;
