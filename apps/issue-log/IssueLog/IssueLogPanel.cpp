@@ -327,6 +327,26 @@ void IssueLogPanel::followShared() {
       m_store->issueAdd(m_issues.instanceOf(issue));
     }
   }
+  // The person's own marks from another machine: the last one per issue, only where it changes
+  // something (listeners count every listed issue as a change).
+  std::unordered_map<Guid, bool> marks;
+  for (auto const& [guid, read] : remote.issueReadStates) {
+    marks[guid] = read;
+  }
+  std::vector<std::shared_ptr<IssueInstance>> toRead;
+  std::vector<std::shared_ptr<IssueInstance>> toUnread;
+  for (auto const& [guid, read] : marks) {
+    std::shared_ptr<IssueInstance> issue = m_sharedIndex->find(guid);
+    if (issue && issue->read != read) {
+      (read ? toRead : toUnread).push_back(std::move(issue));
+    }
+  }
+  if (!toRead.empty()) {
+    m_store->readStateSet(toRead, true);
+  }
+  if (!toUnread.empty()) {
+    m_store->readStateSet(toUnread, false);
+  }
   m_store->broadcaster().registerListener(m_recorder);
 }
 

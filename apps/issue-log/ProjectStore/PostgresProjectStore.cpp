@@ -32,7 +32,7 @@ constexpr char const* kChannel = "issue_log_changes";
 // other and every session reads the log in commit order.
 constexpr std::int64_t kWriteLock = 0x514F524C0001;
 
-enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4 };
+enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4, kReadMark = 5 };
 
 // Version 1. Guids are uuid; lists of objects uuid[]; the solvers' display names a JSON array.
 // seq keeps the order of the project file and of arrivals.
@@ -63,7 +63,7 @@ CREATE INDEX read_marks_by_guid ON issue_log.read_marks(guid);
 CREATE TABLE issue_log.batches(batch uuid PRIMARY KEY, person text NOT NULL,
                                applied timestamptz NOT NULL DEFAULT now());
 CREATE TABLE issue_log.changes(revision bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, session uuid NOT NULL,
-                               kind smallint NOT NULL, guid uuid);
+                               kind smallint NOT NULL, guid uuid, person text, read boolean);
 )sql";
 
 std::string guidText(Guid const& guid) {
@@ -820,14 +820,23 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
       guids.push_back(guid);
       reads.push_back(read);
     }
-    // A mark on an issue someone removed meanwhile finds nothing to mark, and is dropped.
-    db.query(std::string("INSERT INTO issue_log.read_marks(person, guid, read)"
+    // A mark on an issue someone removed meanwhile finds nothing to mark, and is dropped. Marks of
+    // issues are logged for the person's other sessions.
+    db.query(std::string("WITH marked AS (INSERT INTO issue_log.read_marks(person, guid, read)"
                          " SELECT $1, t.guid, t.read FROM unnest($2::uuid[], $3::boolean[]) AS t(guid, read)"
                          " WHERE EXISTS (SELECT 1 FROM issue_log.") +
                  table +
                  " x WHERE x.guid = t.guid)"
-                 " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read",
-             PgParams().text(m_options.person).text(guidArray(guids)).text(boolArray(reads)));
+                 " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read RETURNING guid, read)"
+                 " INSERT INTO issue_log.changes(session, kind, guid, person, read)"
+                 " SELECT $4::uuid, $5, guid, $1, read FROM marked WHERE $6",
+             PgParams()
+                 .text(m_options.person)
+                 .text(guidArray(guids))
+                 .text(boolArray(reads))
+                 .text(session)
+                 .integer(kReadMark)
+                 .boolean(std::string_view(table) == "issues"));
   };
   marks(changes.issueReadStates, "issues");
   marks(changes.clashReadStates, "clashes");
@@ -943,7 +952,9 @@ RemoteChanges PostgresProjectStore::poll() {
     }
     m_catchUp = false;
     PgResult const changes = m_connection->query(
-        std::string("SELECT c.revision, c.kind, c.guid, c.session = $2::uuid, i.guid IS NOT NULL, ") +
+        std::string(
+            "SELECT c.revision, c.kind, c.guid, c.session = $2::uuid, i.guid IS NOT NULL, c.person = $3, "
+            "c.read, ") +
             kIssueColumns +
             " FROM issue_log.changes c"
             " LEFT JOIN issue_log.issues i ON c.kind = 1 AND i.guid = c.guid"
@@ -959,7 +970,7 @@ RemoteChanges PostgresProjectStore::poll() {
         case kAdded:
           // Gone again when the row is missing: its removal follows in the log.
           if (changes.boolean(row, 4)) {
-            remote.addedIssues.push_back(issueAt(changes, row, 5));
+            remote.addedIssues.push_back(issueAt(changes, row, 7));
           }
           break;
         case kRemoved:
@@ -969,9 +980,16 @@ RemoteChanges PostgresProjectStore::poll() {
           remote.removeAllIssues = true;
           remote.removedIssues.clear();
           remote.addedIssues.clear();
+          remote.issueReadStates.clear();
           break;
         case kReplaced:
           remote.reimported = true;
+          break;
+        case kReadMark:
+          // This person's mark from another of their sessions; others' marks are theirs.
+          if (!changes.isNull(row, 5) && changes.boolean(row, 5)) {
+            remote.issueReadStates.emplace_back(guidOf(changes.text(row, 2)), changes.boolean(row, 6));
+          }
           break;
         default:
           break;

@@ -137,6 +137,34 @@ TEST_F(SharedIssueLogPanelTest, AnIssueThatArrivedHereAndThereIsShownOnce) {
   EXPECT_EQ(m_bob->load().issues.size(), 6U);
 }
 
+TEST_F(SharedIssueLogPanelTest, MarksOfTheSamePersonElsewhereShowAndOthersMarksDoNot) {
+  auto const readOf = [&](char const* guid) {
+    for (auto const& issue : panel().store().issuesGet()) {
+      if (issue->guid == Guid::parse(guid)) {
+        return issue->read;
+      }
+    }
+    ADD_FAILURE() << guid << " is not in the panel";
+    return false;
+  };
+  ASSERT_FALSE(readOf(SmallProject::kIssue3));
+  ASSERT_FALSE(readOf(SmallProject::kIssue4));
+  ProjectChanges bobs;
+  bobs.issueReadStates = {{SmallProject::guid(SmallProject::kIssue4), true}};
+  m_bob->commit(bobs);
+  // Anna on her other machine.
+  auto annaElsewhere = open("anna");
+  ProjectChanges annas;
+  annas.issueReadStates = {{SmallProject::guid(SmallProject::kIssue3), true}};
+  annaElsewhere->commit(annas);
+  std::int64_t const annasCommits = commitsOf("anna");
+
+  ASSERT_TRUE(idleUntil([&] { return readOf(SmallProject::kIssue3); }));
+  EXPECT_FALSE(readOf(SmallProject::kIssue4));
+  EXPECT_THAT(m_log->render(), HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1 Messages"));
+  EXPECT_EQ(commitsOf("anna"), annasCommits);  // not sent back
+}
+
 TEST_F(SharedIssueLogPanelTest, AResolutionInThePanelReachesTheOtherSession) {
   ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue1)));
   panel().idle();
