@@ -97,10 +97,11 @@ listen_addresses = ''
 port = $PORT
 unix_socket_directories = '$top/socket'
 unix_socket_permissions = 0700
-# A test server needs no durability against power loss; crashes of the server process are still
-# recovered from the write-ahead log.
+# A test server needs no durability against power loss: without fsync the write-ahead log still
+# reaches the operating system at every commit, so a killed server (which tests do on purpose)
+# loses no committed transaction. synchronous_commit stays on: off, a killed server forgets the
+# last commits it had confirmed.
 fsync = off
-synchronous_commit = off
 full_page_writes = off
 max_connections = 200
 shared_buffers = 32MB
