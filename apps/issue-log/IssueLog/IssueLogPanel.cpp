@@ -439,7 +439,9 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_store->broadcaster().registerListener(m_sharedIndex);
   }
   if (notKept) {
-    m_status.messageSet("Read-only: " + *notKept);
+    // After what was loaded, which stays worth knowing.
+    std::string const loaded = m_status.message();
+    m_status.messageSet((loaded.empty() ? std::string() : loaded + "; ") + "read-only: " + *notKept);
   }
   commitChanges();
 }

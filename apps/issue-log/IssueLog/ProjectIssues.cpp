@@ -15,11 +15,16 @@ std::shared_ptr<Category const> ProjectIssues::categoryOf(ProjectFile::Issue con
   Guid const systemType = system != nullptr ? system->systemType : Guid{};
   Guid const model = system != nullptr ? system->model : Guid{};
   CategoryKey const key{systemType, issue.action, issue.system, model, issue.message, issue.type};
+  // The issues of one category mostly come one after another.
+  if (m_lastCategory && m_lastCategory->first == key) {
+    return m_lastCategory->second;
+  }
   auto& category = m_categories[key];
   if (!category) {
     category = std::make_shared<Category const>(
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
+  m_lastCategory = std::pair(key, category);
   return category;
 }
 

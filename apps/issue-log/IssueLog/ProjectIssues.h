@@ -5,7 +5,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qor::issuelog {
@@ -36,6 +38,7 @@ class ProjectIssues {
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
+  std::optional<std::pair<CategoryKey, std::shared_ptr<log::issue::Category const>>> m_lastCategory;
 };
 
 }  // namespace qor::issuelog
