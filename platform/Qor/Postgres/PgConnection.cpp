@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 
@@ -52,31 +53,108 @@ void PgConnection::Finish::operator()(pg_conn* connection) const {
   PQfinish(connection);
 }
 
-std::string PgConnection::withoutPassword(std::string_view conninfo) {
-  std::string text(conninfo);
-  if (isUri(text)) {
-    std::size_t const authority = text.find("://") + 3;
-    std::size_t end = text.find_first_of("/?", authority);
-    if (end == std::string::npos) {
-      end = text.size();
+namespace {
+
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) != 0 &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])) != 0) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
     }
-    std::size_t const at = text.rfind('@', end);
+  }
+  return out;
+}
+
+// Where the passwords of a conninfo are: [begin, end) ranges of its text.
+std::vector<std::pair<std::size_t, std::size_t>> passwordRanges(std::string const& text) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (isUri(text)) {
+    // Credentials end at the last '@' before the query: a password with an unencoded '/' or '@'
+    // still counts as one (over-hiding a database name with '@' in it costs nothing).
+    std::size_t const authority = text.find("://") + 3;
+    std::size_t const query = std::min(text.find('?', authority), text.size());
+    std::size_t const at = text.rfind('@', query - 1);
     if (at != std::string::npos && at >= authority) {
       std::size_t const colon = text.find(':', authority);
       if (colon != std::string::npos && colon < at) {
-        text.replace(colon + 1, at - colon - 1, "***");
+        ranges.emplace_back(colon + 1, at);
       }
     }
-    static std::regex const kQueryPassword("([?&]password=)[^&]*", std::regex::icase);
-    return std::regex_replace(text, kQueryPassword, "$1***");
+    static std::regex const kQueryPassword("[?&]password=([^&]*)", std::regex::icase);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kQueryPassword);
+         it != std::sregex_iterator(); ++it) {
+      ranges.emplace_back(static_cast<std::size_t>(it->position(1)),
+                          static_cast<std::size_t>(it->position(1) + it->length(1)));
+    }
+    return ranges;
   }
-  static std::regex const kPairPassword(R"((password\s*=\s*)('([^'\\]|\\.)*'|[^\s']\S*|'.*$))",
+  static std::regex const kPairPassword(R"(password\s*=\s*('([^'\\]|\\.)*'|[^\s']\S*|'.*$))",
                                         std::regex::icase);
-  return std::regex_replace(text, kPairPassword, "$1***");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kPairPassword); it != std::sregex_iterator();
+       ++it) {
+    ranges.emplace_back(static_cast<std::size_t>(it->position(1)),
+                        static_cast<std::size_t>(it->position(1) + it->length(1)));
+  }
+  return ranges;
+}
+
+// The passwords as the library may quote them in its messages: as written, unquoted, decoded.
+std::vector<std::string> secretsOf(std::string const& conninfo) {
+  std::vector<std::string> secrets;
+  for (auto const& [begin, end] : passwordRanges(conninfo)) {
+    std::string const raw = conninfo.substr(begin, end - begin);
+    if (raw.empty()) {
+      continue;
+    }
+    secrets.push_back(raw);
+    if (raw.size() >= 2 && raw.front() == '\'') {
+      std::string unquoted;
+      for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 2 < raw.size()) {
+          ++i;
+        }
+        unquoted += raw[i];
+      }
+      secrets.push_back(unquoted);
+    }
+    secrets.push_back(percentDecoded(raw));
+  }
+  std::erase_if(secrets, [](std::string const& secret) { return secret.empty(); });
+  // Longest first, so that a shorter form inside a longer one does not leave a part behind.
+  std::sort(secrets.begin(), secrets.end(), [](auto const& a, auto const& b) { return a.size() > b.size(); });
+  return secrets;
+}
+
+}  // namespace
+
+std::string PgConnection::withoutPassword(std::string_view conninfo) {
+  std::string text(conninfo);
+  auto ranges = passwordRanges(text);
+  std::sort(ranges.begin(), ranges.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+  for (auto const& [begin, end] : ranges) {
+    text.replace(begin, end - begin, "***");
+  }
+  return text;
+}
+
+std::string PgConnection::scrubbed(std::string message) const {
+  for (std::string const& secret : m_secrets) {
+    for (std::size_t at = message.find(secret); at != std::string::npos; at = message.find(secret, at + 3)) {
+      message.replace(at, secret.size(), "***");
+    }
+  }
+  return message;
 }
 
 PgConnection::PgConnection(std::string const& conninfo, Connect how)
-    : m_name(withoutPassword(conninfo)), m_connection(connect(conninfo, how == Connect::Wait)) {
+    : m_name(withoutPassword(conninfo)),
+      m_secrets(secretsOf(conninfo)),
+      m_connection(connect(conninfo, how == Connect::Wait)) {
   if (!m_connection) {
     throw PgError(m_name + ": out of memory while connecting", true);
   }
@@ -115,7 +193,7 @@ PgConnection::~PgConnection() = default;
 
 void PgConnection::fail(std::string_view what) const {
   bool const lost = PQstatus(m_connection.get()) != CONNECTION_OK;
-  std::string message = oneLine(PQerrorMessage(m_connection.get()));
+  std::string message = scrubbed(oneLine(PQerrorMessage(m_connection.get())));
   throw PgError(m_name + ": " + std::string(what) + (message.empty() ? "" : ": " + message), lost);
 }
 
@@ -141,7 +219,7 @@ PgResult checked(PgConnection const& connection, PGresult* raw, std::string_view
   if (message.empty()) {
     message = oneLine(PQerrorMessage(connection.handle()));
   }
-  throw PgError(connection.name() + ": " + std::string(what) + ": " + message, lost,
+  throw PgError(connection.name() + ": " + std::string(what) + ": " + connection.scrubbed(message), lost,
                 state != nullptr ? state : "");
 }
 

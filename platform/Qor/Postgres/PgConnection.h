@@ -63,6 +63,9 @@ class PgConnection {
   // of key=value pairs replaced by "***".
   [[nodiscard]] std::string const& name() const { return m_name; }
   [[nodiscard]] static std::string withoutPassword(std::string_view conninfo);
+  // `message` with every form of this connection's password in it replaced by "***" (for the
+  // library's messages, which may quote parts of a malformed conninfo).
+  [[nodiscard]] std::string scrubbed(std::string message) const;
   // `identifier` quoted for SQL text (for names such as databases, which cannot be parameters).
   [[nodiscard]] std::string quotedIdentifier(std::string_view identifier) const;
 
@@ -76,6 +79,7 @@ class PgConnection {
     void operator()(pg_conn* connection) const;
   };
   std::string m_name;
+  std::vector<std::string> m_secrets;
   std::unique_ptr<pg_conn, Finish> m_connection;
   bool m_connecting = false;
   int m_polling = 2;  // PGRES_POLLING_WRITING: what the library wants after a start

@@ -34,7 +34,8 @@ PgCopyIn::PgCopyIn(PgConnection& connection, std::string const& sql) : m_connect
   if (statusOf(PQexec(m_connection.handle(), sql.c_str()), &message) != PGRES_COPY_IN) {
     m_open = false;
     if (!message.empty()) {
-      throw PgError(m_connection.name() + ": COPY failed: " + message, !m_connection.isOpen());
+      throw PgError(m_connection.name() + ": COPY failed: " + m_connection.scrubbed(message),
+                    !m_connection.isOpen());
     }
     m_connection.fail("COPY failed");
   }
@@ -156,7 +157,8 @@ std::int64_t PgCopyIn::finish() {
     }
   }
   if (!failure.empty()) {
-    throw PgError(m_connection.name() + ": COPY failed: " + failure, !m_connection.isOpen());
+    throw PgError(m_connection.name() + ": COPY failed: " + m_connection.scrubbed(failure),
+                  !m_connection.isOpen());
   }
   return rows;
 }

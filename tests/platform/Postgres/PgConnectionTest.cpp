@@ -160,6 +160,8 @@ TEST(PgConnectionNameTest, PasswordsNeverShowInNamesOrMessages) {
            Case{"postgresql://db.example/plant?sslmode=require&password=S3cret",
                 "postgresql://db.example/plant?sslmode=require&password=***"},
            Case{"postgresql://db.example/a@b", "postgresql://db.example/a@b"},
+           Case{"postgresql://anna:pa/ss@db.example/plant", "postgresql://anna:***@db.example/plant"},
+           Case{"postgresql://anna:p%40ss@db.example/plant", "postgresql://anna:***@db.example/plant"},
            Case{"host=db password=S3cret user=anna", "host=db password=*** user=anna"},
            Case{"host=db password = 'S3 \\' cret' user=anna", "host=db password = *** user=anna"},
            Case{"host=db user=anna", "host=db user=anna"},
@@ -176,6 +178,22 @@ TEST(PgConnectionNameTest, PasswordsNeverShowInNamesOrMessages) {
     EXPECT_THAT(error.what(), HasSubstr("cannot connect"));
     EXPECT_THAT(std::string(error.what()), Not(HasSubstr("\n")));
     EXPECT_TRUE(error.connectionLost());
+  }
+  // The library quotes parts of a malformed conninfo in its messages; the password never shows.
+  for (std::string const conninfo : {"host=/nowhere port=S3cretWord password=S3cretWord",
+                                     "postgresql://anna:S3cr%65tWord@/plant?port=S3cretWord"}) {
+    try {
+      PgConnection malformed(conninfo);
+      ADD_FAILURE() << "connected with " << conninfo;
+    } catch (PgError const& error) {
+      // The name shows the port as given (it is no secret); the library's reason hides it as the
+      // password it also is.
+      std::string const reason =
+          std::string(error.what()).substr(std::string(error.what()).find(": cannot connect"));
+      EXPECT_THAT(reason, Not(HasSubstr("S3cr")));
+      EXPECT_THAT(reason, HasSubstr("invalid integer value \"***\""));
+      EXPECT_THAT(error.what(), Not(HasSubstr("S3cr%65tWord")));
+    }
   }
 }
 
