@@ -19,7 +19,7 @@ fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake --preset release -B "$BUILD_DIR"
 fi
-cmake --build "$BUILD_DIR" --target qor_bench qor_bench_memory qor_bench_store -j "$JOBS"
+cmake --build "$BUILD_DIR" --target qor_bench qor_bench_memory qor_bench_store qor_bench_server -j "$JOBS"
 # What was built, for the report (the work tree may change while the benchmarks run).
 SOURCE="unknown (no git)"
 if git rev-parse --short HEAD > /dev/null 2>&1; then
@@ -37,6 +37,8 @@ echo "bench: memory..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench_memory" "$RESULTS/memory.json"
 echo "bench: project store (generated files up to 1M issues, about 500 MB in the temporary folder)..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench_store" "$RESULTS/store.json" "${QOR_BENCH_SIZES:-10000,100000,1000000}"
+echo "bench: project store on a PostgreSQL server of its own (figures in docs/project-store-server.md)..."
+nice -n 10 "$BUILD_DIR/bench/qor_bench_server" "$RESULTS/server.json" "${QOR_BENCH_SERVER_SIZES:-10000,1000000}"
 # A baseline run kept in docs/perf gives the before/after table.
 BASELINE=()
 if [ -f docs/perf/baseline-timings.json ]; then

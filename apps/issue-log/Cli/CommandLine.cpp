@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <system_error>
 
@@ -57,6 +58,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfTopic;
   std::string exportTo;
   std::string arrive;
+  std::string store;
+  std::string user;
   CLI::App app("The issue log of a building-services project: issues of the checks in a tree and a list.",
                "qor-issue-log");
   app.add_option("FILE", file, "Project file (JSON); the sample project when left out")->type_name("");
@@ -77,6 +80,11 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
       ->type_name("ISSUE_GUID");
   app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
       ->type_name("FILE.json");
+  app.add_option("--store", store,
+                 "Open the project on a team's PostgreSQL server (FILE, when given, is imported into it)")
+      ->type_name("postgresql://HOST/PROJECT");
+  app.add_option("--user", user, "Whose read marks a shared project keeps (default: $USER)")
+      ->type_name("NAME");
   try {
     app.parse(argc, argv);
   } catch (CLI::CallForHelp const& help) {
@@ -99,6 +107,25 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
     }
   }
   options.file = file.empty() ? defaultFile : std::filesystem::path(file);
+  options.fileGiven = !file.empty();
+  if (app.count("--store") > 0) {
+    if (!store.starts_with("postgresql://") && !store.starts_with("postgres://")) {
+      // Shown without what could be a password: only the scheme is wrong here.
+      err << "qor-issue-log: --store: expected a postgresql://HOST/PROJECT URI\n";
+      return kBadInput;
+    }
+    options.store = store;
+  }
+  if (app.count("--user") > 0 && user.empty()) {
+    err << "qor-issue-log: --user: the name is empty\n";
+    return kBadInput;
+  }
+  for (char const* variable : {"USER", "LOGNAME"}) {
+    if (user.empty() && std::getenv(variable) != nullptr) {
+      user = std::getenv(variable);
+    }
+  }
+  options.user = user;
   if (!snapshot.empty()) {
     options.snapshot = snapshot;
   }

@@ -24,6 +24,11 @@ class CommandLine {
     bool bcfVersion3 = false;        // BCF 3.0 instead of 2.1
     std::optional<Guid> bcfTopic;
     std::optional<std::filesystem::path> exportTo;  // --export: write the log there and exit
+    bool fileGiven = false;                         // FILE was given (not the default sample)
+    // --store: the project on a team's server (postgresql://HOST/PROJECT); FILE, when given, is
+    // imported into it.
+    std::optional<std::string> store;
+    std::string user;  // --user, else $USER or $LOGNAME: whose read marks the shared store keeps
   };
 
   // Exit codes of the program (the README lists them; keep both in step): 0 when it did what was

@@ -9,10 +9,13 @@
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/ProjectStoreError.h"
+#include "ProjectStore/SharedProjectOpener.h"
+#include "ProjectStore/SharedProjectStore.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -162,6 +165,13 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   IssueLogWindow window(std::move(project.file), snapshotOnly ? 0.0 : options.arrivalsPerSecond,
                         bcfPlugin(options));
   record(window.panel(), project, err);
+  // A shared project changes without anything happening here: wake the loop, so that its idle
+  // step shows the others' changes within a second.
+  QTimer sharedTicks;
+  if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
+    QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
+    sharedTicks.start(250);
+  }
   applyView(window.panel(), options);
   if (snapshotOnly) {
     std::string const snapshot = TerminalText::path(options.snapshot->string());
@@ -200,7 +210,18 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
     // nothing is written beside it.
-    project = ProjectOpener::open(options.file, options.file != defaultFile);
+    if (options.store) {
+      if (options.user.empty()) {
+        err << kProgram << "--store: no user name for the read marks (give --user NAME)\n";
+        return CommandLine::kBadInput;
+      }
+      project = SharedProjectOpener::open(
+          {*options.store, options.user,
+           options.fileGiven ? std::optional<std::filesystem::path>(options.file) : std::nullopt,
+           std::nullopt});
+    } else {
+      project = ProjectOpener::open(options.file, options.file != defaultFile);
+    }
   } catch (ProjectFileError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
@@ -227,8 +248,8 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
   for (auto const& [name, issue] :
        {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
     if (issue && !isIssueOf(project, *issue)) {
-      err << kProgram << TerminalText::path(options.file.string()) << ": " << name
-          << ": no issue has the Guid " << issue->toString() << "\n";
+      err << kProgram << TerminalText::path(options.store ? project.store->name() : options.file.string())
+          << ": " << name << ": no issue has the Guid " << issue->toString() << "\n";
       return CommandLine::kBadInput;
     }
   }

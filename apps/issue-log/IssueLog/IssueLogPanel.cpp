@@ -10,6 +10,7 @@
 #include "IssueLog/HostMessageTexts.h"
 #include "IssueLog/HostObjectFunctions.h"
 #include "IssueLog/HostTextProvider.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "Qor/Factory/FactoryPlant.h"
 #include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/Filters.h"
@@ -178,6 +179,9 @@ IssueLogPanel::~IssueLogPanel() {
     commitChanges();
     m_store->broadcaster().unregisterListener(m_recorder);
   }
+  if (m_sharedIndex) {
+    m_store->broadcaster().unregisterListener(m_sharedIndex);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
   if (m_registeredClashFactory) {
@@ -281,9 +285,90 @@ void IssueLogPanel::clashEvent(std::string const& event) {
 
 void IssueLogPanel::idle() {
   m_issueActions.removePending();
+  followShared();
   m_panel->vOnIdleProcessing();
   countRows();
   commitChanges();
+  showSharedState();
+}
+
+void IssueLogPanel::followShared() {
+  if (!m_shared || !m_recorder || !m_sharedIndex) {
+    return;
+  }
+  RemoteChanges remote;
+  try {
+    remote = m_shared->poll();
+  } catch (ProjectStoreError const& error) {
+    m_status.messageSet(std::string("Changes of others could not be read: ") + error.what());
+    return;
+  }
+  if (remote.empty()) {
+    return;
+  }
+  if (remote.reimported) {
+    m_status.messageSet(
+        "The project file was imported again on another machine: open the project again to see it");
+  }
+  // Changes of others are the shared copy's already: the recorder does not send them back.
+  m_store->broadcaster().unregisterListener(m_recorder);
+  if (remote.removeAllIssues) {
+    m_store->removeAll();
+  }
+  if (!remote.removedIssues.empty()) {
+    std::vector<std::shared_ptr<IssueInstance>> removed;
+    for (Guid const& guid : remote.removedIssues) {
+      if (std::shared_ptr<IssueInstance> issue = m_sharedIndex->find(guid)) {
+        removed.push_back(std::move(issue));
+      }
+    }
+    m_store->issuesRemove(removed);
+  }
+  for (auto const& issue : remote.addedIssues) {
+    // An issue this session holds already (the same check ran here) does not arrive twice.
+    if (!m_sharedIndex->find(issue.guid)) {
+      m_store->issueAdd(m_issues.instanceOf(issue));
+    }
+  }
+  // The person's own marks from another machine: the last one per issue, only where it changes
+  // something (listeners count every listed issue as a change).
+  std::unordered_map<Guid, bool> marks;
+  for (auto const& [guid, read] : remote.issueReadStates) {
+    marks[guid] = read;
+  }
+  std::vector<std::shared_ptr<IssueInstance>> toRead;
+  std::vector<std::shared_ptr<IssueInstance>> toUnread;
+  for (auto const& [guid, read] : marks) {
+    std::shared_ptr<IssueInstance> issue = m_sharedIndex->find(guid);
+    if (issue && issue->read != read) {
+      (read ? toRead : toUnread).push_back(std::move(issue));
+    }
+  }
+  if (!toRead.empty()) {
+    m_store->readStateSet(toRead, true);
+  }
+  if (!toUnread.empty()) {
+    m_store->readStateSet(toUnread, false);
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+}
+
+void IssueLogPanel::showSharedState() {
+  if (!m_shared) {
+    return;
+  }
+  std::optional<std::string> const offline = m_shared->offline();
+  if (offline.has_value() == m_sharedOffline) {
+    return;
+  }
+  m_sharedOffline = offline.has_value();
+  if (offline) {
+    m_status.connectionSet("Offline: " + *offline +
+                           " - changes are kept on this machine and sent when the server is back");
+  } else {
+    m_status.connectionSet({});
+    m_status.messageSet("Online again: the changes made offline were sent");
+  }
 }
 
 void IssueLogPanel::commitChanges() {
@@ -310,6 +395,7 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   for (auto const& issue : newIssues) {
     m_store->issueAdd(m_issues.instanceOf(issue));
   }
+  m_shared = std::dynamic_pointer_cast<SharedProjectStore>(store);
   m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
   m_storeFault = std::move(fault);
   m_recorder->clashesWatch(m_clashRecords);
@@ -350,6 +436,11 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_recorder->issuesRemoved(gone);
   }
   m_store->broadcaster().registerListener(m_recorder);
+  if (m_shared && !m_sharedIndex) {
+    m_sharedIndex = std::make_shared<IssueGuidIndex>();
+    m_sharedIndex->fill(m_store->issuesGet());
+    m_store->broadcaster().registerListener(m_sharedIndex);
+  }
   if (notKept) {
     // After what was loaded, which stays worth knowing.
     std::string const loaded = m_status.message();

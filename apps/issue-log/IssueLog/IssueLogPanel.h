@@ -5,6 +5,7 @@
 #include "IssueLog/HostImages.h"
 #include "IssueLog/HostIssueActions.h"
 #include "IssueLog/HostIssuesGroup.h"
+#include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
 #include "IssueLog/ProjectIndex.h"
@@ -13,6 +14,7 @@
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
+#include "ProjectStore/SharedProjectStore.h"
 #include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Qor/Plugin/BaseInterface.h"
 #include "UI/Log/Issue/UserControl.h"
@@ -64,6 +66,11 @@ class IssueLogPanel {
   // them) arrive first, so that they count as new. Read marks made while the panel was built are
   // picked up. When the store keeps nothing, the status line says `notKept`. A failed commit is
   // shown on the status line and handed to `fault`; its changes go with the next one.
+  //
+  // A shared store (SharedProjectStore) is also followed: at every idle step, before the commit,
+  // what other sessions added and removed is applied to the issue store as ordinary changes (so
+  // the counts, the tree and the list follow), without being recorded back; while the shared
+  // copy cannot be reached the status line says so.
   void recordTo(std::shared_ptr<ProjectStore> store, std::vector<ProjectFile::Issue> const& newIssues = {},
                 std::optional<std::string> const& notKept = std::nullopt,
                 std::function<void(std::string const&)> fault = {});
@@ -116,6 +123,8 @@ class IssueLogPanel {
   void commitChanges();
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
   void countRows();
+  void followShared();
+  void showSharedState();
 
   IssueLogControls m_controls;
   // The file's issues until their records are made (the project index keeps the rest of the
@@ -140,6 +149,9 @@ class IssueLogPanel {
   std::size_t m_clashCount = 0;
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
+  std::shared_ptr<SharedProjectStore> m_shared;
+  std::shared_ptr<IssueGuidIndex> m_sharedIndex;
+  bool m_sharedOffline = false;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;
   RowCount m_rowCount;

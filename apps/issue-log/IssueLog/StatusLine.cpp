@@ -31,9 +31,14 @@ void StatusLine::rowsSet(std::string text) {
   }
 }
 
+void StatusLine::connectionSet(std::string text) {
+  m_connection = std::move(text);
+  changed();
+}
+
 std::string StatusLine::text() const {
   std::string out;
-  for (std::string const* part : {&m_message, &m_rows, &m_selection, &m_markers, &m_model}) {
+  for (std::string const* part : {&m_connection, &m_message, &m_rows, &m_selection, &m_markers, &m_model}) {
     if (part->empty()) {
       continue;
     }

@@ -15,13 +15,17 @@ class StatusLine {
   void modelSet(std::string text);
   void messageSet(std::string text);
   void rowsSet(std::string text);
+  // The state of the connection to a shared project ("Offline: ..."); empty when there is none
+  // to report. Shown first, and kept when other messages come.
+  void connectionSet(std::string text);
 
   [[nodiscard]] std::string const& selection() const { return m_selection; }
   [[nodiscard]] std::string const& markers() const { return m_markers; }
   [[nodiscard]] std::string const& model() const { return m_model; }
   [[nodiscard]] std::string const& message() const { return m_message; }
   [[nodiscard]] std::string const& rows() const { return m_rows; }
-  // The non-empty parts, message first, then rows, joined by "  |  ".
+  [[nodiscard]] std::string const& connection() const { return m_connection; }
+  // The non-empty parts, connection, message and rows first, joined by "  |  ".
   [[nodiscard]] std::string text() const;
 
   void listenerSet(std::function<void(StatusLine const&)> listener);
@@ -34,6 +38,7 @@ class StatusLine {
   std::string m_model;
   std::string m_message;
   std::string m_rows;
+  std::string m_connection;
   std::function<void(StatusLine const&)> m_listener;
 };
 

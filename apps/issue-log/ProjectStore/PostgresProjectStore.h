@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ProjectStore/ProjectOutbox.h"
+#include "ProjectStore/SharedProjectStore.h"
+#include "Qor/Postgres/PgConnection.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qor::issuelog {
+
+// The project store on a team's PostgreSQL server: one database per project (the PROJECT of
+// postgresql://HOST/PROJECT), its tables in the schema issue_log (docs/project-store.md has the
+// schema and the rules). Issues, removals, resolutions and clashes belong to the team; read
+// marks belong to the person this store was opened for, so one person's marks never change
+// another's unread counts. Every statement takes its values as parameters.
+//
+// Sessions see each other's commits through LISTEN/NOTIFY: poll() answers what the others
+// added and removed since the last call. Commits are serialised on the server, so every session
+// sees them in the same order. A commit names itself by a Guid; the server applies a Guid once,
+// and every operation in it is idempotent by the Guids of its issues (adding a stored or
+// removed issue, removing a missing one, a read mark on an issue that is gone: nothing happens).
+//
+// Offline: when the server cannot be reached, commit() keeps the changes in the outbox file on
+// this machine and returns; poll() connects again and sends them in order.
+class PostgresProjectStore : public SharedProjectStore {
+ public:
+  static constexpr std::int64_t kSchemaVersion = 1;
+
+  struct Options {
+    std::string conninfo;  // a postgresql:// URI or libpq key=value pairs
+    std::string person;    // whose read marks these are
+    std::filesystem::path outbox;
+  };
+
+  // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
+  // ProjectStoreError (one line, the conninfo without password) when the server cannot be
+  // reached, the database holds a newer schema or something that is not ours.
+  static std::unique_ptr<PostgresProjectStore> open(Options options);
+  ~PostgresProjectStore() override;
+
+  // False until a project was imported into the database.
+  [[nodiscard]] bool holdsProject();
+
+  [[nodiscard]] ProjectFile load() override;
+  [[nodiscard]] std::optional<SourceStamp> source() override;
+  [[nodiscard]] std::unordered_set<Guid> removed() override;
+  // The bulk of it goes by COPY. Read marks of issues that stay are kept, for every person.
+  void replace(ProjectFile const& file, SourceStamp const& stamp) override;
+  void commit(ProjectChanges const& changes) override;
+  [[nodiscard]] bool keepsChanges() const override { return true; }
+  [[nodiscard]] std::string const& name() const override { return m_name; }
+
+  [[nodiscard]] RemoteChanges poll() override;
+  [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
+  [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
+
+  [[nodiscard]] std::string const& person() const { return m_options.person; }
+  // The project's database on the server, as the status line names the project.
+  [[nodiscard]] std::string const& database() const { return m_database; }
+
+  // Where the outbox of a project and person lives by default: under $XDG_STATE_HOME (or
+  // ~/.local/state)/qor-issue-log, named by a hash of both.
+  [[nodiscard]] static std::filesystem::path defaultOutbox(std::string const& conninfo,
+                                                           std::string const& person);
+
+ private:
+  explicit PostgresProjectStore(Options options);
+
+  void connect();
+  void adopt(std::unique_ptr<postgres::PgConnection> connection);
+  // One step of connecting again after the connection was lost; true once connected.
+  bool reconnectStep();
+  void prepareSchema();
+  [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
+  void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
+  // Sends the outbox's commits; false when the connection went on the way.
+  bool sendWaiting();
+  void apply(Guid const& batch, ProjectChanges const& changes);
+  void lost(std::exception const& error);
+  [[noreturn]] void fail(std::exception const& error) const;
+  [[nodiscard]] postgres::PgConnection& connection();
+  // Runs `work` on the connection; when the connection turns out to have dropped since the last
+  // statement, connects again and runs it once more (every caller's work is one transaction).
+  template <typename Work>
+  auto retried(Work&& work);
+
+  Options m_options;
+  std::string m_name;
+  std::string m_database;
+  Guid m_session;
+  std::unique_ptr<postgres::PgConnection> m_connection;
+  std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
+  std::unique_ptr<ProjectOutbox> m_outbox;
+  std::optional<std::string> m_offline;
+  std::size_t m_waiting = 0;
+  std::int64_t m_seenRevision = 0;
+  bool m_catchUp = false;
+  std::chrono::steady_clock::time_point m_lastAttempt{};
+};
+
+}  // namespace qor::issuelog

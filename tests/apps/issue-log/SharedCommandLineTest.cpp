@@ -1,0 +1,118 @@
+// Two runs of the built qor-issue-log, as two people on two machines, on one project on the
+// suite's PostgreSQL server.
+
+#include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "SmallProject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace qor::issuelog {
+namespace {
+
+using test::SmallProject;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string contentOf(std::filesystem::path const& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+class SharedCommandLineTest : public ::testing::Test {
+ protected:
+  SharedCommandLineTest() {
+    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder =
+        std::filesystem::temp_directory_path() / ("qor-pg-cli-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(m_folder / "small.json", std::ios::binary) << SmallProject::json();
+  }
+  ~SharedCommandLineTest() override { std::filesystem::remove_all(m_folder); }
+
+  // Arguments are the test's own; the URI goes in single quotes (it has none inside).
+  ProgramRun run(std::string const& arguments) const {
+    std::filesystem::path const out = m_folder / "stdout.txt";
+    std::filesystem::path const err = m_folder / "stderr.txt";
+    std::string const command = "XDG_STATE_HOME='" + m_folder.string() + "' QT_QPA_PLATFORM=offscreen '" +
+                                QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+    int const status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentOf(out), contentOf(err)};
+  }
+  [[nodiscard]] std::string store() const { return "--store '" + m_database.uri() + "'"; }
+  [[nodiscard]] std::string path(char const* name) const { return "'" + (m_folder / name).string() + "'"; }
+  // The read flag an exported file gives the issue.
+  [[nodiscard]] bool exportedRead(char const* name, char const* issue) const {
+    std::string const text = contentOf(m_folder / name);
+    std::size_t const at = text.find(issue);
+    EXPECT_NE(at, std::string::npos) << issue;
+    std::size_t const read = text.find("\"read\"", at);
+    return text.compare(text.find(':', read) + 1, 5, " true") == 0 ||
+           text.compare(text.find(':', read) + 1, 4, "true") == 0;
+  }
+
+  std::filesystem::path m_folder;
+  qor::test::PgTestDatabase m_database;
+};
+
+TEST_F(SharedCommandLineTest, TwoPeopleOnOneProjectEachKeepTheirOwnReadStates) {
+  // Anna imports the file; opening selects (and so reads) I1, the issue asking for attention.
+  ProgramRun const anna = run(store() + " --user anna " + path("small.json") + " --text");
+  ASSERT_EQ(anna.exitCode, 0) << anna.err;
+  EXPECT_THAT(anna.out, HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages"));
+  // Bob opens what the server holds, without the file, and reads I4.
+  ProgramRun const bob = run(store() + " --user bob --select-issue " + SmallProject::kIssue4 + " --text");
+  ASSERT_EQ(bob.exitCode, 0) << bob.err;
+  EXPECT_THAT(bob.out, HasSubstr("Issue log - Small plant"));
+
+  ASSERT_EQ(run(store() + " --user anna --export " + path("anna.json")).exitCode, 0);
+  ASSERT_EQ(run(store() + " --user bob --export " + path("bob.json")).exitCode, 0);
+  EXPECT_TRUE(exportedRead("anna.json", SmallProject::kIssue1));
+  EXPECT_FALSE(exportedRead("anna.json", SmallProject::kIssue4));
+  EXPECT_TRUE(exportedRead("bob.json", SmallProject::kIssue1));  // bob's run selected it too
+  EXPECT_TRUE(exportedRead("bob.json", SmallProject::kIssue4));
+  ProgramRun const carol = run(store() + " --user carol --export " + path("carol.json"));
+  ASSERT_EQ(carol.exitCode, 0) << carol.err;
+  EXPECT_FALSE(exportedRead("carol.json", SmallProject::kIssue1));
+  EXPECT_FALSE(exportedRead("carol.json", SmallProject::kIssue4));
+}
+
+TEST_F(SharedCommandLineTest, ServersThatCannotBeUsedAreOneLineWithoutThePassword) {
+  struct Case {
+    std::string arguments;
+    char const* says;
+  };
+  for (Case const& row : {
+           Case{"--store 'mysql://anna:S3cretWord@db/plant' --user anna --text", "expected a postgresql://"},
+           Case{"--store 'postgresql://anna:S3cretWord@db.invalid/plant' --user anna --text",
+                "postgresql://anna:***@db.invalid/plant: cannot connect"},
+           Case{store() + " --user anna --text", "holds no project yet"},
+       }) {
+    ProgramRun const result = run(row.arguments);
+    EXPECT_EQ(result.exitCode, 2) << row.arguments;
+    EXPECT_THAT(result.err, StartsWith("qor-issue-log: "));
+    EXPECT_THAT(result.err, HasSubstr(row.says));
+    EXPECT_THAT(result.err, Not(HasSubstr("S3cretWord")));
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace qor::issuelog

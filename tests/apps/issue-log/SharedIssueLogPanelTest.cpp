@@ -1,0 +1,221 @@
+// The panel on a shared project: what another session commits shows at the panel's idle step
+// as an ordinary store change, what the panel does reaches the other session, and the status
+// line follows the connection.
+
+#include "IssueLog/HeadlessIssueLog.h"
+#include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/PostgresProjectStore.h"
+#include "ProjectStore/ProjectStoreRecorder.h"
+#include "Qor/Postgres/PgConnection.h"
+#include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "SmallProject.h"
+#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace qor::issuelog {
+namespace {
+
+using test::SmallProject;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using MessageNodes = log::issue::ui::ListControlMessageNodes;
+
+constexpr char const* kArrival = "44444444-0000-4000-8000-000000000001";
+
+class SharedIssueLogPanelTest : public ::testing::Test {
+ protected:
+  SharedIssueLogPanelTest() : SharedIssueLogPanelTest(qor::test::PgTestServer::suite()) {}
+  explicit SharedIssueLogPanelTest(qor::test::PgTestServer& server) : m_database(server) {
+    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_folder =
+        std::filesystem::temp_directory_path() / ("qor-pg-panel-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::create_directories(m_folder);
+    m_anna = open("anna");
+    m_anna->replace(parseProjectFile(SmallProject::json(), "small.json"), {});
+    m_log = std::make_unique<HeadlessIssueLog>(m_anna->load());
+    m_log->tree.native->contractCheckSet(true);
+    m_log->panel().recordTo(m_anna);
+    m_bob = open("bob");
+    (void)m_bob->load();
+  }
+  ~SharedIssueLogPanelTest() override {
+    m_log.reset();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  std::shared_ptr<PostgresProjectStore> open(std::string const& person) {
+    return PostgresProjectStore::open({m_database.conninfo(), person, m_folder / (person + ".outbox")});
+  }
+  IssueLogPanel& panel() { return m_log->panel(); }
+  bool storeHolds(char const* guid) {
+    for (auto const& issue : panel().store().issuesGet()) {
+      if (issue->guid == Guid::parse(guid)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Idle steps until `done` (or ten seconds: a fault, not a speed limit).
+  bool idleUntil(std::function<bool()> const& done) {
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      panel().idle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  }
+  std::int64_t commitsOf(std::string const& person) {
+    return postgres::PgConnection(m_database.conninfo())
+        .query("SELECT count(*) FROM issue_log.batches WHERE person = $1", postgres::PgParams().text(person))
+        .integer(0, 0);
+  }
+
+  qor::test::PgTestDatabase m_database;
+  std::filesystem::path m_folder;
+  std::shared_ptr<PostgresProjectStore> m_anna;
+  std::shared_ptr<PostgresProjectStore> m_bob;
+  std::unique_ptr<HeadlessIssueLog> m_log;
+};
+
+TEST_F(SharedIssueLogPanelTest, AnotherSessionsArrivalsAndRemovalsShowInThePanelAsStoreChanges) {
+  EXPECT_THAT(m_log->render(), HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1/1 Messages"));
+  std::int64_t const annasCommits = commitsOf("anna");
+  ProjectChanges changes;
+  ProjectFile::Issue arrival = parseProjectFile(SmallProject::json(), "small.json").issues.front();
+  arrival.guid = Guid::parse(kArrival);
+  arrival.text = "Found on bob's machine";
+  arrival.read = false;
+  changes.addedIssues = {arrival};
+  changes.removedIssues = {SmallProject::guid(SmallProject::kIssue4)};
+  m_bob->commit(changes);
+
+  ASSERT_TRUE(idleUntil([&] { return storeHolds(kArrival) && !storeHolds(SmallProject::kIssue4); }));
+  std::string const text = m_log->render();
+  EXPECT_THAT(text, HasSubstr("[x] 1/3 Errors  [x] 0 Warnings  [x] 1/1 Messages"));
+  EXPECT_EQ(panel().title(), "Issue log (1 new)");
+  // Others' changes are not sent back as anna's.
+  EXPECT_EQ(commitsOf("anna"), annasCommits);
+
+  // Anna reads the arrival: her mark, not bob's.
+  ASSERT_TRUE(panel().selectIssue(Guid::parse(kArrival)));
+  panel().idle();
+  auto const readOf = [](ProjectFile const& file) {
+    for (auto const& issue : file.issues) {
+      if (issue.guid == Guid::parse(kArrival)) {
+        return issue.read;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(readOf(open("anna")->load()));
+  EXPECT_FALSE(readOf(m_bob->load()));
+}
+
+TEST_F(SharedIssueLogPanelTest, AnIssueThatArrivedHereAndThereIsShownOnce) {
+  // The same check ran on both machines: the same issue arrives locally and from bob.
+  ASSERT_EQ(panel().arrive(1), 1U);
+  ProjectFile::Issue twin = ProjectStoreRecorder::issueOf(*panel().store().issuesGet().back());
+  ProjectChanges changes;
+  changes.addedIssues = {twin};
+  m_bob->commit(changes);
+  ProjectChanges other;
+  other.addedIssues = {parseProjectFile(SmallProject::json(), "small.json").issues.front()};
+  other.addedIssues[0].guid = Guid::parse(kArrival);
+  m_bob->commit(other);
+  ASSERT_TRUE(idleUntil([&] { return storeHolds(kArrival); }));
+  EXPECT_EQ(panel().store().size(), 6U);
+  EXPECT_EQ(m_bob->load().issues.size(), 6U);
+}
+
+TEST_F(SharedIssueLogPanelTest, MarksOfTheSamePersonElsewhereShowAndOthersMarksDoNot) {
+  auto const readOf = [&](char const* guid) {
+    for (auto const& issue : panel().store().issuesGet()) {
+      if (issue->guid == Guid::parse(guid)) {
+        return issue->read;
+      }
+    }
+    ADD_FAILURE() << guid << " is not in the panel";
+    return false;
+  };
+  ASSERT_FALSE(readOf(SmallProject::kIssue3));
+  ASSERT_FALSE(readOf(SmallProject::kIssue4));
+  ProjectChanges bobs;
+  bobs.issueReadStates = {{SmallProject::guid(SmallProject::kIssue4), true}};
+  m_bob->commit(bobs);
+  // Anna on her other machine.
+  auto annaElsewhere = open("anna");
+  ProjectChanges annas;
+  annas.issueReadStates = {{SmallProject::guid(SmallProject::kIssue3), true}};
+  annaElsewhere->commit(annas);
+  std::int64_t const annasCommits = commitsOf("anna");
+
+  ASSERT_TRUE(idleUntil([&] { return readOf(SmallProject::kIssue3); }));
+  EXPECT_FALSE(readOf(SmallProject::kIssue4));
+  EXPECT_THAT(m_log->render(), HasSubstr("[x] 2 Errors  [x] 1/1 Warnings  [x] 1 Messages"));
+  EXPECT_EQ(commitsOf("anna"), annasCommits);  // not sent back
+}
+
+TEST_F(SharedIssueLogPanelTest, AResolutionInThePanelReachesTheOtherSession) {
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue1)));
+  panel().idle();
+  ASSERT_NE(m_log->list.native->rightClick(0), nullptr);
+  ASSERT_TRUE(m_log->list.native->chooseMenuEntry(MessageNodes::kMenuIdIssueSolver));
+  panel().idle();
+  ASSERT_FALSE(storeHolds(SmallProject::kIssue1));
+  RemoteChanges seen;
+  auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen.removedIssues.empty() && std::chrono::steady_clock::now() < until) {
+    seen = m_bob->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_THAT(seen.removedIssues, ElementsAre(SmallProject::guid(SmallProject::kIssue1)));
+}
+
+// A private server that is killed and started again; a base of the fixture below, so that it
+// starts before the panel's database and stops after everything else went.
+struct PrivateServer {
+  std::unique_ptr<qor::test::PgTestServer> privateServer = qor::test::PgTestServer::startPrivate();
+};
+
+class SharedIssueLogPanelFaultTest : private PrivateServer, public SharedIssueLogPanelTest {
+ protected:
+  SharedIssueLogPanelFaultTest() : SharedIssueLogPanelTest(*privateServer) {}
+  qor::test::PgTestServer& server() { return *privateServer; }
+};
+
+TEST_F(SharedIssueLogPanelFaultTest, TheStatusLineSaysOfflineAndTheChangesGoOnceTheServerIsBack) {
+  server().kill();
+  EXPECT_EQ(panel().arrive(2), 2U);
+  panel().idle();
+  EXPECT_THAT(panel().status().connection(), StartsWith("Offline: "));
+  EXPECT_THAT(panel().status().text(), StartsWith("Offline: "));
+  EXPECT_THAT(panel().status().connection(), HasSubstr("changes are kept on this machine"));
+  // The panel keeps working on what it has.
+  EXPECT_EQ(panel().store().size(), 6U);
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();
+
+  server().resume();
+  ASSERT_TRUE(idleUntil([&] { return panel().status().connection().empty(); }));
+  EXPECT_THAT(panel().status().message(), StartsWith("Online again"));
+  ProjectFile const seen = m_bob->load();
+  EXPECT_EQ(seen.issues.size(), 6U);
+  for (auto const& issue : open("anna")->load().issues) {
+    if (issue.guid == SmallProject::guid(SmallProject::kIssue3)) {
+      EXPECT_TRUE(issue.read);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qor::issuelog
