@@ -125,8 +125,9 @@ TEST_F(PostgresProjectStoreTest, AnImportedProjectIsSharedAndEachPersonKeepsThei
   EXPECT_EQ(guidsOf(seen.issues), guidsOf(file.issues));
   EXPECT_EQ(seen.name, file.name);
   EXPECT_EQ(seen.objects.size(), file.objects.size());
-  ASSERT_TRUE(seen.collisionDetection);
-  EXPECT_EQ(seen.collisionDetection->runs.front().clashes.size(), 2U);
+  ASSERT_TRUE(seen.collisionDetection && file.collisionDetection);
+  EXPECT_EQ(seen.collisionDetection->runs.front().clashes.size(),
+            file.collisionDetection->runs.front().clashes.size());
   EXPECT_EQ(bob->source(), (SourceStamp{123, 456}));
 
   ProjectChanges annaReads;
