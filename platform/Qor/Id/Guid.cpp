@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace qor {
 
 namespace {
@@ -13,14 +15,22 @@ namespace {
 constexpr std::size_t kCanonicalLength = 36;
 constexpr std::array<std::size_t, 4> kDashOffsets{8, 13, 18, 23};
 
+std::mt19937_64 seededEngine() {
+  std::random_device device;
+  std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+  return std::mt19937_64(seed);
+}
+
 std::mt19937_64& generator() {
-  // Seeded once per thread from the system's entropy source, so threads never share a sequence
-  // and generation needs no lock.
-  thread_local std::mt19937_64 engine = [] {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-  }();
+  // Seeded per thread from the system's entropy source, so threads never share a sequence and
+  // generation needs no lock. Seeded again in a forked child: it inherits the parent's engine,
+  // and the two processes would otherwise make the same Guids from then on.
+  thread_local std::mt19937_64 engine = seededEngine();
+  thread_local ::pid_t seededIn = ::getpid();
+  if (::pid_t const process = ::getpid(); process != seededIn) {
+    engine = seededEngine();
+    seededIn = process;
+  }
   return engine;
 }
 

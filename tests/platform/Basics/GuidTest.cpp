@@ -10,6 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace qor {
 namespace {
 
@@ -143,6 +146,29 @@ TEST(GuidTest, GeneratedValuesAreUniqueVersion4AndNeverNull) {
     ASSERT_EQ(guid.data4[0] & 0xc0U, 0x80U) << guid.toString();  // RFC 4122 variant
     ASSERT_TRUE(seen.insert(guid).second) << "repeated " << guid.toString();
   }
+}
+
+// A forked child inherits the parent's state; its Guids must still be its own.
+TEST(GuidTest, AForkedProcessGeneratesOtherGuidsThanItsParent) {
+  Guid const beforeFork = Guid::generated();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::pid_t const child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    Guid const made = Guid::generated();
+    ssize_t const written = ::write(pipeEnds[1], &made, sizeof made);
+    ::_exit(written == static_cast<ssize_t>(sizeof made) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  Guid fromChild;
+  ASSERT_EQ(::read(pipeEnds[0], &fromChild, sizeof fromChild), static_cast<ssize_t>(sizeof fromChild));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(fromChild, Guid::generated());
+  EXPECT_NE(fromChild, beforeFork);
 }
 
 TEST(GuidTest, GenerateOverwritesAnExistingValue) {
