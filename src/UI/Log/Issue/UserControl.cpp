@@ -441,11 +441,16 @@ void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
   m_pCurrentListControl->vRebuildCache();
   // The issue list's search step refreshes the extra info box itself when it has a toolkit
   // control, from the same rows and the same (empty) selection the refresh below would see; a
-  // second pass over every shown issue would only repeat it.
+  // second pass over every shown issue would only repeat it. It sees those rows only when it can
+  // set the toolkit's row count, which needs the columns: a toolkit list that has none yet (the
+  // first selection after the start) still counts no rows, and the box is refreshed below, after
+  // the counts.
   bool boxUpToDate = false;
   if (m_dialogControls.controls.searchFilterEditBox) {
+    std::shared_ptr<qor::ui::ListControl> const toolkitList = m_pCurrentListControl->getListControl();
+    bool const searchStepSeesTheRows = toolkitList != nullptr && toolkitList->getColumnCount() != 0;
     m_pCurrentListControl->vSetSearchFilter(m_dialogControls.controls.searchFilterEditBox->getText());
-    boxUpToDate = isIssueListControlCurrent() && m_pCurrentListControl->getListControl() != nullptr;
+    boxUpToDate = isIssueListControlCurrent() && searchStepSeesTheRows;
   }
   if (m_listControlCurrentlyDisplayed) {
     m_listControlCurrentlyDisplayed->setItemAndColumnCounts(m_pCurrentListControl->iItemCountGet(),
