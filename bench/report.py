@@ -211,14 +211,14 @@ class Report:
 
         if big:
             r = self.ratio(self.ms("intake.existing", "panel", big), self.ms("intake.existing", "floor", big))
-            rows.append((f"intake ≤ 5× the floor ({size_text(big)})", x(r), verdict(r, 5)))
+            rows.append((f"intake ≤ 3× the bare grouping loop ({size_text(big)})", x(r), verdict(r, 3)))
             if mid:
                 g = self.ratio(self.ms("intake.existing", "panel", big), self.ms("intake.existing", "panel", mid))
                 rows.append((f"intake t({size_text(big)}) / t({size_text(mid)}) ≤ 11", x(g), verdict(g, 11)))
             r = self.ratio(self.ms("repaint", "reference", big), self.ms("repaint", "panel", big))
             rows.append((f"repaint ≥ 50× faster than the reference ({size_text(big)})", x(r), verdict(r, 50, False)))
             r = self.ratio(self.ms("repaint", "panel", big), self.ms("repaint", "floor", big))
-            rows.append((f"repaint ≤ 2× the floor ({size_text(big)})", x(r), verdict(r, 2)))
+            rows.append((f"repaint ≤ 3× the cached-count paint ({size_text(big)})", x(r), verdict(r, 3)))
             if small:
                 for scenario, label in (("event.add", "one add"), ("event.remove", "one remove"),
                                         ("event.read", "one read-state change")):
@@ -243,8 +243,8 @@ class Report:
             peak = mem["group_selected_peak"] / mem["raw"]
             rows.append((f"panel plus store memory ≤ 2× the raw records, after intake ({size_text(big)})",
                          x(idle), verdict(idle, 2)))
-            rows.append((f"panel plus store memory ≤ 2× the raw records, peak with the issues group "
-                         f"selected ({size_text(big)})", x(peak), verdict(peak, 2)))
+            rows.append((f"panel plus store memory ≤ 1.5× the raw records, peak with the issues group "
+                         f"selected ({size_text(big)})", x(peak), verdict(peak, 1.5)))
         return rows
 
     def list_targets(self):

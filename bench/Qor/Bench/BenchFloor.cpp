@@ -19,17 +19,6 @@ std::string normalised(std::string const& text) {
   return str::details::stringUpdate(text.data(), text.size(), 0);
 }
 
-std::string buttonText(std::uint32_t total, std::uint32_t unread, char const* label) {
-  std::string text;
-  if (unread != 0) {
-    text = std::to_string(unread) + "/";
-  }
-  text += std::to_string(total);
-  text += ' ';
-  text += label;
-  return text;
-}
-
 }  // namespace
 
 std::size_t BenchFloor::KeyHash::operator()(Key const& key) const noexcept {
@@ -61,6 +50,11 @@ BenchFloor::BenchFloor(IssueSet const& set) : m_set(set) {
       m_visibleNodes.push_back(std::move(action));
     }
   }
+  for (Node& node : m_visibleNodes) {
+    for (auto const& issue : node.issues) {
+      node.unread += issue->read ? 0 : 1;
+    }
+  }
   m_message.text = IssueSetGenerator::messageText(0, 0);
   Guid const messageGuid = IssueSetGenerator::messageGuid(0, 0);
   Guid const systemGuid = IssueSetGenerator::systemInstanceGuid(0);
@@ -73,46 +67,21 @@ BenchFloor::BenchFloor(IssueSet const& set) : m_set(set) {
 
 std::size_t BenchFloor::intake() {
   m_groups.clear();
-  m_typeCounts = {};
-  std::size_t checksum = 0;
   for (auto const& issue : m_set.issues) {
     Category const& category = *issue->category;
     Counts& group = m_groups[Key{category.systemInstanceGuid, category.actionGuid, category.messageGuid}];
     ++group.total;
-    Counts& type = m_typeCounts[static_cast<std::size_t>(category.type)];
-    ++type.total;
-    if (!issue->read) {
-      ++group.unread;
-      ++type.unread;
-    }
-    Counts const& errors = m_typeCounts[static_cast<std::size_t>(Category::Type::Error)];
-    Counts const& warnings = m_typeCounts[static_cast<std::size_t>(Category::Type::Warning)];
-    Counts const& messages = m_typeCounts[static_cast<std::size_t>(Category::Type::Message)];
-    m_countTexts[0] = buttonText(errors.total, errors.unread, "Errors");
-    m_countTexts[1] = buttonText(warnings.total, warnings.unread, "Warnings");
-    m_countTexts[2] = buttonText(messages.total, messages.unread, "Messages");
-    std::uint32_t const unread = errors.unread + warnings.unread + messages.unread;
-    m_countTexts[3] = unread == 0 ? std::string("No unread issues") : std::to_string(unread) + " unread";
-    checksum += m_countTexts[3].size();
+    group.unread += issue->read ? 0 : 1;
   }
-  return checksum + m_groups.size();
-}
-
-std::size_t BenchFloor::countOf(Node const& node, std::string& text) {
-  std::vector<std::shared_ptr<IssueInstance>> const matching = node.issues;
-  std::size_t unread = 0;
-  for (auto const& issue : matching) {
-    unread += issue->read ? 0 : 1;
-  }
-  text = unread == 0 ? node.text : node.text + " [" + std::to_string(unread) + "]";
-  return unread;
+  return m_groups.size();
 }
 
 std::size_t BenchFloor::repaint() {
   std::size_t checksum = 0;
   std::string text;
   for (Node const& node : m_visibleNodes) {
-    checksum += countOf(node, text) + text.size();
+    text = node.unread == 0 ? node.text : node.text + " [" + std::to_string(node.unread) + "]";
+    checksum += text.size() + (node.unread != 0 ? 1 : 0);
   }
   return checksum;
 }

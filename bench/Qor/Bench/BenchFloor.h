@@ -3,7 +3,6 @@
 #include "Application/Log/Issue/IssueInstance.h"
 #include "Qor/Bench/IssueSet.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,10 +14,11 @@ namespace qor::bench {
 
 // The floor: bare loops doing only the work the panel's contract cannot avoid, to say how close
 // to it the panel comes.
-// - Intake: per issue one hash lookup to find its group, and composing the four count texts the
-//   panel must refresh after every accepted issue (three filter buttons, the navigator).
-// - A node count (repaint, selection): copying the matching pointers the store must return, and
-//   counting the unread ones among them.
+// - Intake: the bare grouping loop, per issue one hash look-up into the group of its message
+//   node's key (system instance, action, message), counting it and its unread state there.
+// - Repaint: formatting the visible nodes' texts ("name [n]") and boldness from unread counts
+//   kept beforehand, which is what a paint that caches its counts does.
+// - Selection: copying the matching pointers the store must return.
 // - Search: one substring pass over texts normalised beforehand.
 class BenchFloor {
  public:
@@ -53,14 +53,11 @@ class BenchFloor {
   struct Node {
     std::string text;
     std::vector<std::shared_ptr<log::issue::IssueInstance>> issues;
+    std::uint32_t unread = 0;  // counted once, when the node is built
   };
-
-  static std::size_t countOf(Node const& node, std::string& text);
 
   IssueSet const& m_set;
   std::unordered_map<Key, Counts, KeyHash> m_groups;
-  std::array<Counts, 3> m_typeCounts{};
-  std::array<std::string, 4> m_countTexts;
   std::vector<Node> m_visibleNodes;  // group, systems, actions, in display order
   Node m_message;
   std::vector<std::string> m_rowTexts;

@@ -6,7 +6,6 @@
 #include "Qor/Bench/BenchMessageTexts.h"
 #include "Qor/Bench/IssueSetGenerator.h"
 
-#include <QFont>
 #include <QList>
 
 namespace qor::bench {
@@ -33,23 +32,46 @@ QStandardItem* newNodeItem(QString const& name) {
   return item.release();  // the model takes it over
 }
 
-QFont boldFont(bool bold) {
-  QFont font;
-  font.setBold(bold);
-  return font;
-}
-
 }  // namespace
+
+// Accepts a row when any of its cells contains the needle, ignoring case.
+class QtIssuePeer::ContainsFilter : public QSortFilterProxyModel {
+ public:
+  void needleSet(QString const& needle) {
+    m_needle = needle;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const override {
+    if (m_needle.isEmpty()) {
+      return true;
+    }
+    QAbstractItemModel const* const source = sourceModel();
+    int const columns = source->columnCount(sourceParent);
+    for (int column = 0; column < columns; ++column) {
+      if (source->index(sourceRow, column, sourceParent)
+              .data(Qt::DisplayRole)
+              .toString()
+              .contains(m_needle, Qt::CaseInsensitive)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QString m_needle;
+};
 
 std::size_t qHash(QtIssuePeer::PathKey const& key, std::size_t seed) noexcept {
   return qHashMulti(seed, key.system, key.action, key.message);
 }
 
-QtIssuePeer::QtIssuePeer() {
+QtIssuePeer::QtIssuePeer() : m_proxy(std::make_unique<ContainsFilter>()) {
+  m_boldFont.setBold(true);
   m_list.setColumnCount(kColumns);
-  m_proxy.setFilterKeyColumn(-1);
-  m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-  m_proxy.setSourceModel(&m_list);
+  m_proxy->setSourceModel(&m_list);
 }
 
 QtIssuePeer::~QtIssuePeer() = default;
@@ -91,7 +113,7 @@ void QtIssuePeer::countUnread(QStandardItem* item, int delta) {
     item->setText(unread == 0 ? name
                               : name + QStringLiteral(" [") + QString::number(unread) + QStringLiteral("]"));
     if (unread == 0 || unread == delta) {
-      item->setFont(boldFont(unread != 0));
+      item->setFont(unread != 0 ? m_boldFont : m_regularFont);
     }
   }
 }
@@ -158,11 +180,15 @@ void QtIssuePeer::collect(QStandardItem const& node,
 }
 
 void QtIssuePeer::clearList() {
+  m_proxy->setSourceModel(nullptr);
   m_list.removeRows(0, m_list.rowCount());
   m_rows.clear();
+  m_proxy->setSourceModel(&m_list);
 }
 
 std::size_t QtIssuePeer::fill(QStandardItem const& node) {
+  // Detached, the proxy does not map each appended row; it maps them once when attached again.
+  m_proxy->setSourceModel(nullptr);
   std::vector<std::shared_ptr<IssueInstance>> issues;
   collect(node, issues);
   QHash<QUuid, std::size_t> rowOfObject;
@@ -193,22 +219,23 @@ std::size_t QtIssuePeer::fill(QStandardItem const& node) {
       auto cell = std::make_unique<QStandardItem>(value ? QString::fromStdString(*value) : QString());
       cell->setEditable(false);
       if (unread) {
-        cell->setFont(boldFont(true));
+        cell->setFont(m_boldFont);
       }
       cells.append(cell.release());  // the model takes it over
     }
     m_list.appendRow(cells);
   }
+  m_proxy->setSourceModel(&m_list);
   return m_rows.size();
 }
 
 std::size_t QtIssuePeer::filter(QString const& text) {
-  m_proxy.setFilterFixedString(text);
-  return static_cast<std::size_t>(m_proxy.rowCount());
+  m_proxy->needleSet(text);
+  return static_cast<std::size_t>(m_proxy->rowCount());
 }
 
 void QtIssuePeer::rowFontSet(std::size_t row, bool bold) {
-  QFont const font = boldFont(bold);
+  QFont const& font = bold ? m_boldFont : m_regularFont;
   for (int column = 0; column < kColumns; ++column) {
     m_list.item(static_cast<int>(row), column)->setFont(font);
   }

@@ -2,6 +2,7 @@
 
 #include "Application/Log/Issue/IssueInstance.h"
 
+#include <QFont>
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -20,6 +21,11 @@ namespace qor::bench {
 // QStandardItemModel list of the selected node's rows (one per object, nine columns) behind a
 // QSortFilterProxyModel that filters case-insensitively on every column. No view is attached,
 // as no window is shown on the panel's headless side either.
+//
+// It is written as a careful Qt developer would: the proxy is detached while the list is filled
+// (so it does not map every inserted row), every bold cell shares one font, and the filter is a
+// `filterAcceptsRow` testing each cell with a case-insensitive `contains` instead of
+// `setFilterFixedString`, which in Qt 6 matches a regular expression per cell.
 class QtIssuePeer {
  public:
   QtIssuePeer();
@@ -49,6 +55,7 @@ class QtIssuePeer {
   void toggleReadOfRows(std::size_t count);
 
  private:
+  class ContainsFilter;
   struct PathKey {
     QUuid system;
     QUuid action;
@@ -62,14 +69,16 @@ class QtIssuePeer {
   };
 
   QStandardItem* pathFor(log::issue::Category const& category);
-  static void countUnread(QStandardItem* item, int delta);
+  void countUnread(QStandardItem* item, int delta);
   void collect(QStandardItem const& node,
                std::vector<std::shared_ptr<log::issue::IssueInstance>>& issues) const;
   void rowFontSet(std::size_t row, bool bold);
 
   QStandardItemModel m_tree;
   QStandardItemModel m_list;
-  QSortFilterProxyModel m_proxy;
+  std::unique_ptr<ContainsFilter> m_proxy;
+  QFont m_regularFont;
+  QFont m_boldFont;
   QStandardItem* m_group = nullptr;
   QHash<QUuid, QStandardItem*> m_systems;
   QHash<QPair<QUuid, QUuid>, QStandardItem*> m_actions;
