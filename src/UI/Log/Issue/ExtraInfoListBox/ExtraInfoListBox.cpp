@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -149,6 +150,38 @@ void ExtraInfoListBox::vEntriesRestart() {
     issues.clear();
   }
   m_boRestarted = true;
+}
+
+bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues) {
+  if (m_boRestarted || !m_newEntries.empty() || !m_listBox || m_listBox->getSelectedItemCount() != 0) {
+    return false;
+  }
+  // Checked before anything changes: every occurrence to take out is there.
+  std::unordered_map<IssueInstance const*, std::size_t> wanted;
+  for (auto const& issue : issues) {
+    if (!issue) {
+      return false;
+    }
+    ++wanted[issue.get()];
+  }
+  for (auto const& [issue, count] : wanted) {
+    auto const entry = m_context.find(issue->text);
+    if (entry == m_context.end() ||
+        static_cast<std::size_t>(std::count_if(
+            entry->second.begin(), entry->second.end(),
+            [issue](std::shared_ptr<IssueInstance> const& held) { return held.get() == issue; })) < count) {
+      return false;
+    }
+  }
+  // The occurrences of one instance are alike, so which of them goes does not show.
+  for (auto const& issue : issues) {
+    Issues& held = m_context.find(issue->text)->second;
+    held.erase(std::find_if(held.begin(), held.end(), [&issue](std::shared_ptr<IssueInstance> const& entry) {
+      return entry.get() == issue.get();
+    }));
+  }
+  vDisplayUpdate();
+  return true;
 }
 
 void ExtraInfoListBox::onListBoxSelectionChanged(qor::Event<qor::ui::Window, void, std::size_t>& /*event*/,

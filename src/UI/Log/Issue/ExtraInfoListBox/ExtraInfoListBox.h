@@ -51,6 +51,8 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   void vDisplayUpdate() override;
   void vReset() override;
   void vEntriesRestart() override;
+  // Only between refreshes (not after vEntriesRestart) and while no line is selected.
+  bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues) override;
 
  private:
   using Issues = std::vector<std::shared_ptr<IssueInstance>>;

@@ -42,6 +42,11 @@ class ExtraInfoListBoxInterface {
   // vDisplayUpdate, which keeps them as they are (selection aside, scroll position and all) when
   // the new lines come out the same, as they often do on a refresh.
   virtual void vEntriesRestart() = 0;
+  // Takes `issues` out of the collected ones, one occurrence each, as if they had never been
+  // added, and shows the result: what a refresh without them would show. False, with nothing
+  // changed, when the box cannot (a line is selected, or an issue is not collected); the caller
+  // then refreshes the box. A box that cannot answers false.
+  virtual bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> /*issues*/) { return false; }
   // The word shown after the number of instances of a text ("3 objects"); supplied by the host.
   [[nodiscard]] virtual std::string getInstanceCountLabel() const = 0;
 };

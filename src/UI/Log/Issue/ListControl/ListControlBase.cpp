@@ -190,35 +190,43 @@ std::set<std::size_t> ListControlBase::itemRelatedItemsGet(std::size_t index) co
 }
 
 void ListControlBase::vRebuildCache() {
+  std::vector<IssueObjectAttribute> const columns = columnAttributes();
+  // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
+  auto const textPool = std::make_shared<ListControlTextPool>();
+  m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
+    rebuildItemCache(item, columns, textPool);
+  });
+}
+
+std::vector<IssueObjectAttribute> ListControlBase::columnAttributes() const {
   std::size_t const columnCount = iColumnCountGet();
   std::vector<IssueObjectAttribute> columns;
   columns.reserve(columnCount);
   for (std::size_t column = 0; column < columnCount; ++column) {
     columns.push_back(iAttributeFromColumnIndex(column));
   }
-  IssueReportAttributeGetterInterface const& attributeGetter = m_owner.getObjectAttributeGetter();
-  ObjectFunctionsInterface const& host = m_owner.hostInterface();
-  // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
-  auto const textPool = std::make_shared<ListControlTextPool>();
-  m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
-    auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
-                                             std::string const& text) -> std::optional<std::string> {
-      if (attribute != IssueObjectAttribute::Description) {
-        return std::nullopt;
-      }
-      std::string description = text;
-      if (!item.objectIdentifier().hasObject() && description.empty()) {
-        description = getDescriptionForItemWithoutObject(item);
-      }
-      // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
-      return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') +
-             description;
-    };
-    ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item),
-                                              item.objectIdentifier(), std::move(descriptionOverride),
-                                              textPool);
-    item.rebuildCache(getter, host);
-  });
+  return columns;
+}
+
+void ListControlBase::rebuildItemCache(ListControlItemInterface& item,
+                                       std::vector<IssueObjectAttribute> const& columns,
+                                       std::shared_ptr<ListControlTextPool> const& textPool) {
+  auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
+                                           std::string const& text) -> std::optional<std::string> {
+    if (attribute != IssueObjectAttribute::Description) {
+      return std::nullopt;
+    }
+    std::string description = text;
+    if (!item.objectIdentifier().hasObject() && description.empty()) {
+      description = getDescriptionForItemWithoutObject(item);
+    }
+    // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
+    return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
+  };
+  ListControlItemColumnsGetter const getter(columns, m_owner.getObjectAttributeGetter(),
+                                            createReportItem(item), item.objectIdentifier(),
+                                            std::move(descriptionOverride), textPool);
+  item.rebuildCache(getter, m_owner.hostInterface());
 }
 
 void ListControlBase::vSetSearchFilter(std::string const& text) {

@@ -3,6 +3,7 @@
 #include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <memory>
 #include <optional>
@@ -86,6 +87,12 @@ class ListControlBase : public ListControlInterface {
   // True when every row at `indices` is read (also for no rows). The read-state toggle relies on
   // exactly this answer despite the name.
   [[nodiscard]] bool boIsAllSelectedUnread(std::vector<std::size_t> const& indices) const;
+
+  // The attribute of every column, in column order.
+  [[nodiscard]] std::vector<IssueObjectAttribute> columnAttributes() const;
+  // What vRebuildCache does for one row, its texts going to `textPool`.
+  void rebuildItemCache(ListControlItemInterface& item, std::vector<IssueObjectAttribute> const& columns,
+                        std::shared_ptr<ListControlTextPool> const& textPool);
 
   [[nodiscard]] ListControlContentInterface& content() const { return *m_content; }
   [[nodiscard]] ListControlBaseOwnerInterface& owner() const { return m_owner; }

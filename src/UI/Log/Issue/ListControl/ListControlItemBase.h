@@ -52,6 +52,8 @@ class ListControlItemBase : public ListControlItemInterface {
 
   // The search texts in the order they were added (one per instance and rebuild); a copy.
   [[nodiscard]] std::vector<std::string> searchTexts() const;
+  // The pool the cached texts live in; null before the first rebuild and after a reset.
+  [[nodiscard]] std::shared_ptr<ListControlTextPool> const& textPool() const { return m_textPool; }
 
  protected:
   // The base step, then `searchTextsToAdd` appended to the search texts (the base class alone

@@ -4,7 +4,9 @@
 #include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Resource/Image/ImageAttributes.h"
 #include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/UserActionBroadcaster.h"
 
@@ -12,6 +14,8 @@
 
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -100,6 +104,117 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
       content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related));
     }
   }
+}
+
+bool ListControlMessageNodes::removeIssuesFromDisplay(
+    std::vector<std::shared_ptr<IssueInstance>> const& issues,
+    std::vector<std::shared_ptr<IssueInstance>> const& readChanged) {
+  auto* const stored = dynamic_cast<ListControlContent*>(&content());
+  auto* const filter = stored != nullptr ? dynamic_cast<SearchFilter*>(&stored->searchFilter()) : nullptr;
+  std::shared_ptr<qor::ui::ListControl> const list = getListControl();
+  if (filter == nullptr || (list && (list->getSelectedItemCount() != 0 || list->getSelectionMark()))) {
+    return false;
+  }
+  std::unordered_set<IssueInstance const*> removed;
+  for (auto const& issue : issues) {
+    if (issue) {
+      removed.insert(issue.get());
+    }
+  }
+  auto const isRemoved = [&removed](IssueInstance const* instance) { return removed.contains(instance); };
+
+  // The rows to change, each once: those holding a removed instance, then those holding an
+  // instance whose read state changed since the rows were made.
+  struct Touched {
+    std::size_t storageIndex;
+    ListControlItem* row;
+    bool losesInstances;
+    bool shownBefore;
+  };
+  std::vector<Touched> touched;
+  std::unordered_map<std::size_t, std::size_t> touchedAt;  // storage index -> position in touched
+  bool const searching = filter->isSearchActive();
+  auto const touch = [&](std::shared_ptr<IssueInstance> const& issue, bool losing) {
+    for (auto const& object : issue->objects) {
+      std::optional<std::size_t> const storageIndex = stored->storageIndexOfObject(object.objectGuid);
+      if (!storageIndex) {
+        continue;
+      }
+      auto* const row = dynamic_cast<ListControlItem*>(stored->storedItem(*storageIndex));
+      if (row == nullptr || !row->holdsInstance(issue.get())) {
+        continue;
+      }
+      auto const [known, added] = touchedAt.try_emplace(*storageIndex, touched.size());
+      if (added) {
+        touched.push_back({*storageIndex, row, losing, !searching || filter->isMatch(*storageIndex)});
+      } else {
+        touched[known->second].losesInstances = touched[known->second].losesInstances || losing;
+      }
+    }
+  };
+  for (auto const& issue : issues) {
+    if (issue) {
+      touch(issue, true);
+    }
+  }
+  for (Touched const& entry : touched) {
+    ListControlItem::IssueInstances const instances = entry.row->issueInstances();
+    bool const keepsOthers = std::any_of(instances.begin(), instances.end(),
+                                         [&](auto const& instance) { return !isRemoved(instance.get()); });
+    if (keepsOthers && isRemoved(entry.row->firstInstance())) {
+      return false;
+    }
+  }
+  for (auto const& issue : readChanged) {
+    if (issue && !isRemoved(issue.get())) {
+      touch(issue, false);
+    }
+  }
+
+  // The instances that leave the extra info box: those of rows it shows.
+  std::vector<std::shared_ptr<IssueInstance>> leaving;
+  for (Touched const& entry : touched) {
+    if (entry.losesInstances && entry.shownBefore) {
+      for (auto const& instance : entry.row->issueInstances()) {
+        if (isRemoved(instance.get())) {
+          leaving.push_back(instance);
+        }
+      }
+    }
+  }
+
+  bool boxNeedsRefresh = false;
+  std::vector<IssueObjectAttribute> const columns = columnAttributes();
+  std::vector<std::size_t> emptied;
+  for (Touched const& entry : touched) {
+    if (entry.losesInstances) {
+      entry.row->instancesRemove(isRemoved);
+    }
+    if (entry.row->issueInstances().empty()) {
+      emptied.push_back(entry.storageIndex);
+      continue;
+    }
+    std::shared_ptr<ListControlTextPool> const pool = entry.row->textPool();
+    entry.row->resetCache();
+    rebuildItemCache(*entry.row, columns, pool);
+    filter->rowRetest(entry.storageIndex, *entry.row);
+    if (searching && filter->isMatch(entry.storageIndex) != entry.shownBefore) {
+      boxNeedsRefresh = true;  // a row comes into view or goes: the box's order follows the rows
+    }
+  }
+  stored->itemsRemove(emptied);
+  filter->confirmMatches();
+
+  // As a fill ends: the toolkit takes the new counts (and repaints).
+  if (list && list->getColumnCount() != 0) {
+    list->setItemAndColumnCounts(content().iItemCountGet(), iColumnCountGet());
+  }
+  if (ExtraInfoListBoxInterface* const box = pExtraInfoListBox()) {
+    if (boxNeedsRefresh || (!leaving.empty() && !box->boEntriesRemove(leaving))) {
+      vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+    }
+  }
+  return true;
 }
 
 bool ListControlMessageNodes::boCanContextMenuBeDisplayedNow(qor::ui::ItemInfo const& item) {

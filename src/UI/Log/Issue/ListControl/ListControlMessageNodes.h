@@ -36,6 +36,15 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   // One row per object of each instance, in order; an instance without objects adds no row, and
   // the instances of the same object (also of no object) share one row.
   void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) override;
+  // Patches the rows in place: a row loses the removed instances (and the related objects only
+  // they named) and is made again, an emptied row goes, the search matches and the extra info
+  // box follow, and the toolkit gets the new row count. Answers false, changing nothing, while
+  // rows are selected or the toolkit keeps a selection mark (a refill clears both), when the
+  // content or its search filter is not the module's own, and when a removed instance is the
+  // first of a row that keeps others (the refill would order the row by its next instance and
+  // take its model from that).
+  bool removeIssuesFromDisplay(std::vector<std::shared_ptr<IssueInstance>> const& issues,
+                               std::vector<std::shared_ptr<IssueInstance>> const& readChanged) override;
   // The menu of the selected rows: read toggle, model activation, the host's two object
   // commands, the issue solvers and the BCF topic.
   void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) override;

@@ -72,6 +72,44 @@ bool SearchFilter::canNarrow(std::string const& normalisedText,
   return true;
 }
 
+void SearchFilter::rowRemoved(std::size_t storageIndex) {
+  auto const it = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+  if (it == m_matchingIndices.end() || *it != storageIndex) {
+    return;
+  }
+  auto const at = std::distance(m_matchingIndices.begin(), it);
+  m_matchingIndices.erase(it);
+  m_matchingRows.erase(m_matchingRows.begin() + at);
+}
+
+void SearchFilter::rowRetest(std::size_t storageIndex, ListControlItemInterface const& row) {
+  if (!m_boSearchActive) {
+    return;
+  }
+  auto const it = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+  auto const at = std::distance(m_matchingIndices.begin(), it);
+  bool const listed = it != m_matchingIndices.end() && *it == storageIndex;
+  bool const matches = row.containsNormalisedText(m_normalisedText);
+  if (listed && !matches) {
+    m_matchingIndices.erase(it);
+    m_matchingRows.erase(m_matchingRows.begin() + at);
+  } else if (!listed && matches) {
+    m_matchingIndices.insert(it, storageIndex);
+    m_matchingRows.insert(m_matchingRows.begin() + at, &row);
+  } else if (listed) {
+    m_matchingRows[static_cast<std::size_t>(at)] = &row;
+  }
+}
+
+bool SearchFilter::isMatch(std::size_t storageIndex) const {
+  return m_boSearchActive &&
+         std::binary_search(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+}
+
+void SearchFilter::confirmMatches() {
+  m_searchEpoch = ListControlItemBase::searchEpoch();
+}
+
 std::size_t SearchFilter::getUnfilteredIndex(std::size_t displayIndex) const {
   if (!m_boSearchActive) {
     return displayIndex;
