@@ -105,6 +105,11 @@ void ListControlBase::vUpdateExtraInfoListBoxAccordingToCurrentSelection() {
   if (box == nullptr) {
     return;
   }
+  // Every row shown: counted by the list where it can, which hands over no instance.
+  if (m_listControl && m_listControl->getSelectedItemCount() == 0 &&
+      boShowEveryRowInExtraInfoListBoxCounted(*box, m_listControl->getItemCount())) {
+    return;
+  }
   // A restart rather than a reset: the box keeps its lines when they come out the same, as on
   // a node selection, which refreshes it once for the search and once for the rows.
   box->vEntriesRestart();
@@ -305,6 +310,11 @@ bool ListControlBase::boIsItemIndexValid(std::size_t index) {
 void ListControlBase::updateReadStateOfItems(std::vector<std::size_t> const& /*indices*/, bool /*toggle*/) {}
 
 void ListControlBase::addItemEntriesToExtraInfoListBox(std::size_t /*index*/) {}
+
+bool ListControlBase::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& /*box*/,
+                                                              std::size_t /*rows*/) {
+  return false;
+}
 
 std::optional<std::size_t> ListControlBase::iColumnIndexFromAttribute(IssueObjectAttribute attribute) const {
   std::size_t const columnCount = iColumnCountGet();

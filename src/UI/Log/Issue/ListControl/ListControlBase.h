@@ -81,6 +81,10 @@ class ListControlBase : public ListControlInterface {
 
  protected:
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
+  // The extra info box for the first `rows` rows shown, as their entries added one by one would
+  // fill it, but counted (ExtraInfoListBoxInterface::boEntriesShowCounted); false, with the box
+  // unchanged, when the list cannot. The base cannot.
+  virtual bool boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box, std::size_t rows);
 
   // The first column showing `attribute`.
   [[nodiscard]] std::optional<std::size_t> iColumnIndexFromAttribute(IssueObjectAttribute attribute) const;

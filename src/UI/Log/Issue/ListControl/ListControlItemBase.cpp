@@ -28,7 +28,8 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
       m_textIdCount(other.m_textIdCount),
       m_columnTextCount(other.m_columnTextCount),
       m_objectIconId(other.m_objectIconId),
-      m_issueCategoryType(other.m_issueCategoryType) {
+      m_issueCategoryType(other.m_issueCategoryType),
+      m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild) {
   advanceSearchEpoch();
 }
 
@@ -39,7 +40,8 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
       m_textIdCount(std::exchange(other.m_textIdCount, 0)),
       m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
       m_objectIconId(std::exchange(other.m_objectIconId, 0)),
-      m_issueCategoryType(other.m_issueCategoryType) {
+      m_issueCategoryType(other.m_issueCategoryType),
+      m_boSearchTextsOfOneRebuild(std::exchange(other.m_boSearchTextsOfOneRebuild, false)) {
   advanceSearchEpoch();
 }
 
@@ -51,6 +53,7 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& o
     m_columnTextCount = other.m_columnTextCount;
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = other.m_objectIconId;
+    m_boSearchTextsOfOneRebuild = other.m_boSearchTextsOfOneRebuild;
     advanceSearchEpoch();
   }
   return *this;
@@ -64,6 +67,7 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase&& other)
     m_columnTextCount = std::exchange(other.m_columnTextCount, 0);
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = std::exchange(other.m_objectIconId, 0);
+    m_boSearchTextsOfOneRebuild = std::exchange(other.m_boSearchTextsOfOneRebuild, false);
     advanceSearchEpoch();
   }
   return *this;
@@ -79,6 +83,7 @@ void ListControlItemBase::resetCache() {
   m_columnTextCount = 0;
   m_textPool.reset();
   m_objectIconId = 0;
+  m_boSearchTextsOfOneRebuild = false;
   advanceSearchEpoch();
 }
 
@@ -114,6 +119,7 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   if (m_objectIconId != 0 && pool != m_textPool) {
     m_objectIconId = pool->internIcon(m_textPool->icon(m_objectIconId));
   }
+  m_boSearchTextsOfOneRebuild = m_textIdCount == m_columnTextCount;
   m_textIdsPlace = pool->storeIds(ids);
   m_textIdCount = static_cast<std::uint32_t>(ids.size());
   m_columnTextCount = static_cast<std::uint32_t>(texts.size());
@@ -154,6 +160,13 @@ bool ListControlItemBase::containsNormalisedText(std::string const& normalisedTe
 
 std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
   return m_issueCategoryType;
+}
+
+ListControlItemBase::SearchTextIds ListControlItemBase::searchTextIdsOfOneRebuild() const {
+  if (!m_boSearchTextsOfOneRebuild || !m_textPool) {
+    return {};
+  }
+  return {m_textPool.get(), m_textIdsPlace, m_columnTextCount, m_textIdCount - m_columnTextCount};
 }
 
 std::vector<std::string> ListControlItemBase::searchTexts() const {

@@ -6,6 +6,7 @@
 #include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/UserActionBroadcaster.h"
@@ -518,6 +519,56 @@ void ListControlMessageNodes::addItemEntriesToExtraInfoListBox(std::size_t index
   if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
     box->vEntriesAdd(row->issueInstances());
   }
+}
+
+bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box,
+                                                                      std::size_t rows) {
+  // The toolkit's row count may run ahead of the content; such rows have no issues.
+  std::size_t const shown = std::min(rows, content().iItemCountGet());
+  ListControlTextPool const* pool = nullptr;
+  std::vector<ListControlTextPool::TextId> counted;
+  for (std::size_t index = 0; index < shown; ++index) {
+    ListControlItemBase const* const row = content().itemFromIndex(index).itemBase();
+    if (row == nullptr) {
+      return false;
+    }
+    ListControlItemBase::SearchTextIds const ids = row->searchTextIdsOfOneRebuild();
+    if (ids.pool == nullptr || (pool != nullptr && ids.pool != pool)) {
+      return false;
+    }
+    if (pool == nullptr) {
+      pool = ids.pool;
+      m_textCounts.assign(pool->size(), 0);
+    }
+    for (std::uint32_t at = 0; at < ids.count; ++at) {
+      ListControlTextPool::TextId const id = pool->idAt(ids.place, ids.first + at);
+      if (m_textCounts[id]++ == 0) {
+        counted.push_back(id);
+      }
+    }
+  }
+  std::vector<std::pair<std::string, std::size_t>> entries;
+  entries.reserve(counted.size());
+  for (ListControlTextPool::TextId const id : counted) {
+    entries.emplace_back(std::string(pool->text(id)), m_textCounts[id]);
+    m_textCounts[id] = 0;
+  }
+  // The issues of a text, looked up among the rows shown when the box needs them.
+  auto instancesOf = [this](std::string const& text) {
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    std::size_t const count = content().iItemCountGet();
+    for (std::size_t index = 0; index < count; ++index) {
+      if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
+        for (auto const& instance : row->issueInstances()) {
+          if (instance->text == text) {
+            issues.push_back(instance);
+          }
+        }
+      }
+    }
+    return issues;
+  };
+  return box.boEntriesShowCounted(std::move(entries), std::move(instancesOf));
 }
 
 void ListControlMessageNodes::vOnOwnerDraw_DrawMessageTypeIcon(qor::ui::OwnerDrawData const& data) const {

@@ -68,6 +68,10 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   [[nodiscard]] std::string getDescriptionForItemWithoutObject(
       ListControlItemInterface const& item) const override;
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
+  // Counts the texts of the rows' instances by their ids in the rows' text pool: no instance is
+  // read, copied or hashed per row. Needs every row made once since its last reset, all in one
+  // pool.
+  bool boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box, std::size_t rows) override;
 
   [[nodiscard]] IssueListControlOwnerInterface& issueListOwner() const { return m_owner; }
   // May be null.
@@ -96,6 +100,8 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   std::shared_ptr<format::external::bcf::ui::BcfPluginInterface> m_bcfPlugin;
   // The solver sub-entries of the last menu that had a solver submenu, in solver order.
   std::vector<int> m_issueSolverMenuIds;
+  // Instances per text id while the extra info box is counted; kept between counts.
+  std::vector<std::uint32_t> m_textCounts;
 };
 
 }  // namespace qor::log::issue::ui

@@ -1,8 +1,12 @@
-// The issue list takes removed issues out of its rows in place instead of a reset and a refill.
-// Whatever it does, the list, its search and the extra info box must come out as a panel that
-// selects the same node afresh shows them (the plain path, on the first selection after its
-// start); random sessions compare the two.
+// The issue list's fast paths against its plain ones, in random sessions:
+// - it takes removed issues out of its rows in place instead of a reset and a refill; the list,
+//   its search and the extra info box must come out as a panel that selects the same node afresh
+//   shows them (the plain path, on the first selection after its start);
+// - with no row selected it counts the extra info box's lines instead of handing the box every
+//   row's instances; the box must show what it shows for every row fed one by one (all rows
+//   selected), and hand out the same issues for a line.
 
+#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
 
 #include <gmock/gmock.h>
@@ -139,7 +143,49 @@ TEST(ListRemovalPatchTest, PatchedListShowsWhatAFreshSelectionShows) {
     }
   }
   EXPECT_GT(patched, 20U) << "the sessions must reach the patch";
+}
 
+std::vector<IssueInstance const*> issuesOfSelectedLine(PanelHarness& harness, std::size_t line) {
+  std::vector<IssueInstance const*> issues;
+  if (!harness.extraInfo.native->selectLine(line)) {
+    return issues;
+  }
+  for (auto const& item :
+       harness.panel->pExtraInfoListBox()->getReportItemsAssociatedWithCurrentlySelectedItem()) {
+    issues.push_back(dynamic_cast<IssueReportItem const&>(*item).issue().get());
+  }
+  return issues;
+}
+
+TEST(ExtraInfoCountedTest, CountedLinesAndTheirIssuesAreThoseOfEveryRowFedOneByOne) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<IssueShape> const shapes = randomIssues(random);
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (IssueShape const& s : shapes) {
+      issues.push_back(
+          PanelHarness::makeIssue(s.type, s.systemInstance, s.action, s.message, s.objects, false, s.text));
+    }
+    static char const* const kSearches[] = {"", "p", "i"};
+    std::string const search = kSearches[seed % 3];
+    // Counted: no row selected.
+    Plain counted(issues, search, "Issues");
+    ASSERT_TRUE(counted.selected);
+    std::vector<std::string> const lines = counted.harness.extraInfo.native->lines();
+    std::size_t const line = lines.empty() ? 0 : seed % lines.size();
+    std::vector<IssueInstance const*> const countedIssues = issuesOfSelectedLine(counted.harness, line);
+    // One by one: every row selected (a fresh panel over the same issues; no read state matters).
+    Plain fed(issues, search, "Issues");
+    std::size_t const rows = fed.harness.list.control->getItemCount();
+    if (rows != 0) {
+      fed.harness.list.native->click(0);
+      fed.harness.list.native->shiftClick(rows - 1);
+      fed.harness.idle();
+    }
+    ASSERT_EQ(lines, fed.harness.extraInfo.native->lines());
+    EXPECT_EQ(countedIssues, issuesOfSelectedLine(fed.harness, line));
+  }
 }
 
 }  // namespace
