@@ -150,8 +150,16 @@ bool ListControlItemBase::containsGivenText(std::string const& text) const {
 }
 
 bool ListControlItemBase::containsNormalisedText(std::string const& normalisedText) const {
+  if (m_textIdCount == 0) {
+    return false;
+  }
+  if (normalisedText.empty()) {
+    return true;
+  }
+  // The needle once per row, not once per text: a search asks every row of a list.
+  m_textPool->needleSet(normalisedText);
   for (std::size_t at = 0; at < m_textIdCount; ++at) {
-    if (m_textPool->containsNormalised(textId(at), normalisedText)) {
+    if (m_textPool->containsNeedle(textId(at))) {
       return true;
     }
   }
