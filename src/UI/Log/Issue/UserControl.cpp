@@ -340,7 +340,11 @@ void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> cons
     bool const sameNode = selectedAfter != nullptr && selectedAfter == selectedBefore &&
                           nodeGuidOf(*selectedAfter) == selectedGuidBefore;
     if (sameNode && isIssueListControlCurrent() && issueList != nullptr &&
-        issueList->removeIssuesFromDisplay(issues, m_readChangedSinceFill)) {
+        issueList->removeIssuesFromDisplay(issues, m_readChangedSinceFill, [this] {
+          std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+          return storage ? storage->issuesCollect(*m_listFillCriteria)
+                         : std::vector<std::shared_ptr<IssueInstance>>{};
+        })) {
       m_readChangedSinceFill.clear();
     } else {
       vResetListControl();

@@ -106,6 +106,18 @@ void ListControlContent::itemsRemove(std::vector<std::size_t> const& storageIndi
   }
 }
 
+void ListControlContent::itemsReorder(std::vector<std::size_t> const& order) {
+  std::vector<std::shared_ptr<ListControlItemInterface>> items;
+  items.reserve(order.size());
+  for (std::size_t const storageIndex : order) {
+    if (storageIndex < m_items.size() && m_items[storageIndex]) {
+      items.push_back(std::move(m_items[storageIndex]));
+    }
+  }
+  m_items = std::move(items);
+  closeHoles();
+}
+
 void ListControlContent::closeHoles() {
   std::erase_if(m_items, [](std::shared_ptr<ListControlItemInterface> const& item) { return !item; });
   m_holes.clear();

@@ -56,6 +56,11 @@ class ListControlContent : public ListControlContentInterface {
   [[nodiscard]] std::optional<std::size_t> storageIndexOfObject(Guid const& object) const;
   [[nodiscard]] ListControlItemInterface* storedItem(std::size_t storageIndex) const;
   void itemsRemove(std::vector<std::size_t> const& storageIndices);
+  // The stored rows in the order of `order` (storage indices, each row once); the empty slots
+  // close, the index and the search follow.
+  void itemsReorder(std::vector<std::size_t> const& order);
+  [[nodiscard]] std::size_t storedCount() const { return m_items.size(); }
+  [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
   [[nodiscard]] SearchFilterInterface& searchFilter() const { return *m_searchFilter; }
 
  private:

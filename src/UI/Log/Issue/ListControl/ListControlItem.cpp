@@ -136,6 +136,14 @@ bool ListControlItem::holdsInstance(IssueInstance const* instance) const {
   return it != instances.end() && it->get() == instance;
 }
 
+void ListControlItem::firstInstanceSet(std::shared_ptr<IssueInstance> const& instance) {
+  if (!instance || instance == m_singleInstance || !holdsInstance(instance.get())) {
+    return;
+  }
+  m_singleInstance = instance;
+  m_model = instance->category ? instance->category->modelGuid : Guid();
+}
+
 void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> const& removed) {
   settleInstances();
   if (m_issueInstances) {

@@ -50,6 +50,8 @@ class ListControlItem : public ListControlItemBase {
   // decides where the row stands and its model); null for a row made without one.
   [[nodiscard]] IssueInstance const* firstInstance() const { return m_singleInstance.get(); }
   [[nodiscard]] bool holdsInstance(IssueInstance const* instance) const;
+  // Makes `instance`, one the row holds, its first instance and takes the model from it.
+  void firstInstanceSet(std::shared_ptr<IssueInstance> const& instance);
   // Takes out the instances for which `removed` answers true and recomputes the related objects
   // from those that stay. The caches are not touched: the caller rebuilds them.
   void instancesRemove(std::function<bool(IssueInstance const*)> const& removed);

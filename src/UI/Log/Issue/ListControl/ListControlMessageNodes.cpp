@@ -109,7 +109,7 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
 
 bool ListControlMessageNodes::removeIssuesFromDisplay(
     std::vector<std::shared_ptr<IssueInstance>> const& issues,
-    std::vector<std::shared_ptr<IssueInstance>> const& readChanged) {
+    std::vector<std::shared_ptr<IssueInstance>> const& readChanged, IssuesNow const& issuesNow) {
   auto* const stored = dynamic_cast<ListControlContent*>(&content());
   auto* const filter = stored != nullptr ? dynamic_cast<SearchFilter*>(&stored->searchFilter()) : nullptr;
   std::shared_ptr<qor::ui::ListControl> const list = getListControl();
@@ -158,13 +158,15 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
       touch(issue, true);
     }
   }
+  bool reorder = false;
   for (Touched const& entry : touched) {
     ListControlItem::IssueInstances const instances = entry.row->issueInstances();
     bool const keepsOthers = std::any_of(instances.begin(), instances.end(),
                                          [&](auto const& instance) { return !isRemoved(instance.get()); });
-    if (keepsOthers && isRemoved(entry.row->firstInstance())) {
-      return false;
-    }
+    reorder = reorder || (keepsOthers && isRemoved(entry.row->firstInstance()));
+  }
+  if (reorder && !issuesNow) {
+    return false;
   }
   for (auto const& issue : readChanged) {
     if (issue && !isRemoved(issue.get())) {
@@ -205,13 +207,44 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   }
   stored->itemsRemove(emptied);
   filter->confirmMatches();
+  if (reorder) {
+    // The rows in the order of the first appearance of their objects, each with that first
+    // instance, as a fill makes them.
+    std::vector<std::shared_ptr<IssueInstance>> const now = issuesNow();
+    std::vector<std::size_t> order;
+    order.reserve(content().iItemCountGet());
+    std::vector<bool> placed(stored->storedCount(), false);
+    for (auto const& issue : now) {
+      if (!issue) {
+        continue;
+      }
+      for (auto const& object : issue->objects) {
+        std::optional<std::size_t> const storageIndex = stored->storageIndexOfObject(object.objectGuid);
+        auto* const row =
+            storageIndex ? dynamic_cast<ListControlItem*>(stored->storedItem(*storageIndex)) : nullptr;
+        if (row == nullptr || !row->holdsInstance(issue.get())) {
+          return false;  // the rows do not hold what the store does
+        }
+        if (!placed[*storageIndex]) {
+          placed[*storageIndex] = true;
+          order.push_back(*storageIndex);
+          row->firstInstanceSet(issue);
+        }
+      }
+    }
+    if (order.size() + stored->holeCount() != stored->storedCount()) {
+      return false;
+    }
+    stored->itemsReorder(order);
+  }
 
   // As a fill ends: the toolkit takes the new counts (and repaints).
   if (list && list->getColumnCount() != 0) {
     list->setItemAndColumnCounts(content().iItemCountGet(), iColumnCountGet());
   }
   if (ExtraInfoListBoxInterface* const box = pExtraInfoListBox()) {
-    if (boxNeedsRefresh || (!leaving.empty() && !box->boEntriesRemove(leaving))) {
+    // Rows that moved bring their instances to other places among the issues of a line.
+    if (reorder || boxNeedsRefresh || (!leaving.empty() && !box->boEntriesRemove(leaving))) {
       vUpdateExtraInfoListBoxAccordingToCurrentSelection();
     }
   }

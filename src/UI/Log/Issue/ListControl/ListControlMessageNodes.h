@@ -38,13 +38,15 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) override;
   // Patches the rows in place: a row loses the removed instances (and the related objects only
   // they named) and is made again, an emptied row goes, the search matches and the extra info
-  // box follow, and the toolkit gets the new row count. Answers false, changing nothing, while
-  // rows are selected or the toolkit keeps a selection mark (a refill clears both), when the
-  // content or its search filter is not the module's own, and when a removed instance is the
-  // first of a row that keeps others (the refill would order the row by its next instance and
-  // take its model from that).
+  // box follow, and the toolkit gets the new counts. A row that loses its first instance (the
+  // first of its object in store order) while keeping others may move and change its model: then
+  // the rows are ordered again by the first appearance of their objects in `issuesNow`, without
+  // making them again. Answers false while rows are selected or the toolkit keeps a selection
+  // mark (a refill clears both), when the content or its search filter is not the module's own,
+  // and when `issuesNow` does not match the rows.
   bool removeIssuesFromDisplay(std::vector<std::shared_ptr<IssueInstance>> const& issues,
-                               std::vector<std::shared_ptr<IssueInstance>> const& readChanged) override;
+                               std::vector<std::shared_ptr<IssueInstance>> const& readChanged,
+                               IssuesNow const& issuesNow) override;
   // The menu of the selected rows: read toggle, model activation, the host's two object
   // commands, the issue solvers and the BCF topic.
   void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) override;
