@@ -131,6 +131,7 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
     ListControlItem* row;
     bool losesInstances;
     bool shownBefore;
+    bool losesFirstInstance = false;  // and keeps others: the row may move
   };
   std::vector<Touched> touched;
   std::unordered_map<std::size_t, std::size_t> touchedAt;  // storage index -> position in touched
@@ -159,11 +160,12 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
     }
   }
   bool reorder = false;
-  for (Touched const& entry : touched) {
+  for (Touched& entry : touched) {
     ListControlItem::IssueInstances const instances = entry.row->issueInstances();
     bool const keepsOthers = std::any_of(instances.begin(), instances.end(),
                                          [&](auto const& instance) { return !isRemoved(instance.get()); });
-    reorder = reorder || (keepsOthers && isRemoved(entry.row->firstInstance()));
+    entry.losesFirstInstance = keepsOthers && isRemoved(entry.row->firstInstance());
+    reorder = reorder || entry.losesFirstInstance;
   }
   if (reorder && !issuesNow) {
     return false;
@@ -208,34 +210,19 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   stored->itemsRemove(emptied);
   filter->confirmMatches();
   if (reorder) {
-    // The rows in the order of the first appearance of their objects, each with that first
-    // instance, as a fill makes them.
     std::vector<std::shared_ptr<IssueInstance>> const now = issuesNow();
-    std::vector<std::size_t> order;
-    order.reserve(content().iItemCountGet());
-    std::vector<bool> placed(stored->storedCount(), false);
-    for (auto const& issue : now) {
-      if (!issue) {
-        continue;
-      }
-      for (auto const& object : issue->objects) {
-        std::optional<std::size_t> const storageIndex = stored->storageIndexOfObject(object.objectGuid);
-        auto* const row =
-            storageIndex ? dynamic_cast<ListControlItem*>(stored->storedItem(*storageIndex)) : nullptr;
-        if (row == nullptr || !row->holdsInstance(issue.get())) {
-          return false;  // the rows do not hold what the store does
-        }
-        if (!placed[*storageIndex]) {
-          placed[*storageIndex] = true;
-          order.push_back(*storageIndex);
-          row->firstInstanceSet(issue);
-        }
+    std::vector<Touched const*> moved;
+    for (Touched const& entry : touched) {
+      if (entry.losesFirstInstance) {
+        moved.push_back(&entry);
       }
     }
-    if (order.size() + stored->holeCount() != stored->storedCount()) {
-      return false;
+    if (moved.size() != 1 ||
+        !moveRowToItsFirstAppearance(*stored, moved.front()->storageIndex, *moved.front()->row, now)) {
+      if (!orderRowsByFirstAppearance(*stored, now)) {
+        return false;
+      }
     }
-    stored->itemsReorder(order);
   }
 
   // As a fill ends: the toolkit takes the new counts (and repaints).
@@ -248,6 +235,115 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
       vUpdateExtraInfoListBoxAccordingToCurrentSelection();
     }
   }
+  return true;
+}
+
+// The rows in the order of the first appearance of their objects in `now`, each with that first
+// instance, as a fill makes them.
+bool ListControlMessageNodes::orderRowsByFirstAppearance(
+    ListControlContent& stored, std::vector<std::shared_ptr<IssueInstance>> const& now) {
+  std::vector<std::size_t> order;
+  order.reserve(stored.iItemCountGet());
+  std::vector<bool> placed(stored.storedCount(), false);
+  for (auto const& issue : now) {
+    if (!issue) {
+      continue;
+    }
+    for (auto const& object : issue->objects) {
+      std::optional<std::size_t> const storageIndex = stored.storageIndexOfObject(object.objectGuid);
+      if (!storageIndex) {
+        return false;  // the rows do not hold what the store does
+      }
+      if (!placed[*storageIndex]) {
+        auto* const row = dynamic_cast<ListControlItem*>(stored.storedItem(*storageIndex));
+        if (row == nullptr || !row->holdsInstance(issue.get())) {
+          return false;
+        }
+        placed[*storageIndex] = true;
+        order.push_back(*storageIndex);
+        row->firstInstanceSet(issue);
+      }
+    }
+  }
+  if (order.size() + stored.holeCount() != stored.storedCount()) {
+    return false;
+  }
+  stored.itemsReorder(order);
+  return true;
+}
+
+// One row whose first instance went: its next instance in `now` becomes its first, and the row
+// goes before the first row whose first appearance comes after that one; the others keep their
+// order. False, with the row's place unchanged, when that cannot be found quickly.
+bool ListControlMessageNodes::moveRowToItsFirstAppearance(
+    ListControlContent& stored, std::size_t storageIndex, ListControlItem& row,
+    std::vector<std::shared_ptr<IssueInstance>> const& now) {
+  ListControlItem::IssueInstances const instances = row.issueInstances();
+  auto const first =
+      std::find_if(now.begin(), now.end(), [&instances](std::shared_ptr<IssueInstance> const& issue) {
+        return issue && std::any_of(instances.begin(), instances.end(),
+                                    [&issue](auto const& instance) { return instance.get() == issue.get(); });
+      });
+  if (first == now.end()) {
+    return false;
+  }
+  Guid const& own = row.objectIdentifier().objectGuid;
+  auto const ownAt =
+      std::find_if((*first)->objects.begin(), (*first)->objects.end(),
+                   [&own](ObjectIdentifier const& object) { return object.objectGuid == own; });
+  if (ownAt == (*first)->objects.end()) {
+    return false;
+  }
+  // The next first appearance of another row: a pair (issue, object) whose issue is that
+  // object's row's first instance. Nearly always a few pairs on; a long walk gives up.
+  constexpr std::size_t kLongestWalk = 4096;
+  std::size_t walked = 0;
+  std::optional<std::size_t> before;
+  auto objectFrom = ownAt + 1;
+  for (auto issue = first; issue != now.end() && !before; ++issue) {
+    if (issue != first) {
+      objectFrom = (*issue)->objects.begin();
+    }
+    for (auto object = objectFrom; object != (*issue)->objects.end(); ++object) {
+      if (++walked > kLongestWalk) {
+        return false;
+      }
+      // An object the first issue names before the row's own too appears before the row.
+      bool const namedBefore =
+          issue == first && std::any_of((*first)->objects.begin(), ownAt, [&](auto const& earlier) {
+            return earlier.objectGuid == object->objectGuid;
+          });
+      if (object->objectGuid == own || namedBefore) {
+        continue;
+      }
+      std::optional<std::size_t> const other = stored.storageIndexOfObject(object->objectGuid);
+      auto const* const otherRow =
+          other ? dynamic_cast<ListControlItem const*>(stored.storedItem(*other)) : nullptr;
+      if (otherRow == nullptr) {
+        return false;
+      }
+      if (otherRow->firstInstance() == issue->get()) {
+        before = *other;
+        break;
+      }
+    }
+  }
+  row.firstInstanceSet(*first);
+  std::vector<std::size_t> order;
+  order.reserve(stored.iItemCountGet());
+  for (std::size_t at = 0; at < stored.storedCount(); ++at) {
+    if (at == storageIndex || stored.storedItem(at) == nullptr) {
+      continue;
+    }
+    if (before && at == *before) {
+      order.push_back(storageIndex);
+    }
+    order.push_back(at);
+  }
+  if (!before) {
+    order.push_back(storageIndex);
+  }
+  stored.itemsReorder(order);
   return true;
 }
 

@@ -9,6 +9,9 @@
 
 namespace qor::log::issue::ui {
 
+class ListControlContent;
+class ListControlItem;
+
 // The issue list: the issue instances of the selected issue-tree node, one row per model object,
 // in nine fixed columns with an owner-drawn type icon and a read-state column. Selecting rows
 // marks them read through the panel.
@@ -83,6 +86,13 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
 
  private:
   [[nodiscard]] bool boCanContextMenuBeDisplayedNow(qor::ui::ItemInfo const& item);
+  // For removeIssuesFromDisplay: the rows ordered again by the first appearance of their objects
+  // in `now`, or one row moved to its place.
+  static bool orderRowsByFirstAppearance(ListControlContent& stored,
+                                         std::vector<std::shared_ptr<IssueInstance>> const& now);
+  static bool moveRowToItsFirstAppearance(ListControlContent& stored, std::size_t storageIndex,
+                                          ListControlItem& row,
+                                          std::vector<std::shared_ptr<IssueInstance>> const& now);
   // The selected rows' objects and models, in selection order; the right-clicked row's alone.
   [[nodiscard]] ObjectModelPairs selectionPairs() const;
   [[nodiscard]] ObjectModelPairs rowPairs(std::size_t index) const;
