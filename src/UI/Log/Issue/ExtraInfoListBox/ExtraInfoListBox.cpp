@@ -222,7 +222,8 @@ void ExtraInfoListBox::showCountedLines() {
   }
 }
 
-bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues) {
+bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues,
+                                       bool rowsMoved) {
   if (m_boCounted) {
     if (!m_listBox || m_listBox->getSelectedItemCount() != 0) {
       return false;
@@ -247,7 +248,8 @@ bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> 
     showCountedLines();
     return true;
   }
-  if (m_boRestarted || !m_newEntries.empty() || !m_listBox || m_listBox->getSelectedItemCount() != 0) {
+  if (rowsMoved || m_boRestarted || !m_newEntries.empty() || !m_listBox ||
+      m_listBox->getSelectedItemCount() != 0) {
     return false;
   }
   // Checked before anything changes: every occurrence to take out is there.

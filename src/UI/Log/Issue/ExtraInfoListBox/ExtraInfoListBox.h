@@ -51,8 +51,9 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   void vDisplayUpdate() override;
   void vReset() override;
   void vEntriesRestart() override;
-  // Only between refreshes (not after vEntriesRestart) and while no line is selected.
-  bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues) override;
+  // Only between refreshes (not after vEntriesRestart) and while no line is selected; after rows
+  // moved, only while the entries are counted.
+  bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues, bool rowsMoved) override;
   // Keeps the lines as they are when they come out the same and none is selected.
   bool boEntriesShowCounted(std::vector<std::pair<std::string, std::size_t>> entries,
                             InstancesOfText instancesOf) override;

@@ -46,10 +46,15 @@ class ExtraInfoListBoxInterface {
   // the new lines come out the same, as they often do on a refresh.
   virtual void vEntriesRestart() = 0;
   // Takes `issues` out of the collected ones, one occurrence each, as if they had never been
-  // added, and shows the result: what a refresh without them would show. False, with nothing
-  // changed, when the box cannot (a line is selected, or an issue is not collected); the caller
-  // then refreshes the box. A box that cannot answers false.
-  virtual bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> /*issues*/) { return false; }
+  // added, and shows the result: what a refresh without them would show. `rowsMoved` says that
+  // rows changed places since the entries were collected (the issues of a text would be
+  // collected in another order). False, with nothing changed, when the box cannot (a line is
+  // selected, an issue is not collected, or it keeps the issues in the rows' old order); the
+  // caller then refreshes the box. A box that cannot answers false.
+  virtual bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> /*issues*/,
+                               bool /*rowsMoved*/) {
+    return false;
+  }
   // The issues of one text, in the order a feed row by row would have added them.
   using InstancesOfText = std::function<std::vector<std::shared_ptr<IssueInstance>>(std::string const& text)>;
   // Instead of the sequence above, for every row shown: one entry per distinct text with the

@@ -231,7 +231,7 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   }
   if (ExtraInfoListBoxInterface* const box = pExtraInfoListBox()) {
     // Rows that moved bring their instances to other places among the issues of a line.
-    if (reorder || boxNeedsRefresh || (!leaving.empty() && !box->boEntriesRemove(leaving))) {
+    if (boxNeedsRefresh || ((!leaving.empty() || reorder) && !box->boEntriesRemove(leaving, reorder))) {
       vUpdateExtraInfoListBoxAccordingToCurrentSelection();
     }
   }
