@@ -25,6 +25,10 @@ void SearchFilter::setSearchFilter(std::string const& text,
   if (!text.empty() && canNarrow(normalisedText, items)) {
     std::size_t kept = 0;
     for (std::size_t match = 0; match < m_matchingRows.size(); ++match) {
+      constexpr std::size_t kAhead = 8;
+      if (match + kAhead < m_matchingRows.size()) {
+        __builtin_prefetch(m_matchingRows[match + kAhead]);
+      }
       if (m_matchingRows[match]->containsNormalisedText(normalisedText)) {
         m_matchingIndices[kept] = m_matchingIndices[match];
         m_matchingRows[kept] = m_matchingRows[match];
@@ -38,6 +42,12 @@ void SearchFilter::setSearchFilter(std::string const& text,
     m_matchingRows.clear();
     if (!text.empty()) {
       for (std::size_t index = 0; index < items.size(); ++index) {
+        // The rows are separate allocations: ask for the one a few steps on while this one is
+        // tested, so that a long list is not one cache miss per row.
+        constexpr std::size_t kAhead = 8;
+        if (index + kAhead < items.size()) {
+          __builtin_prefetch(items[index + kAhead].get());
+        }
         ListControlItemInterface const* const row = items[index].get();
         if (row != nullptr && row->containsNormalisedText(normalisedText)) {
           m_matchingIndices.push_back(index);
