@@ -198,6 +198,10 @@ void ListControlBase::vRebuildCache() {
   std::vector<IssueObjectAttribute> const columns = columnAttributes();
   // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
   auto const textPool = std::make_shared<ListControlTextPool>();
+  // About two texts of their own per row (an object name, a time stamp); the others repeat.
+  if (auto const* const stored = dynamic_cast<ListControlContent const*>(m_content.get())) {
+    textPool->reserve(2 * stored->storedCount() + 64);
+  }
   m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
     rebuildItemCache(item, columns, textPool);
   });

@@ -27,9 +27,9 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
       m_textIdsPlace(other.m_textIdsPlace),
       m_textIdCount(other.m_textIdCount),
       m_columnTextCount(other.m_columnTextCount),
+      m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild),
       m_objectIconId(other.m_objectIconId),
-      m_issueCategoryType(other.m_issueCategoryType),
-      m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild) {
+      m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
 }
 
@@ -39,9 +39,9 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
       m_textIdsPlace(std::exchange(other.m_textIdsPlace, 0)),
       m_textIdCount(std::exchange(other.m_textIdCount, 0)),
       m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
+      m_boSearchTextsOfOneRebuild(std::exchange(other.m_boSearchTextsOfOneRebuild, false)),
       m_objectIconId(std::exchange(other.m_objectIconId, 0)),
-      m_issueCategoryType(other.m_issueCategoryType),
-      m_boSearchTextsOfOneRebuild(std::exchange(other.m_boSearchTextsOfOneRebuild, false)) {
+      m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
 }
 
@@ -113,7 +113,7 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   for (std::string_view const text : searchTextsToAdd) {
     ids.push_back(pool->intern(text));
   }
-  if (ids.size() >= UINT32_MAX) {
+  if (ids.size() >= UINT32_MAX || texts.size() > UINT16_MAX) {
     throw std::length_error("Too many texts in one row.");
   }
   if (m_objectIconId != 0 && pool != m_textPool) {
@@ -122,7 +122,7 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   m_boSearchTextsOfOneRebuild = m_textIdCount == m_columnTextCount;
   m_textIdsPlace = pool->storeIds(ids);
   m_textIdCount = static_cast<std::uint32_t>(ids.size());
-  m_columnTextCount = static_cast<std::uint32_t>(texts.size());
+  m_columnTextCount = static_cast<std::uint16_t>(texts.size());
   m_textPool = std::move(pool);
   advanceSearchEpoch();
   Guid const icon = objectFunctions.objectIconIdGet(objectIdentifier(), false);

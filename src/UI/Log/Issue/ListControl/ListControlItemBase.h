@@ -87,12 +87,13 @@ class ListControlItemBase : public ListControlItemInterface {
   // m_columnTextCount column texts, then the search texts: m_textIdCount ids in m_textPool.
   ListControlTextPool::IdsPlace m_textIdsPlace = 0;
   std::uint32_t m_textIdCount = 0;
-  std::uint32_t m_columnTextCount = 0;
+  std::uint16_t m_columnTextCount = 0;
+  // The search texts were added by one rebuild since the last reset (beside the column count, where
+  // it costs no room).
+  bool m_boSearchTextsOfOneRebuild = false;
   // In m_textPool; 0 while the row has no icon.
   ListControlTextPool::IconId m_objectIconId = 0;
   std::optional<Category::Type> m_issueCategoryType;
-  // The search texts were added by one rebuild since the last reset (in the optional's padding).
-  bool m_boSearchTextsOfOneRebuild = false;
 };
 
 }  // namespace qor::log::issue::ui

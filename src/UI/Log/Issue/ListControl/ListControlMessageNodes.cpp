@@ -96,6 +96,12 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     if (!issue || issue->objects.empty()) {
       continue;
     }
+    // Nearly every issue names one object, whose row has no related object: no set to build.
+    if (issue->objects.size() == 1) {
+      static std::set<ObjectIdentifier> const kNone;
+      content().vItemAdd(std::make_unique<ListControlItem>(issue, issue->objects.front(), kNone));
+      continue;
+    }
     // Every row of this issue lists the issue's other objects; build the set once and take each
     // row's own object out of a copy.
     std::set<ObjectIdentifier> const allObjects(issue->objects.begin(), issue->objects.end());

@@ -63,7 +63,8 @@ ListControlTextPool::TextId ListControlTextPool::intern(std::string_view text) {
     if (id == kNoSlot) {
       break;
     }
-    if (this->text(id) == text) {
+    Entry const& entry = m_entries[id];
+    if (lengthOf(entry) == text.size() && std::string_view(characters(entry), text.size()) == text) {
       return id;
     }
   }
@@ -236,6 +237,19 @@ void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {
     slot = (slot + 1) & mask;
   }
   m_index[slot] = id;
+}
+
+void ListControlTextPool::reserve(std::size_t count) {
+  std::size_t slots = m_index.size();
+  while (slots < 2 * count + 2) {
+    slots *= 2;
+  }
+  if (slots != m_index.size()) {
+    m_index.assign(slots, kNoSlot);
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+      indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
+    }
+  }
 }
 
 void ListControlTextPool::indexGrow() {

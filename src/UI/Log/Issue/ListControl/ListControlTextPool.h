@@ -73,6 +73,9 @@ class ListControlTextPool {
   [[nodiscard]] IconId internIcon(Guid const& icon);
   [[nodiscard]] Guid const& icon(IconId id) const;
 
+  // Room in the index for `count` distinct texts without growing it on the way.
+  void reserve(std::size_t count);
+
   // Distinct texts held, the empty text included.
   [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
