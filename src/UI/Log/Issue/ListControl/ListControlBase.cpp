@@ -232,9 +232,9 @@ void ListControlBase::rebuildItemCache(ListControlItemInterface& item,
     // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
     return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
   };
-  ListControlItemColumnsGetter const getter(columns, m_owner.getObjectAttributeGetter(),
-                                            createReportItem(item), item.objectIdentifier(),
-                                            std::move(descriptionOverride), textPool);
+  ListControlItemColumnsGetter const getter(
+      std::span<IssueObjectAttribute const>(columns), m_owner.getObjectAttributeGetter(),
+      createReportItem(item), item.objectIdentifier(), std::move(descriptionOverride), textPool);
   item.rebuildCache(getter, m_owner.hostInterface());
 }
 

@@ -95,12 +95,18 @@ void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
     QOR_ASSERT_REPORT("Item doesn't contain any issues.");
     return;
   }
-  std::vector<std::string_view> searchTexts;
-  searchTexts.reserve(instances.size());
-  for (auto const& instance : instances) {
-    searchTexts.emplace_back(instance->text);
+  // Nearly every row has one instance: its text needs no vector.
+  if (instances.size() == 1) {
+    std::string_view const text = instances.front()->text;
+    rebuildTexts(columns, objectFunctions, std::span<std::string_view const>(&text, 1));
+  } else {
+    std::vector<std::string_view> searchTexts;
+    searchTexts.reserve(instances.size());
+    for (auto const& instance : instances) {
+      searchTexts.emplace_back(instance->text);
+    }
+    rebuildTexts(columns, objectFunctions, searchTexts);
   }
-  rebuildTexts(columns, objectFunctions, searchTexts);
   auto const& first = instances.front();
   if (first->category) {
     issueCategoryTypeSet(first->category->type);
