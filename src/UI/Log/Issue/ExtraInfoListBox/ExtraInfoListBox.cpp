@@ -260,12 +260,14 @@ bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> 
     }
     ++wanted[issue.get()];
   }
-  for (auto const& [issue, count] : wanted) {
+  for (auto const& want : wanted) {
+    IssueInstance const* const issue = want.first;
     auto const entry = m_context.find(issue->text);
     if (entry == m_context.end() ||
-        static_cast<std::size_t>(std::count_if(
-            entry->second.begin(), entry->second.end(),
-            [issue](std::shared_ptr<IssueInstance> const& held) { return held.get() == issue; })) < count) {
+        static_cast<std::size_t>(std::count_if(entry->second.begin(), entry->second.end(),
+                                               [issue](std::shared_ptr<IssueInstance> const& held) {
+                                                 return held.get() == issue;
+                                               })) < want.second) {
       return false;
     }
   }
