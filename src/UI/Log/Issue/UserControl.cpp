@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -303,7 +304,12 @@ void UserControl::addExistingIssuesInStorage() {
 
 void UserControl::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool /*flag*/) {
   if (m_listFillCriteria && issue && issue->category && m_listFillCriteria->matches(*issue->category)) {
-    m_boListFillMissesIssues = true;
+    constexpr std::size_t kArrivalsKept = 4096;
+    if (m_arrivedSinceFill.size() < kArrivalsKept) {
+      m_arrivedSinceFill.push_back(issue.get());
+    } else {
+      m_boListFillMissesIssues = true;
+    }
   }
   if (!m_treeController->filters().addIssue(issue)) {
     return;
@@ -323,6 +329,18 @@ void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> cons
   // removal elsewhere costs nothing in proportion to the rows shown. When the list does hold
   // some, it takes them out of its rows in place where it can be sure to show what the refill
   // would, which costs in proportion to the rows changed; otherwise it is reset and refilled.
+  // An issue that arrived since the fill and goes again is no longer one a refill would show.
+  if (!m_arrivedSinceFill.empty()) {
+    std::unordered_set<IssueInstance const*> const removed = [&issues] {
+      std::unordered_set<IssueInstance const*> set;
+      for (auto const& issue : issues) {
+        set.insert(issue.get());
+      }
+      return set;
+    }();
+    std::erase_if(m_arrivedSinceFill,
+                  [&removed](IssueInstance const* issue) { return removed.contains(issue); });
+  }
   bool const keepList = isListUnaffectedByRemoval(issues);
   bool const patchList = !keepList && canIssueListBePatchedForRemoval();
   if (!keepList && !patchList && m_keptList) {
@@ -447,8 +465,8 @@ bool UserControl::isListUnaffectedByRemoval(std::vector<std::shared_ptr<IssueIns
 
 bool UserControl::canIssueListBePatchedForRemoval() const {
   if (!m_treeController || !isIssueListControlCurrent() || !m_dialogControls.controls.treeControl ||
-      !m_listFillCriteria || m_boListFillMissesIssues || m_boTooManyReadChangesSinceFill ||
-      m_boSelectionChangePending) {
+      !m_listFillCriteria || !m_arrivedSinceFill.empty() || m_boListFillMissesIssues ||
+      m_boTooManyReadChangesSinceFill || m_boSelectionChangePending) {
     return false;
   }
   node::NodeInterface const* const selected = m_dialogControls.controls.treeControl->selectedNode();
@@ -555,6 +573,7 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
 
 void UserControl::vForgetListFill() {
   m_listFillCriteria.reset();
+  m_arrivedSinceFill.clear();
   m_boListFillMissesIssues = false;
   m_readChangedSinceFill.clear();
   m_boTooManyReadChangesSinceFill = false;

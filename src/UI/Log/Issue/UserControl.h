@@ -202,9 +202,11 @@ class UserControl : public UserControlAPI,
   std::optional<KeptList> m_keptList;
   // What the issue list was last filled with; empty while it holds nothing of a fill.
   std::optional<IssueCollectCriteria> m_listFillCriteria;
-  // Since that fill: an issue it would collect arrived (a refill would show it), and the issues
-  // whose read state changed (a refill makes their rows again), up to a limit.
-  bool m_boListFillMissesIssues = false;
+  // Since that fill: the issues it would collect that arrived and are still stored (a refill
+  // would show them), and the issues whose read state changed (a refill makes their rows again),
+  // each up to a limit.
+  std::vector<IssueInstance const*> m_arrivedSinceFill;
+  bool m_boListFillMissesIssues = false;  // more arrived than are kept
   std::vector<std::shared_ptr<IssueInstance>> m_readChangedSinceFill;
   bool m_boTooManyReadChangesSinceFill = false;
   std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;

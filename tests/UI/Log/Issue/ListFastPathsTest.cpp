@@ -108,6 +108,16 @@ TEST(ListRemovalPatchTest, PatchedListShowsWhatAFreshSelectionShows) {
       // Whether the plain path refills the list: the list collects a removed issue. Otherwise
       // both keep the rows as they were made, texts of earlier read states included.
       bool refilled = false;
+      // Now and then an issue arrives after the fill and goes again in the same removal: the
+      // refill would not show it either.
+      if (pick(random) % 3 == 0) {
+        IssueShape const& s = shapes[pick(random) % shapes.size()];
+        auto arrived =
+            PanelHarness::makeIssue(s.type, s.systemInstance, s.action, s.message, s.objects, false, s.text);
+        patching.store->issueAdd(arrived);
+        removed.push_back(arrived);
+        refilled = node == "Issues" || s.systemInstance == 1;
+      }
       for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i] && pick(random) % 8 == 0) {
           removed.push_back(held[i]);
