@@ -58,6 +58,12 @@ GROUPS = [
     ("remove-all", "8. Remove all", [
         ("remove-all", "the store's removeAll"),
     ]),
+    ("list", "9. The issue list with the issues group selected (qor_bench_list)", [
+        ("list.select.group", "selecting the issues group"),
+        ("list.search.first", "first keystroke (\"v\"), extra info box included"),
+        ("list.search.second", "second keystroke (\"va\"), extra info box included"),
+        ("list.remove.shown", "removing an issue the list shows"),
+    ]),
 ]
 VARIANTS = ["panel", "reference", "peer", "floor"]
 
@@ -243,9 +249,34 @@ class Report:
                          f"selected ({size_text(big)})", x(peak), verdict(peak, 1.5)))
         return rows
 
+    def list_targets(self):
+        """The issue list's scenarios (qor_bench_list): removal scaling, keystroke and group
+        selection against their floors."""
+        big = 1_000_000 if 1_000_000 in self.sizes else (self.sizes[-1] if self.sizes else None)
+        small = 10_000 if 10_000 in self.sizes else (self.sizes[0] if self.sizes else None)
+        rows = []
+        if not big:
+            return rows
+
+        def verdict(value, limit):
+            return "not measured" if value is None else ("PASS" if value <= limit else "FAIL")
+
+        if small:
+            r = self.ratio(self.ms("list.remove.shown", "panel", big), self.ms("list.remove.shown", "panel", small))
+            rows.append((f"removing an issue the list shows, issues group selected: t({size_text(big)}) ≤ 3× "
+                         f"t({size_text(small)})", ratio_text(r), verdict(r, 3)))
+        for scenario, label in (("list.search.first", "first"), ("list.search.second", "second")):
+            r = self.ratio(self.ms(scenario, "panel", big), self.ms(scenario, "floor", big))
+            rows.append((f"{label} keystroke with the issues group selected ({size_text(big)}), extra info box "
+                         f"included, ≤ 3× the substring floor", ratio_text(r), verdict(r, 3)))
+        r = self.ratio(self.ms("list.select.group", "panel", big), self.ms("list.select.group", "floor", big))
+        rows.append((f"selecting the issues group ({size_text(big)}) ≤ 5× the merge-by-object floor",
+                     ratio_text(r), verdict(r, 5)))
+        return rows
+
     def targets_section(self):
         lines = ["| Target | Measured | Verdict |", "|---|---|---|"]
-        for target, measured, verdict in self.targets():
+        for target, measured, verdict in self.targets() + self.list_targets():
             lines.append(f"| {target} | {measured} | {verdict} |")
         return "\n".join(lines)
 

@@ -19,7 +19,7 @@ fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake --preset release -B "$BUILD_DIR"
 fi
-cmake --build "$BUILD_DIR" --target qor_bench qor_bench_memory qor_bench_store qor_bench_server -j "$JOBS"
+  cmake --build "$BUILD_DIR" --target qor_bench qor_bench_list qor_bench_memory qor_bench_store qor_bench_server -j "$JOBS"
 # What was built, for the report (the work tree may change while the benchmarks run).
 SOURCE="unknown (no git)"
 if git rev-parse --short HEAD > /dev/null 2>&1; then
@@ -33,6 +33,9 @@ mkdir -p "$RESULTS"
 echo "bench: timed scenarios (a few minutes)..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench" \
   --benchmark_out="$RESULTS/timings.json" --benchmark_out_format=json
+echo "bench: the issue list's scenarios..."
+nice -n 10 "$BUILD_DIR/bench/qor_bench_list" \
+  --benchmark_out="$RESULTS/list-timings.json" --benchmark_out_format=json
 echo "bench: memory..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench_memory" "$RESULTS/memory.json"
 echo "bench: project store (generated files up to 1M issues, about 500 MB in the temporary folder)..."
@@ -45,7 +48,7 @@ if [ -f docs/perf/baseline-timings.json ]; then
   BASELINE=(--baseline-timings docs/perf/baseline-timings.json --baseline-memory docs/perf/baseline-memory.json
             --baseline-label "$(cat docs/perf/baseline.txt 2> /dev/null || echo 'the baseline run')")
 fi
-python3 bench/report.py --timings "$RESULTS/timings.json" --memory "$RESULTS/memory.json" \
+python3 bench/report.py --timings "$RESULTS/timings.json" --timings "$RESULTS/list-timings.json" --memory "$RESULTS/memory.json" \
   --template bench/performance.md.in --out docs/performance.md --plots docs/perf --source "$SOURCE" \
   --store "$RESULTS/store.json" \
   "${BASELINE[@]}"

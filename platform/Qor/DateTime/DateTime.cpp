@@ -59,6 +59,24 @@ std::string DateTime::toIso8601Utc() const {
   auto const minute = static_cast<unsigned>(secondOfDay / 60 % 60);
   auto const second = static_cast<unsigned>(secondOfDay % 60);
 
+  // The usual years by hand: a list formats a time stamp for every row it shows, and the
+  // formatted printing was most of that.
+  if (date.year >= 0 && date.year <= 9999) {
+    char text[] = "0000-00-00T00:00:00Z";
+    auto const put = [&text](std::size_t at, unsigned value, std::size_t digits) {
+      for (std::size_t i = digits; i > 0; --i) {
+        text[at + i - 1] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
+    };
+    put(0, static_cast<unsigned>(date.year), 4);
+    put(5, static_cast<unsigned>(date.month), 2);
+    put(8, static_cast<unsigned>(date.day), 2);
+    put(11, hour, 2);
+    put(14, minute, 2);
+    put(17, second, 2);
+    return std::string(text, sizeof text - 1);
+  }
   // Years outside 0000..9999 use the expanded form of ISO 8601 with an explicit sign.
   char yearText[24];
   if (date.year >= 0 && date.year <= 9999) {

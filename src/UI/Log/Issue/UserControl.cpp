@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -309,6 +310,14 @@ void UserControl::addExistingIssuesInStorage() {
 }
 
 void UserControl::issueAdded(std::shared_ptr<IssueInstance> const& issue, bool /*flag*/) {
+  if (m_listFillCriteria && issue && issue->category && m_listFillCriteria->matches(*issue->category)) {
+    constexpr std::size_t kArrivalsKept = 4096;
+    if (m_arrivedSinceFill.size() < kArrivalsKept) {
+      m_arrivedSinceFill.push_back(issue.get());
+    } else {
+      m_boListFillMissesIssues = true;
+    }
+  }
   if (!m_treeController->filters().addIssue(issue)) {
     return;
   }
@@ -324,14 +333,48 @@ void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> cons
   // A removal always runs the deletion bracket, which empties the list and fills it again at the
   // next idle call. When none of the removed issues is one the selected node's list collects, the
   // refill would show the same rows: keep the list (and the user's row selection) instead, so a
-  // removal elsewhere costs nothing in proportion to the rows shown.
+  // removal elsewhere costs nothing in proportion to the rows shown. When the list does hold
+  // some, it takes them out of its rows in place where it can be sure to show what the refill
+  // would, which costs in proportion to the rows changed; otherwise it is reset and refilled.
+  // An issue that arrived since the fill and goes again is no longer one a refill would show.
+  if (!m_arrivedSinceFill.empty()) {
+    std::unordered_set<IssueInstance const*> const removed = [&issues] {
+      std::unordered_set<IssueInstance const*> set;
+      for (auto const& issue : issues) {
+        set.insert(issue.get());
+      }
+      return set;
+    }();
+    std::erase_if(m_arrivedSinceFill,
+                  [&removed](IssueInstance const* issue) { return removed.contains(issue); });
+  }
   bool const keepList = isListUnaffectedByRemoval(issues);
-  if (!keepList && m_keptList) {
+  bool const patchList = !keepList && canIssueListBePatchedForRemoval();
+  if (!keepList && !patchList && m_keptList) {
     vResetListControl();  // an earlier removal kept it; this one changes it
   }
-  m_boKeepListThroughDeletion = keepList;
+  node::NodeInterface* const selectedBefore =
+      patchList ? m_dialogControls.controls.treeControl->selectedNode() : nullptr;
+  Guid const selectedGuidBefore = selectedBefore != nullptr ? nodeGuidOf(*selectedBefore) : Guid();
+  m_boKeepListThroughDeletion = keepList || patchList;
   m_treeController->removeNodesContaining(issues);
   m_boKeepListThroughDeletion = false;
+  if (patchList) {
+    node::NodeInterface* const selectedAfter = m_dialogControls.controls.treeControl->selectedNode();
+    auto* const issueList = dynamic_cast<IssueListControlInterface*>(m_pCurrentListControl);
+    bool const sameNode = selectedAfter != nullptr && selectedAfter == selectedBefore &&
+                          nodeGuidOf(*selectedAfter) == selectedGuidBefore;
+    if (sameNode && isIssueListControlCurrent() && issueList != nullptr &&
+        issueList->removeIssuesFromDisplay(issues, m_readChangedSinceFill, [this] {
+          std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+          return storage ? storage->issuesCollect(*m_listFillCriteria)
+                         : std::vector<std::shared_ptr<IssueInstance>>{};
+        })) {
+      m_readChangedSinceFill.clear();
+    } else {
+      vResetListControl();
+    }
+  }
   vUpdateCountDisplays();
   if (m_notification != nullptr) {
     m_notification->vOnIssuesRemoved();
@@ -350,8 +393,18 @@ void UserControl::issuesRemoveAll() {
   }
 }
 
-void UserControl::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& /*issues*/,
+void UserControl::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues,
                                         bool /*read*/) {
+  // Beyond a limit a patch would make as many rows again as a refill.
+  constexpr std::size_t kReadChangesKept = 4096;
+  if (m_listFillCriteria && !m_boTooManyReadChangesSinceFill) {
+    if (m_readChangedSinceFill.size() + issues.size() > kReadChangesKept) {
+      m_boTooManyReadChangesSinceFill = true;
+      m_readChangedSinceFill.clear();
+    } else {
+      m_readChangedSinceFill.insert(m_readChangedSinceFill.end(), issues.begin(), issues.end());
+    }
+  }
   if (m_listControlCurrentlyDisplayed) {
     m_listControlCurrentlyDisplayed->redrawAllItems();
   }
@@ -417,6 +470,24 @@ bool UserControl::isListUnaffectedByRemoval(std::vector<std::shared_ptr<IssueIns
   });
 }
 
+bool UserControl::canIssueListBePatchedForRemoval() const {
+  if (!m_treeController || !isIssueListControlCurrent() || !m_dialogControls.controls.treeControl ||
+      !m_listFillCriteria || !m_arrivedSinceFill.empty() || m_boListFillMissesIssues ||
+      m_boTooManyReadChangesSinceFill || m_boSelectionChangePending) {
+    return false;
+  }
+  node::NodeInterface const* const selected = m_dialogControls.controls.treeControl->selectedNode();
+  if (selected == nullptr || (m_keptList && m_keptList->node != selected)) {
+    return false;
+  }
+  // A filter switched since the fill would give the refill other rows.
+  IssueCollectCriteria const now = m_treeController->criteriaFromFilterAndSelectedNode();
+  IssueCollectCriteria const& then = *m_listFillCriteria;
+  return now.types == then.types && now.actionGuid == then.actionGuid &&
+         now.systemTypeGuid == then.systemTypeGuid && now.systemInstanceGuid == then.systemInstanceGuid &&
+         now.modelGuid == then.modelGuid && now.messageGuid == then.messageGuid;
+}
+
 void UserControl::onTreeControlNodeSelected(node::NodeInterface& node) {
   // The end of a deletion selects the node again; a list kept through it is already right. The
   // node Guid guards against a new node at the address of a deleted one.
@@ -448,11 +519,16 @@ void UserControl::vUpdateListForSelectedNode(node::NodeInterface const& node) {
   m_pCurrentListControl->vRebuildCache();
   // The issue list's search step refreshes the extra info box itself when it has a toolkit
   // control, from the same rows and the same (empty) selection the refresh below would see; a
-  // second pass over every shown issue would only repeat it.
+  // second pass over every shown issue would only repeat it. It sees those rows only when it can
+  // set the toolkit's row count, which needs the columns: a toolkit list that has none yet (the
+  // first selection after the start) still counts no rows, and the box is refreshed below, after
+  // the counts.
   bool boxUpToDate = false;
   if (m_dialogControls.controls.searchFilterEditBox) {
+    std::shared_ptr<qor::ui::ListControl> const toolkitList = m_pCurrentListControl->getListControl();
+    bool const searchStepSeesTheRows = toolkitList != nullptr && toolkitList->getColumnCount() != 0;
     m_pCurrentListControl->vSetSearchFilter(m_dialogControls.controls.searchFilterEditBox->getText());
-    boxUpToDate = isIssueListControlCurrent() && m_pCurrentListControl->getListControl() != nullptr;
+    boxUpToDate = isIssueListControlCurrent() && searchStepSeesTheRows;
   }
   if (m_listControlCurrentlyDisplayed) {
     m_listControlCurrentlyDisplayed->setItemAndColumnCounts(m_pCurrentListControl->iItemCountGet(),
@@ -492,6 +568,7 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
     throw std::logic_error("Tree controller must be set.");
   }
   IssueCollectCriteria const criteria = m_treeController->criteriaFromFilterAndSelectedNode();
+  vForgetListFill();
   m_listFillCriteria = criteria;
   std::shared_ptr<StorageInterface> const storage = m_storage.lock();
   if (!storage) {
@@ -501,9 +578,17 @@ void UserControl::vSetIssuesToDisplayFromSelectedNode(IssueListControlInterface&
   issueList.setIssuesToDisplay(issues);
 }
 
+void UserControl::vForgetListFill() {
+  m_listFillCriteria.reset();
+  m_arrivedSinceFill.clear();
+  m_boListFillMissesIssues = false;
+  m_readChangedSinceFill.clear();
+  m_boTooManyReadChangesSinceFill = false;
+}
+
 void UserControl::vResetListControl() {
   m_keptList.reset();
-  m_listFillCriteria.reset();
+  vForgetListFill();
   if (m_pCurrentListControl != nullptr) {
     m_pCurrentListControl->vReset();
     m_relatedItems.clear();

@@ -141,6 +141,11 @@ class UserControl : public UserControlAPI,
   [[nodiscard]] bool isListUnaffectedByRemoval(
       std::vector<std::shared_ptr<IssueInstance>> const& issues) const;
   [[nodiscard]] bool isCurrentListControlsToolkitControl(qor::ui::ListControl const& control) const;
+  // True when the issue list may patch its rows for a removal instead of a reset and a refill:
+  // it shows the fill of the selected node under today's criteria, nothing it would collect has
+  // arrived since, and no selection change is waiting.
+  [[nodiscard]] bool canIssueListBePatchedForRemoval() const;
+  void vForgetListFill();
   void vSetFocusChangedHandlers();
   void vOnFocusChanged(bool gotFocus);
   void resetNewIssuesCounter();
@@ -197,6 +202,13 @@ class UserControl : public UserControlAPI,
   std::optional<KeptList> m_keptList;
   // What the issue list was last filled with; empty while it holds nothing of a fill.
   std::optional<IssueCollectCriteria> m_listFillCriteria;
+  // Since that fill: the issues it would collect that arrived and are still stored (a refill
+  // would show them), and the issues whose read state changed (a refill makes their rows again),
+  // each up to a limit.
+  std::vector<IssueInstance const*> m_arrivedSinceFill;
+  bool m_boListFillMissesIssues = false;  // more arrived than are kept
+  std::vector<std::shared_ptr<IssueInstance>> m_readChangedSinceFill;
+  bool m_boTooManyReadChangesSinceFill = false;
   std::map<Guid, std::shared_ptr<CustomTreeInterface>> m_customTreeHandlers;
   // Last member, so it goes first: no toolkit control calls into a panel being destroyed.
   std::vector<qor::ScopedEventConnection> m_connections;

@@ -122,6 +122,22 @@ TEST(UserControlTest, SelectingANodeFillsTheListWithItsIssues) {
   EXPECT_EQ(harness.list.control->getItemCount(), 3U);
 }
 
+// The first selection meets a toolkit list without columns yet; the extra info box must still
+// show the lines of every row, as on every later selection.
+TEST(UserControlTest, FirstSelectionAfterTheStartFillsTheExtraInfoBoxWithEveryRowsLines) {
+  PanelHarness harness;
+  harness.add(Type::Error, 1, 2, 3, {7}, false, "Pipe too long");
+  harness.add(Type::Error, 1, 2, 3, {8}, false, "Pipe too long");
+  harness.add(Type::Error, 1, 2, 4, {9}, false, "Duct too short");
+  ASSERT_EQ(harness.list.control->getColumnCount(), 0U);
+  ASSERT_TRUE(harness.clickNode("msg3"));
+  EXPECT_THAT(harness.extraInfo.native->lines(), ElementsAre("Pipe too long (2 objects)"));
+  ASSERT_TRUE(harness.clickNode("Issues"));
+  EXPECT_THAT(harness.extraInfo.native->lines(), ElementsAre("Duct too short", "Pipe too long (2 objects)"));
+  ASSERT_TRUE(harness.clickNode("msg4"));
+  EXPECT_THAT(harness.extraInfo.native->lines(), ElementsAre("Duct too short"));
+}
+
 TEST(UserControlTest, SearchTextTypedBeforeTheSelectionFiltersTheNewList) {
   PanelHarness harness;
   harness.add(Type::Error, 1, 2, 3, {7}, false, "Pipe too long");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -45,7 +46,16 @@ ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem() const {
   return items;
 }
 
+void ExtraInfoListBox::leaveCounted() {
+  if (m_boCounted) {
+    m_boCounted = false;
+    m_countedLines.clear();
+    m_instancesOf = nullptr;
+  }
+}
+
 void ExtraInfoListBox::vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) {
+  leaveCounted();
   for (auto const& issue : issues) {
     if (!issue) {
       continue;
@@ -93,6 +103,14 @@ bool ExtraInfoListBox::listBoxShows(std::vector<Line> const& lines) const {
 }
 
 void ExtraInfoListBox::vDisplayUpdate() {
+  if (m_boCounted) {
+    if (!m_listBox) {
+      QOR_ASSERT_REPORT("Not attached to a list box.");
+      return;
+    }
+    showCountedLines();
+    return;
+  }
   std::vector<Line> lines = linesInTextOrder();
   bool const unchanged = m_listBox && listBoxShows(lines);
   // Every entry is among the old lines or the new entries; drop those that collected nothing this
@@ -142,13 +160,126 @@ void ExtraInfoListBox::vReset() {
   m_lines.clear();
   m_newEntries.clear();
   m_boRestarted = false;
+  leaveCounted();
 }
 
 void ExtraInfoListBox::vEntriesRestart() {
+  leaveCounted();
   for (auto& [text, issues] : m_context) {
     issues.clear();
   }
   m_boRestarted = true;
+}
+
+bool ExtraInfoListBox::boEntriesShowCounted(std::vector<std::pair<std::string, std::size_t>> entries,
+                                            InstancesOfText instancesOf) {
+  if (!m_listBox || !instancesOf) {
+    return false;
+  }
+  std::sort(entries.begin(), entries.end());
+  std::erase_if(entries, [](auto const& entry) { return entry.second == 0; });
+  // Unchanged when the box showed these counted lines already, or the same texts fed row by row.
+  bool const wasCounted = m_boCounted;
+  bool unchanged = m_listBox->exists() && m_listBox->getSelectedItemCount() == 0;
+  if (unchanged && wasCounted) {
+    unchanged = entries == m_countedLines && m_listBox->getItemCount() == entries.size();
+  } else if (unchanged) {
+    unchanged =
+        !m_boRestarted && m_newEntries.empty() && m_lines.size() == entries.size() &&
+        m_listBox->getItemCount() == entries.size() &&
+        std::equal(m_lines.begin(), m_lines.end(), entries.begin(), [](Line const& line, auto const& entry) {
+          return line.entry->first == entry.first &&
+                 (line.count == entry.second || (line.count <= 1 && entry.second <= 1));
+        });
+  }
+  m_context.clear();
+  m_lines.clear();
+  m_newEntries.clear();
+  m_boRestarted = false;
+  m_boCounted = true;
+  m_countedLines = std::move(entries);
+  m_instancesOf = std::move(instancesOf);
+  if (!unchanged) {
+    showCountedLines();
+  }
+  return true;
+}
+
+void ExtraInfoListBox::showCountedLines() {
+  m_listBox->deleteAllItems();
+  std::string const label = getInstanceCountLabel();
+  std::string line;
+  for (auto const& [text, count] : m_countedLines) {
+    line = text;
+    if (count > 1) {
+      line += " (";
+      line += std::to_string(count);
+      line += ' ';
+      line += label;
+      line += ')';
+    }
+    m_listBox->addItem(line);
+  }
+}
+
+bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues,
+                                       bool rowsMoved) {
+  if (m_boCounted) {
+    if (!m_listBox || m_listBox->getSelectedItemCount() != 0) {
+      return false;
+    }
+    // The counts only: the issues of a text are asked for afresh when needed. Checked before
+    // anything changes.
+    auto const byText = [](auto const& entry, std::string const& text) { return entry.first < text; };
+    std::unordered_map<std::size_t, std::size_t> taken;  // line -> instances taken out
+    for (auto const& issue : issues) {
+      auto const it =
+          issue ? std::lower_bound(m_countedLines.begin(), m_countedLines.end(), issue->text, byText)
+                : m_countedLines.end();
+      if (it == m_countedLines.end() || it->first != issue->text ||
+          ++taken[static_cast<std::size_t>(it - m_countedLines.begin())] > it->second) {
+        return false;
+      }
+    }
+    for (auto const& [line, count] : taken) {
+      m_countedLines[line].second -= count;
+    }
+    std::erase_if(m_countedLines, [](auto const& entry) { return entry.second == 0; });
+    showCountedLines();
+    return true;
+  }
+  if (rowsMoved || m_boRestarted || !m_newEntries.empty() || !m_listBox ||
+      m_listBox->getSelectedItemCount() != 0) {
+    return false;
+  }
+  // Checked before anything changes: every occurrence to take out is there.
+  std::unordered_map<IssueInstance const*, std::size_t> wanted;
+  for (auto const& issue : issues) {
+    if (!issue) {
+      return false;
+    }
+    ++wanted[issue.get()];
+  }
+  for (auto const& want : wanted) {
+    IssueInstance const* const issue = want.first;
+    auto const entry = m_context.find(issue->text);
+    if (entry == m_context.end() ||
+        static_cast<std::size_t>(std::count_if(entry->second.begin(), entry->second.end(),
+                                               [issue](std::shared_ptr<IssueInstance> const& held) {
+                                                 return held.get() == issue;
+                                               })) < want.second) {
+      return false;
+    }
+  }
+  // The occurrences of one instance are alike, so which of them goes does not show.
+  for (auto const& issue : issues) {
+    Issues& held = m_context.find(issue->text)->second;
+    held.erase(std::find_if(held.begin(), held.end(), [&issue](std::shared_ptr<IssueInstance> const& entry) {
+      return entry.get() == issue.get();
+    }));
+  }
+  vDisplayUpdate();
+  return true;
 }
 
 void ExtraInfoListBox::onListBoxSelectionChanged(qor::Event<qor::ui::Window, void, std::size_t>& /*event*/,
@@ -168,6 +299,14 @@ void ExtraInfoListBox::processIssuesAssociatedWithSelectedItem(
   }
   std::optional<std::size_t> const selected = m_listBox->getSelectedItem();
   if (!selected) {
+    return;
+  }
+  if (m_boCounted) {
+    if (*selected >= m_countedLines.size()) {
+      QOR_ASSERT_REPORT("Selected item is outside m_context list");
+      return;
+    }
+    function(m_instancesOf(m_countedLines[*selected].first));
     return;
   }
   if (*selected >= m_lines.size()) {

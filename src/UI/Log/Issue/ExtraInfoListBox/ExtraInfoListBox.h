@@ -51,6 +51,12 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   void vDisplayUpdate() override;
   void vReset() override;
   void vEntriesRestart() override;
+  // Only between refreshes (not after vEntriesRestart) and while no line is selected; after rows
+  // moved, only while the entries are counted.
+  bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues, bool rowsMoved) override;
+  // Keeps the lines as they are when they come out the same and none is selected.
+  bool boEntriesShowCounted(std::vector<std::pair<std::string, std::size_t>> entries,
+                            InstancesOfText instancesOf) override;
 
  private:
   using Issues = std::vector<std::shared_ptr<IssueInstance>>;
@@ -78,6 +84,14 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   std::vector<Line> m_lines;         // what the last vDisplayUpdate showed, in text order
   std::vector<Entry*> m_newEntries;  // entries made since the last vDisplayUpdate
   bool m_boRestarted = false;        // vEntriesRestart was called since the last vReset or vDisplayUpdate
+  // While the box shows counted entries (boEntriesShowCounted): those, in text order, and where
+  // their issues come from; m_context and m_lines are empty then.
+  bool m_boCounted = false;
+  std::vector<std::pair<std::string, std::size_t>> m_countedLines;
+  InstancesOfText m_instancesOf;
+
+  void showCountedLines();
+  void leaveCounted();
   std::vector<qor::ScopedEventConnection> m_connections;  // last: disconnected first
 };
 

@@ -4,9 +4,12 @@
 #include "Application/Log/Issue/ReportItemInterface.h"
 #include "Qor/Ui/ListBox.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -42,6 +45,27 @@ class ExtraInfoListBoxInterface {
   // vDisplayUpdate, which keeps them as they are (selection aside, scroll position and all) when
   // the new lines come out the same, as they often do on a refresh.
   virtual void vEntriesRestart() = 0;
+  // Takes `issues` out of the collected ones, one occurrence each, as if they had never been
+  // added, and shows the result: what a refresh without them would show. `rowsMoved` says that
+  // rows changed places since the entries were collected (the issues of a text would be
+  // collected in another order). False, with nothing changed, when the box cannot (a line is
+  // selected, an issue is not collected, or it keeps the issues in the rows' old order); the
+  // caller then refreshes the box. A box that cannot answers false.
+  virtual bool boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> /*issues*/,
+                               bool /*rowsMoved*/) {
+    return false;
+  }
+  // The issues of one text, in the order a feed row by row would have added them.
+  using InstancesOfText = std::function<std::vector<std::shared_ptr<IssueInstance>>(std::string const& text)>;
+  // Instead of the sequence above, for every row shown: one entry per distinct text with the
+  // number of its instances, counted by the list, so that no instance is handed over; the box
+  // asks `instancesOf` for the issues of a text only when it needs them (a line selected). Shows
+  // what the sequence would show. False, with nothing changed, when the box cannot; the list then
+  // feeds it row by row. A box that cannot answers false.
+  virtual bool boEntriesShowCounted(std::vector<std::pair<std::string, std::size_t>> /*entries*/,
+                                    InstancesOfText /*instancesOf*/) {
+    return false;
+  }
   // The word shown after the number of instances of a text ("3 objects"); supplied by the host.
   [[nodiscard]] virtual std::string getInstanceCountLabel() const = 0;
 };

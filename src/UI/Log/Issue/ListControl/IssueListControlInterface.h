@@ -2,6 +2,7 @@
 
 #include "Application/Log/Issue/IssueInstance.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,19 @@ class IssueListControlInterface {
   // Adds rows for `issues` to what the list holds (the panel resets the list before a new node);
   // the column texts follow at the next vRebuildCache.
   virtual void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) = 0;
+  // What the store holds now for the list's node, in store order; asked for only when rows have
+  // to be ordered again.
+  using IssuesNow = std::function<std::vector<std::shared_ptr<IssueInstance>>()>;
+  // Takes the removed `issues` out of the rows shown, and makes the rows holding any of
+  // `readChanged` again (their texts follow the read state at the time they are made), so that
+  // the list shows what a reset and a fill from the store would. Answers false when it cannot be
+  // sure of that; the panel then resets and fills the list. A list that cannot patch its rows
+  // answers false.
+  virtual bool removeIssuesFromDisplay(std::vector<std::shared_ptr<IssueInstance>> const& /*issues*/,
+                                       std::vector<std::shared_ptr<IssueInstance>> const& /*readChanged*/,
+                                       IssuesNow const& /*issuesNow*/) {
+    return false;
+  }
 };
 
 }  // namespace qor::log::issue::ui

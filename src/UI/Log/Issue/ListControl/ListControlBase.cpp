@@ -105,6 +105,11 @@ void ListControlBase::vUpdateExtraInfoListBoxAccordingToCurrentSelection() {
   if (box == nullptr) {
     return;
   }
+  // Every row shown: counted by the list where it can, which hands over no instance.
+  if (m_listControl && m_listControl->getSelectedItemCount() == 0 &&
+      boShowEveryRowInExtraInfoListBoxCounted(*box, m_listControl->getItemCount())) {
+    return;
+  }
   // A restart rather than a reset: the box keeps its lines when they come out the same, as on
   // a node selection, which refreshes it once for the search and once for the rows.
   box->vEntriesRestart();
@@ -190,35 +195,47 @@ std::set<std::size_t> ListControlBase::itemRelatedItemsGet(std::size_t index) co
 }
 
 void ListControlBase::vRebuildCache() {
+  std::vector<IssueObjectAttribute> const columns = columnAttributes();
+  // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
+  auto const textPool = std::make_shared<ListControlTextPool>();
+  // About two texts of their own per row (an object name, a time stamp); the others repeat.
+  if (auto const* const stored = dynamic_cast<ListControlContent const*>(m_content.get())) {
+    textPool->reserve(2 * stored->storedCount() + 64);
+  }
+  m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
+    rebuildItemCache(item, columns, textPool);
+  });
+}
+
+std::vector<IssueObjectAttribute> ListControlBase::columnAttributes() const {
   std::size_t const columnCount = iColumnCountGet();
   std::vector<IssueObjectAttribute> columns;
   columns.reserve(columnCount);
   for (std::size_t column = 0; column < columnCount; ++column) {
     columns.push_back(iAttributeFromColumnIndex(column));
   }
-  IssueReportAttributeGetterInterface const& attributeGetter = m_owner.getObjectAttributeGetter();
-  ObjectFunctionsInterface const& host = m_owner.hostInterface();
-  // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
-  auto const textPool = std::make_shared<ListControlTextPool>();
-  m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
-    auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
-                                             std::string const& text) -> std::optional<std::string> {
-      if (attribute != IssueObjectAttribute::Description) {
-        return std::nullopt;
-      }
-      std::string description = text;
-      if (!item.objectIdentifier().hasObject() && description.empty()) {
-        description = getDescriptionForItemWithoutObject(item);
-      }
-      // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
-      return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') +
-             description;
-    };
-    ListControlItemColumnsGetter const getter(columns, attributeGetter, createReportItem(item),
-                                              item.objectIdentifier(), std::move(descriptionOverride),
-                                              textPool);
-    item.rebuildCache(getter, host);
-  });
+  return columns;
+}
+
+void ListControlBase::rebuildItemCache(ListControlItemInterface& item,
+                                       std::vector<IssueObjectAttribute> const& columns,
+                                       std::shared_ptr<ListControlTextPool> const& textPool) {
+  auto descriptionOverride = [this, &item](IssueObjectAttribute attribute,
+                                           std::string const& text) -> std::optional<std::string> {
+    if (attribute != IssueObjectAttribute::Description) {
+      return std::nullopt;
+    }
+    std::string description = text;
+    if (!item.objectIdentifier().hasObject() && description.empty()) {
+      description = getDescriptionForItemWithoutObject(item);
+    }
+    // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
+    return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
+  };
+  ListControlItemColumnsGetter const getter(
+      std::span<IssueObjectAttribute const>(columns), m_owner.getObjectAttributeGetter(),
+      createReportItem(item), item.objectIdentifier(), std::move(descriptionOverride), textPool);
+  item.rebuildCache(getter, m_owner.hostInterface());
 }
 
 void ListControlBase::vSetSearchFilter(std::string const& text) {
@@ -297,6 +314,11 @@ bool ListControlBase::boIsItemIndexValid(std::size_t index) {
 void ListControlBase::updateReadStateOfItems(std::vector<std::size_t> const& /*indices*/, bool /*toggle*/) {}
 
 void ListControlBase::addItemEntriesToExtraInfoListBox(std::size_t /*index*/) {}
+
+bool ListControlBase::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& /*box*/,
+                                                              std::size_t /*rows*/) {
+  return false;
+}
 
 std::optional<std::size_t> ListControlBase::iColumnIndexFromAttribute(IssueObjectAttribute attribute) const {
   std::size_t const columnCount = iColumnCountGet();

@@ -3,6 +3,7 @@
 #include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <memory>
 #include <optional>
@@ -80,12 +81,22 @@ class ListControlBase : public ListControlInterface {
 
  protected:
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
+  // The extra info box for the first `rows` rows shown, as their entries added one by one would
+  // fill it, but counted (ExtraInfoListBoxInterface::boEntriesShowCounted); false, with the box
+  // unchanged, when the list cannot. The base cannot.
+  virtual bool boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box, std::size_t rows);
 
   // The first column showing `attribute`.
   [[nodiscard]] std::optional<std::size_t> iColumnIndexFromAttribute(IssueObjectAttribute attribute) const;
   // True when every row at `indices` is read (also for no rows). The read-state toggle relies on
   // exactly this answer despite the name.
   [[nodiscard]] bool boIsAllSelectedUnread(std::vector<std::size_t> const& indices) const;
+
+  // The attribute of every column, in column order.
+  [[nodiscard]] std::vector<IssueObjectAttribute> columnAttributes() const;
+  // What vRebuildCache does for one row, its texts going to `textPool`.
+  void rebuildItemCache(ListControlItemInterface& item, std::vector<IssueObjectAttribute> const& columns,
+                        std::shared_ptr<ListControlTextPool> const& textPool);
 
   [[nodiscard]] ListControlContentInterface& content() const { return *m_content; }
   [[nodiscard]] ListControlBaseOwnerInterface& owner() const { return m_owner; }

@@ -4,6 +4,7 @@
 #include "UI/Log/Issue/ListControl/ListControlItemBase.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -43,13 +44,32 @@ std::size_t ListControlContent::iItemCountGet() const {
   if (m_searchFilter->isSearchActive()) {
     return m_searchFilter->getItemCountContainingSearchFilter();
   }
-  return m_items.size();
+  return m_items.size() - m_holes.size();
+}
+
+std::size_t ListControlContent::storageIndexOf(std::size_t displayIndex) const {
+  if (m_searchFilter->isSearchActive() || m_holes.empty()) {
+    return m_searchFilter->getUnfilteredIndex(displayIndex);
+  }
+  // m_holes[j] - j rows are shown before the j-th hole: the row shown at `displayIndex` has as
+  // many holes before it as there are holes with fewer rows before them than that.
+  std::size_t low = 0;
+  std::size_t high = m_holes.size();
+  while (low < high) {
+    std::size_t const middle = low + (high - low) / 2;
+    if (m_holes[middle] - middle <= displayIndex) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return displayIndex + low;
 }
 
 std::pair<ObjectIdentifier, Guid> ListControlContent::objectAndModelIdentifierFromIndex(
     std::size_t index) const {
-  std::size_t const storageIndex = m_searchFilter->getUnfilteredIndex(index);
-  if (storageIndex >= m_items.size()) {
+  std::size_t const storageIndex = storageIndexOf(index);
+  if (storageIndex >= m_items.size() || !m_items[storageIndex]) {
     throw std::out_of_range("List control index out of range.");
   }
   auto const& item = *m_items[storageIndex];
@@ -59,6 +79,56 @@ std::pair<ObjectIdentifier, Guid> ListControlContent::objectAndModelIdentifierFr
 void ListControlContent::vReset() {
   m_objectGuidToIndexInList.clear();
   m_items.clear();
+  m_holes.clear();
+}
+
+ListControlItemInterface* ListControlContent::storedItem(std::size_t storageIndex) const {
+  return storageIndex < m_items.size() ? m_items[storageIndex].get() : nullptr;
+}
+
+void ListControlContent::itemsRemove(std::vector<std::size_t> const& storageIndices) {
+  auto* const filter = dynamic_cast<SearchFilter*>(m_searchFilter.get());
+  for (std::size_t const storageIndex : storageIndices) {
+    if (storageIndex >= m_items.size() || !m_items[storageIndex]) {
+      continue;
+    }
+    m_objectGuidToIndexInList.erase(static_cast<utilities::PositionHashIndex::Position>(storageIndex),
+                                    GuidHash{}(objectGuidOfRow(storageIndex)),
+                                    [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); });
+    if (filter != nullptr) {
+      filter->rowRemoved(storageIndex);
+    }
+    m_items[storageIndex].reset();
+    m_holes.insert(std::lower_bound(m_holes.begin(), m_holes.end(), storageIndex), storageIndex);
+  }
+  if (m_holes.size() > 64 && 8 * m_holes.size() > m_items.size()) {
+    closeHoles();
+  }
+}
+
+void ListControlContent::itemsReorder(std::vector<std::size_t> const& order) {
+  std::vector<std::shared_ptr<ListControlItemInterface>> items;
+  items.reserve(order.size());
+  for (std::size_t const storageIndex : order) {
+    if (storageIndex < m_items.size() && m_items[storageIndex]) {
+      items.push_back(std::move(m_items[storageIndex]));
+    }
+  }
+  m_items = std::move(items);
+  closeHoles();
+}
+
+void ListControlContent::closeHoles() {
+  std::erase_if(m_items, [](std::shared_ptr<ListControlItemInterface> const& item) { return !item; });
+  m_holes.clear();
+  m_objectGuidToIndexInList.clear();
+  auto const hashOf = [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); };
+  m_objectGuidToIndexInList.reserve(m_items.size(), hashOf);
+  for (std::size_t index = 0; index < m_items.size(); ++index) {
+    m_objectGuidToIndexInList.insert(index, hashOf(index), hashOf);
+  }
+  // The matches name storage indices, which have moved: search again.
+  m_searchFilter->setSearchFilter(m_searchText, m_items);
 }
 
 void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) {
@@ -87,21 +157,28 @@ void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex,
 void ListControlContent::forEachItem(
     std::function<void(ListControlItemInterface&, std::size_t)> const& function) {
   for (std::size_t index = 0; index < m_items.size(); ++index) {
-    function(*m_items[index], index);
+    if (m_items[index]) {
+      function(*m_items[index], index);
+    }
   }
 }
 
 bool ListControlContent::boIsItemIndexValid(std::size_t index) const {
   // Checked against the rows shown first: past them the search filter would report and answer
   // the index unchanged, which may name a stored row that is not shown.
-  return index < iItemCountGet() && m_searchFilter->getUnfilteredIndex(index) < m_items.size();
+  return index < iItemCountGet() && storageIndexOf(index) < m_items.size();
 }
 
 ListControlItemInterface const& ListControlContent::itemFromIndex(std::size_t index) const {
-  std::size_t const storageIndex = m_searchFilter->getUnfilteredIndex(index);
-  if (storageIndex >= m_items.size()) {
+  std::size_t const storageIndex = storageIndexOf(index);
+  if (storageIndex >= m_items.size() || !m_items[storageIndex]) {
     QOR_ASSERT_REPORT("Item index out of range.");
-    return m_items.empty() ? emptyItem() : *m_items.front();
+    for (auto const& item : m_items) {
+      if (item) {
+        return *item;
+      }
+    }
+    return emptyItem();
   }
   return *m_items[storageIndex];
 }
@@ -160,6 +237,7 @@ std::optional<std::size_t> ListControlContent::iIndexOfPreviousUnreadItem(
 }
 
 void ListControlContent::setSearchFilter(std::string const& text) {
+  m_searchText = text;
   m_searchFilter->setSearchFilter(text, m_items);
 }
 
@@ -193,7 +271,12 @@ std::optional<std::size_t> ListControlContent::displayIndexFromStorageIndex(std:
     return std::nullopt;
   }
   if (!m_searchFilter->isSearchActive()) {
-    return storageIndex;
+    if (!m_items[storageIndex]) {
+      return std::nullopt;
+    }
+    return storageIndex -
+           static_cast<std::size_t>(std::lower_bound(m_holes.begin(), m_holes.end(), storageIndex) -
+                                    m_holes.begin());
   }
   // The rows shown keep their storage order: bisect over the display indices. The filter's own
   // reverse lookup would report every row the search hides, which here is an ordinary answer.

@@ -5,6 +5,7 @@
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -12,8 +13,13 @@ namespace qor::log::issue::ui {
 // The rows of a list control, merged by object Guid, with the search filter that narrows them.
 //
 // Invariant: every row's object Guid has exactly one entry in m_objectGuidToIndexInList, whose
-// value is the row's storage index; rows are only appended, never reordered or removed one by
-// one. All rows without object share the null Guid's entry and so one row.
+// value is the row's storage index; rows are appended and never reordered. All rows without
+// object share the null Guid's entry and so one row.
+//
+// A list that patches its rows may take single rows out (itemRemove): the row's slot stays
+// empty, so the storage indices of the others, the index and the search's matches stay valid,
+// and the display indices skip the empty slots (m_holes). The slots are closed up once they are
+// more than an eighth of the rows.
 class ListControlContent : public ListControlContentInterface {
  public:
   // Owns `searchFilter`; a null one is replaced by a SearchFilter.
@@ -43,6 +49,20 @@ class ListControlContent : public ListControlContentInterface {
       std::size_t start, UnreadItemIndexStartFromState state) const override;
   void setSearchFilter(std::string const& text) override;
 
+  // For the patching list: the storage index of the row of `object`, the row stored there (null
+  // for an index without row), and taking rows out (their objects lose their entries; the display
+  // indices after them move up). Storage indices stay valid until the next itemsRemove. The filter is the
+  // search filter the content owns.
+  [[nodiscard]] std::optional<std::size_t> storageIndexOfObject(Guid const& object) const;
+  [[nodiscard]] ListControlItemInterface* storedItem(std::size_t storageIndex) const;
+  void itemsRemove(std::vector<std::size_t> const& storageIndices);
+  // The stored rows in the order of `order` (storage indices, each row once); the empty slots
+  // close, the index and the search follow.
+  void itemsReorder(std::vector<std::size_t> const& order);
+  [[nodiscard]] std::size_t storedCount() const { return m_items.size(); }
+  [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
+  [[nodiscard]] SearchFilterInterface& searchFilter() const { return *m_searchFilter; }
+
  private:
   // Merges `item` into the stored row at `storageIndex` ("Index out of range." when there is none).
   void vInstanceAddToExistingItem(std::size_t storageIndex, ListControlItemInterface const& item);
@@ -55,12 +75,17 @@ class ListControlContent : public ListControlContentInterface {
   [[nodiscard]] Guid const& objectGuidOfRow(std::size_t storageIndex) const {
     return m_items[storageIndex]->objectIdentifier().objectGuid;
   }
-  [[nodiscard]] std::optional<std::size_t> storageIndexOfObject(Guid const& object) const;
+  // A display index as a storage index (past the rows shown: past the stored rows).
+  [[nodiscard]] std::size_t storageIndexOf(std::size_t displayIndex) const;
+  void closeHoles();
 
   // Row positions hashed by their object Guid, which the rows themselves hold.
   utilities::PositionHashIndex m_objectGuidToIndexInList;
   std::vector<std::shared_ptr<ListControlItemInterface>> m_items;
+  // Storage indices of the rows taken out, ascending; their slots in m_items are null.
+  std::vector<std::size_t> m_holes;
   std::unique_ptr<SearchFilterInterface> m_searchFilter;
+  std::string m_searchText;  // the text last handed to the search filter
 };
 
 }  // namespace qor::log::issue::ui

@@ -47,9 +47,9 @@ void ListControlItem::append(ListControlItemInterface const& other) {
   if (!added.empty()) {
     if (!m_issueInstances) {
       m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
+      // The single instance stays where it is as well: it is the row's first (see firstInstance).
       if (m_singleInstance) {
-        m_issueInstances->push_back(std::move(m_singleInstance));
-        m_singleInstance.reset();
+        m_issueInstances->push_back(m_singleInstance);
       }
       m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
     }
@@ -95,12 +95,18 @@ void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
     QOR_ASSERT_REPORT("Item doesn't contain any issues.");
     return;
   }
-  std::vector<std::string_view> searchTexts;
-  searchTexts.reserve(instances.size());
-  for (auto const& instance : instances) {
-    searchTexts.emplace_back(instance->text);
+  // Nearly every row has one instance: its text needs no vector.
+  if (instances.size() == 1) {
+    std::string_view const text = instances.front()->text;
+    rebuildTexts(columns, objectFunctions, std::span<std::string_view const>(&text, 1));
+  } else {
+    std::vector<std::string_view> searchTexts;
+    searchTexts.reserve(instances.size());
+    for (auto const& instance : instances) {
+      searchTexts.emplace_back(instance->text);
+    }
+    rebuildTexts(columns, objectFunctions, searchTexts);
   }
-  rebuildTexts(columns, objectFunctions, searchTexts);
   auto const& first = instances.front();
   if (first->category) {
     issueCategoryTypeSet(first->category->type);
@@ -123,6 +129,53 @@ void ListControlItem::forEachIssueInstance(
     std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const {
   for (auto const& instance : issueInstances()) {
     function(instance);
+  }
+}
+
+bool ListControlItem::holdsInstance(IssueInstance const* instance) const {
+  IssueInstances const instances = issueInstances();
+  auto const it =
+      std::lower_bound(instances.begin(), instances.end(), instance,
+                       [](std::shared_ptr<IssueInstance> const& held, IssueInstance const* wanted) {
+                         return std::less<IssueInstance const*>{}(held.get(), wanted);
+                       });
+  return it != instances.end() && it->get() == instance;
+}
+
+void ListControlItem::firstInstanceSet(std::shared_ptr<IssueInstance> const& instance) {
+  if (!instance || instance == m_singleInstance || !holdsInstance(instance.get())) {
+    return;
+  }
+  m_singleInstance = instance;
+  m_model = instance->category ? instance->category->modelGuid : Guid();
+}
+
+void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> const& removed) {
+  settleInstances();
+  if (m_issueInstances) {
+    std::erase_if(*m_issueInstances, [&removed](std::shared_ptr<IssueInstance> const& instance) {
+      return removed(instance.get());
+    });
+    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+  }
+  if (m_singleInstance && removed(m_singleInstance.get())) {
+    m_singleInstance.reset();
+    if (m_issueInstances && !m_issueInstances->empty()) {
+      // The first instance went while others stay: the caller makes the row again instead.
+      m_singleInstance = m_issueInstances->front();
+    }
+  }
+  // The related objects are those the remaining instances name besides the row's own.
+  m_relatedObjects.reset();
+  for (auto const& instance : storedInstances()) {
+    for (auto const& object : instance->objects) {
+      if (!(object == m_objectIdentifier)) {
+        if (!m_relatedObjects) {
+          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+        }
+        m_relatedObjects->insert(object);
+      }
+    }
   }
 }
 

@@ -46,6 +46,15 @@ class ListControlItem : public ListControlItemBase {
 
   // The first instance is the one at the lowest address.
   [[nodiscard]] IssueInstances issueInstances() const;
+  // The instance the row was made with (the first of its object in the list's fill order, which
+  // decides where the row stands and its model); null for a row made without one.
+  [[nodiscard]] IssueInstance const* firstInstance() const { return m_singleInstance.get(); }
+  [[nodiscard]] bool holdsInstance(IssueInstance const* instance) const;
+  // Makes `instance`, one the row holds, its first instance and takes the model from it.
+  void firstInstanceSet(std::shared_ptr<IssueInstance> const& instance);
+  // Takes out the instances for which `removed` answers true and recomputes the related objects
+  // from those that stay. The caches are not touched: the caller rebuilds them.
+  void instancesRemove(std::function<bool(IssueInstance const*)> const& removed);
   void forEachIssueInstance(std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const;
 
  private:
@@ -61,9 +70,10 @@ class ListControlItem : public ListControlItemBase {
   // The instances as stored: the single one, or all of them once there are more.
   [[nodiscard]] IssueInstances storedInstances() const;
 
-  // Set while the row has at most one instance.
+  // The instance the row was made with; while the row has no more, the only one.
   std::shared_ptr<IssueInstance> m_singleInstance;
-  // Sorted and free of repeats up to m_settledInstances; appended instances follow unsorted.
+  // Every instance once the row has more than one (m_singleInstance among them), sorted and free
+  // of repeats up to m_settledInstances; appended instances follow unsorted.
   mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
   // Null while the row has no related object.
   std::unique_ptr<std::set<ObjectIdentifier>> m_relatedObjects;

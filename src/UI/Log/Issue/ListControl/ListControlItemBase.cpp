@@ -27,6 +27,7 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
       m_textIdsPlace(other.m_textIdsPlace),
       m_textIdCount(other.m_textIdCount),
       m_columnTextCount(other.m_columnTextCount),
+      m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild),
       m_objectIconId(other.m_objectIconId),
       m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
@@ -38,6 +39,7 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
       m_textIdsPlace(std::exchange(other.m_textIdsPlace, 0)),
       m_textIdCount(std::exchange(other.m_textIdCount, 0)),
       m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
+      m_boSearchTextsOfOneRebuild(std::exchange(other.m_boSearchTextsOfOneRebuild, false)),
       m_objectIconId(std::exchange(other.m_objectIconId, 0)),
       m_issueCategoryType(other.m_issueCategoryType) {
   advanceSearchEpoch();
@@ -51,6 +53,7 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& o
     m_columnTextCount = other.m_columnTextCount;
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = other.m_objectIconId;
+    m_boSearchTextsOfOneRebuild = other.m_boSearchTextsOfOneRebuild;
     advanceSearchEpoch();
   }
   return *this;
@@ -64,6 +67,7 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase&& other)
     m_columnTextCount = std::exchange(other.m_columnTextCount, 0);
     m_issueCategoryType = other.m_issueCategoryType;
     m_objectIconId = std::exchange(other.m_objectIconId, 0);
+    m_boSearchTextsOfOneRebuild = std::exchange(other.m_boSearchTextsOfOneRebuild, false);
     advanceSearchEpoch();
   }
   return *this;
@@ -79,6 +83,7 @@ void ListControlItemBase::resetCache() {
   m_columnTextCount = 0;
   m_textPool.reset();
   m_objectIconId = 0;
+  m_boSearchTextsOfOneRebuild = false;
   advanceSearchEpoch();
 }
 
@@ -108,15 +113,16 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   for (std::string_view const text : searchTextsToAdd) {
     ids.push_back(pool->intern(text));
   }
-  if (ids.size() >= UINT32_MAX) {
+  if (ids.size() >= UINT32_MAX || texts.size() > UINT16_MAX) {
     throw std::length_error("Too many texts in one row.");
   }
   if (m_objectIconId != 0 && pool != m_textPool) {
     m_objectIconId = pool->internIcon(m_textPool->icon(m_objectIconId));
   }
+  m_boSearchTextsOfOneRebuild = m_textIdCount == m_columnTextCount;
   m_textIdsPlace = pool->storeIds(ids);
   m_textIdCount = static_cast<std::uint32_t>(ids.size());
-  m_columnTextCount = static_cast<std::uint32_t>(texts.size());
+  m_columnTextCount = static_cast<std::uint16_t>(texts.size());
   m_textPool = std::move(pool);
   advanceSearchEpoch();
   Guid const icon = objectFunctions.objectIconIdGet(objectIdentifier(), false);
@@ -144,8 +150,16 @@ bool ListControlItemBase::containsGivenText(std::string const& text) const {
 }
 
 bool ListControlItemBase::containsNormalisedText(std::string const& normalisedText) const {
+  if (m_textIdCount == 0) {
+    return false;
+  }
+  if (normalisedText.empty()) {
+    return true;
+  }
+  // The needle once per row, not once per text: a search asks every row of a list.
+  m_textPool->needleSet(normalisedText);
   for (std::size_t at = 0; at < m_textIdCount; ++at) {
-    if (m_textPool->containsNormalised(textId(at), normalisedText)) {
+    if (m_textPool->containsNeedle(textId(at))) {
       return true;
     }
   }
@@ -154,6 +168,13 @@ bool ListControlItemBase::containsNormalisedText(std::string const& normalisedTe
 
 std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
   return m_issueCategoryType;
+}
+
+ListControlItemBase::SearchTextIds ListControlItemBase::searchTextIdsOfOneRebuild() const {
+  if (!m_boSearchTextsOfOneRebuild || !m_textPool) {
+    return {};
+  }
+  return {m_textPool.get(), m_textIdsPlace, m_columnTextCount, m_textIdCount - m_columnTextCount};
 }
 
 std::vector<std::string> ListControlItemBase::searchTexts() const {

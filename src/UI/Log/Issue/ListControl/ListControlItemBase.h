@@ -52,6 +52,22 @@ class ListControlItemBase : public ListControlItemInterface {
 
   // The search texts in the order they were added (one per instance and rebuild); a copy.
   [[nodiscard]] std::vector<std::string> searchTexts() const;
+  [[nodiscard]] ListControlItemBase const* itemBase() const override { return this; }
+
+  // The search texts the row holds besides its column texts, as ids in the row's pool, when one
+  // rebuild since the last reset added them all (a ListControlItem's texts of its instances, one
+  // per instance in instance order); a null pool otherwise (never rebuilt, or rebuilt again
+  // without a reset, which repeats them).
+  struct SearchTextIds {
+    ListControlTextPool const* pool = nullptr;
+    ListControlTextPool::IdsPlace place = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+  [[nodiscard]] SearchTextIds searchTextIdsOfOneRebuild() const;
+
+  // The pool the cached texts live in; null before the first rebuild and after a reset.
+  [[nodiscard]] std::shared_ptr<ListControlTextPool> const& textPool() const { return m_textPool; }
 
  protected:
   // The base step, then `searchTextsToAdd` appended to the search texts (the base class alone
@@ -71,7 +87,10 @@ class ListControlItemBase : public ListControlItemInterface {
   // m_columnTextCount column texts, then the search texts: m_textIdCount ids in m_textPool.
   ListControlTextPool::IdsPlace m_textIdsPlace = 0;
   std::uint32_t m_textIdCount = 0;
-  std::uint32_t m_columnTextCount = 0;
+  std::uint16_t m_columnTextCount = 0;
+  // The search texts were added by one rebuild since the last reset (beside the column count, where
+  // it costs no room).
+  bool m_boSearchTextsOfOneRebuild = false;
   // In m_textPool; 0 while the row has no icon.
   ListControlTextPool::IconId m_objectIconId = 0;
   std::optional<Category::Type> m_issueCategoryType;

@@ -8,7 +8,19 @@ ListControlItemColumnsGetter::ListControlItemColumnsGetter(
     std::vector<IssueObjectAttribute> columns, IssueReportAttributeGetterInterface const& attributeGetter,
     std::unique_ptr<ReportItemInterface> reportItem, ObjectIdentifier objectIdentifier,
     ColumnTextOverride columnTextOverride, std::shared_ptr<ListControlTextPool> textPool)
-    : m_columns(std::move(columns)),
+    : m_ownColumns(std::move(columns)),
+      m_columns(m_ownColumns),
+      m_attributeGetter(attributeGetter),
+      m_reportItem(std::move(reportItem)),
+      m_objectIdentifier(std::move(objectIdentifier)),
+      m_columnTextOverride(std::move(columnTextOverride)),
+      m_textPool(std::move(textPool)) {}
+
+ListControlItemColumnsGetter::ListControlItemColumnsGetter(
+    std::span<IssueObjectAttribute const> columns, IssueReportAttributeGetterInterface const& attributeGetter,
+    std::unique_ptr<ReportItemInterface> reportItem, ObjectIdentifier objectIdentifier,
+    ColumnTextOverride columnTextOverride, std::shared_ptr<ListControlTextPool> textPool)
+    : m_columns(columns),
       m_attributeGetter(attributeGetter),
       m_reportItem(std::move(reportItem)),
       m_objectIdentifier(std::move(objectIdentifier)),

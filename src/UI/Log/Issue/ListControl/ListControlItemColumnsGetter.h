@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ class ListControlItemColumnsGetter {
                                ObjectIdentifier objectIdentifier, ColumnTextOverride columnTextOverride,
                                std::shared_ptr<ListControlTextPool> textPool = nullptr);
 
+  // The same over columns the caller keeps (they must outlive the getter), so that a rebuild of
+  // many rows does not copy them for every row.
+  ListControlItemColumnsGetter(std::span<IssueObjectAttribute const> columns,
+                               IssueReportAttributeGetterInterface const& attributeGetter,
+                               std::unique_ptr<ReportItemInterface> reportItem,
+                               ObjectIdentifier objectIdentifier, ColumnTextOverride columnTextOverride,
+                               std::shared_ptr<ListControlTextPool> textPool);
+
   // One text per column, in column order; an empty text where neither the host nor the override
   // has one. Without a report object (a list control may have none) the host is not asked and
   // only the override answers.
@@ -41,7 +50,8 @@ class ListControlItemColumnsGetter {
   [[nodiscard]] std::shared_ptr<ListControlTextPool> const& textPool() const { return m_textPool; }
 
  private:
-  std::vector<IssueObjectAttribute> m_columns;
+  std::vector<IssueObjectAttribute> m_ownColumns;  // empty when the caller keeps them
+  std::span<IssueObjectAttribute const> m_columns;
   IssueReportAttributeGetterInterface const& m_attributeGetter;
   std::unique_ptr<ReportItemInterface> m_reportItem;
   ObjectIdentifier m_objectIdentifier;

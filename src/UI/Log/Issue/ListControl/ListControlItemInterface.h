@@ -13,6 +13,7 @@
 
 namespace qor::log::issue::ui {
 
+class ListControlItemBase;
 class ListControlItemColumnsGetter;
 
 // One row of a list control: the issue instances of one model object (or of no object).
@@ -56,6 +57,8 @@ class ListControlItemInterface {
   [[nodiscard]] virtual bool containsNormalisedText(std::string const& normalisedText) const = 0;
   // The category type of the row's first instance, set by the first rebuild.
   [[nodiscard]] virtual std::optional<Category::Type> const& getIssueCategoryType() const = 0;
+  // The row's caches, when it keeps them as ListControlItemBase does; null otherwise.
+  [[nodiscard]] virtual ListControlItemBase const* itemBase() const { return nullptr; }
 };
 
 }  // namespace qor::log::issue::ui

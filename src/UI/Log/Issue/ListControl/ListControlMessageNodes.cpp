@@ -4,7 +4,10 @@
 #include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Resource/Image/ImageAttributes.h"
 #include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "UI/Log/Issue/ListControl/ListControlContent.h"
 #include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 #include "UI/Log/Issue/MessageTypeImages.h"
 #include "UI/Log/Issue/UserActionBroadcaster.h"
 
@@ -12,6 +15,8 @@
 
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -91,6 +96,12 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     if (!issue || issue->objects.empty()) {
       continue;
     }
+    // Nearly every issue names one object, whose row has no related object: no set to build.
+    if (issue->objects.size() == 1) {
+      static std::set<ObjectIdentifier> const kNone;
+      content().vItemAdd(std::make_unique<ListControlItem>(issue, issue->objects.front(), kNone));
+      continue;
+    }
     // Every row of this issue lists the issue's other objects; build the set once and take each
     // row's own object out of a copy.
     std::set<ObjectIdentifier> const allObjects(issue->objects.begin(), issue->objects.end());
@@ -100,6 +111,246 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
       content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related));
     }
   }
+}
+
+bool ListControlMessageNodes::removeIssuesFromDisplay(
+    std::vector<std::shared_ptr<IssueInstance>> const& issues,
+    std::vector<std::shared_ptr<IssueInstance>> const& readChanged, IssuesNow const& issuesNow) {
+  auto* const stored = dynamic_cast<ListControlContent*>(&content());
+  auto* const filter = stored != nullptr ? dynamic_cast<SearchFilter*>(&stored->searchFilter()) : nullptr;
+  std::shared_ptr<qor::ui::ListControl> const list = getListControl();
+  if (filter == nullptr || (list && (list->getSelectedItemCount() != 0 || list->getSelectionMark()))) {
+    return false;
+  }
+  std::unordered_set<IssueInstance const*> removed;
+  for (auto const& issue : issues) {
+    if (issue) {
+      removed.insert(issue.get());
+    }
+  }
+  auto const isRemoved = [&removed](IssueInstance const* instance) { return removed.contains(instance); };
+
+  // The rows to change, each once: those holding a removed instance, then those holding an
+  // instance whose read state changed since the rows were made.
+  struct Touched {
+    std::size_t storageIndex;
+    ListControlItem* row;
+    bool losesInstances;
+    bool shownBefore;
+    bool losesFirstInstance = false;  // and keeps others: the row may move
+  };
+  std::vector<Touched> touched;
+  std::unordered_map<std::size_t, std::size_t> touchedAt;  // storage index -> position in touched
+  bool const searching = filter->isSearchActive();
+  auto const touch = [&](std::shared_ptr<IssueInstance> const& issue, bool losing) {
+    for (auto const& object : issue->objects) {
+      std::optional<std::size_t> const storageIndex = stored->storageIndexOfObject(object.objectGuid);
+      if (!storageIndex) {
+        continue;
+      }
+      auto* const row = dynamic_cast<ListControlItem*>(stored->storedItem(*storageIndex));
+      if (row == nullptr || !row->holdsInstance(issue.get())) {
+        continue;
+      }
+      auto const [known, added] = touchedAt.try_emplace(*storageIndex, touched.size());
+      if (added) {
+        touched.push_back({*storageIndex, row, losing, !searching || filter->isMatch(*storageIndex)});
+      } else {
+        touched[known->second].losesInstances = touched[known->second].losesInstances || losing;
+      }
+    }
+  };
+  for (auto const& issue : issues) {
+    if (issue) {
+      touch(issue, true);
+    }
+  }
+  bool reorder = false;
+  for (Touched& entry : touched) {
+    ListControlItem::IssueInstances const instances = entry.row->issueInstances();
+    bool const keepsOthers = std::any_of(instances.begin(), instances.end(),
+                                         [&](auto const& instance) { return !isRemoved(instance.get()); });
+    entry.losesFirstInstance = keepsOthers && isRemoved(entry.row->firstInstance());
+    reorder = reorder || entry.losesFirstInstance;
+  }
+  if (reorder && !issuesNow) {
+    return false;
+  }
+  for (auto const& issue : readChanged) {
+    if (issue && !isRemoved(issue.get())) {
+      touch(issue, false);
+    }
+  }
+
+  // The instances that leave the extra info box: those of rows it shows.
+  std::vector<std::shared_ptr<IssueInstance>> leaving;
+  for (Touched const& entry : touched) {
+    if (entry.losesInstances && entry.shownBefore) {
+      for (auto const& instance : entry.row->issueInstances()) {
+        if (isRemoved(instance.get())) {
+          leaving.push_back(instance);
+        }
+      }
+    }
+  }
+
+  bool boxNeedsRefresh = false;
+  std::vector<IssueObjectAttribute> const columns = columnAttributes();
+  std::vector<std::size_t> emptied;
+  for (Touched const& entry : touched) {
+    if (entry.losesInstances) {
+      entry.row->instancesRemove(isRemoved);
+    }
+    if (entry.row->issueInstances().empty()) {
+      emptied.push_back(entry.storageIndex);
+      continue;
+    }
+    std::shared_ptr<ListControlTextPool> const pool = entry.row->textPool();
+    entry.row->resetCache();
+    rebuildItemCache(*entry.row, columns, pool);
+    filter->rowRetest(entry.storageIndex, *entry.row);
+    if (searching && filter->isMatch(entry.storageIndex) != entry.shownBefore) {
+      boxNeedsRefresh = true;  // a row comes into view or goes: the box's order follows the rows
+    }
+  }
+  stored->itemsRemove(emptied);
+  filter->confirmMatches();
+  if (reorder) {
+    std::vector<std::shared_ptr<IssueInstance>> const now = issuesNow();
+    std::vector<Touched const*> moved;
+    for (Touched const& entry : touched) {
+      if (entry.losesFirstInstance) {
+        moved.push_back(&entry);
+      }
+    }
+    if (moved.size() != 1 ||
+        !moveRowToItsFirstAppearance(*stored, moved.front()->storageIndex, *moved.front()->row, now)) {
+      if (!orderRowsByFirstAppearance(*stored, now)) {
+        return false;
+      }
+    }
+  }
+
+  // As a fill ends: the toolkit takes the new counts (and repaints).
+  if (list && list->getColumnCount() != 0) {
+    list->setItemAndColumnCounts(content().iItemCountGet(), iColumnCountGet());
+  }
+  if (ExtraInfoListBoxInterface* const box = pExtraInfoListBox()) {
+    // Rows that moved bring their instances to other places among the issues of a line.
+    if (boxNeedsRefresh || ((!leaving.empty() || reorder) && !box->boEntriesRemove(leaving, reorder))) {
+      vUpdateExtraInfoListBoxAccordingToCurrentSelection();
+    }
+  }
+  return true;
+}
+
+// The rows in the order of the first appearance of their objects in `now`, each with that first
+// instance, as a fill makes them.
+bool ListControlMessageNodes::orderRowsByFirstAppearance(
+    ListControlContent& stored, std::vector<std::shared_ptr<IssueInstance>> const& now) {
+  std::vector<std::size_t> order;
+  order.reserve(stored.iItemCountGet());
+  std::vector<bool> placed(stored.storedCount(), false);
+  for (auto const& issue : now) {
+    if (!issue) {
+      continue;
+    }
+    for (auto const& object : issue->objects) {
+      std::optional<std::size_t> const storageIndex = stored.storageIndexOfObject(object.objectGuid);
+      if (!storageIndex) {
+        return false;  // the rows do not hold what the store does
+      }
+      if (!placed[*storageIndex]) {
+        auto* const row = dynamic_cast<ListControlItem*>(stored.storedItem(*storageIndex));
+        if (row == nullptr || !row->holdsInstance(issue.get())) {
+          return false;
+        }
+        placed[*storageIndex] = true;
+        order.push_back(*storageIndex);
+        row->firstInstanceSet(issue);
+      }
+    }
+  }
+  if (order.size() + stored.holeCount() != stored.storedCount()) {
+    return false;
+  }
+  stored.itemsReorder(order);
+  return true;
+}
+
+// One row whose first instance went: its next instance in `now` becomes its first, and the row
+// goes before the first row whose first appearance comes after that one; the others keep their
+// order. False, with the row's place unchanged, when that cannot be found quickly.
+bool ListControlMessageNodes::moveRowToItsFirstAppearance(
+    ListControlContent& stored, std::size_t storageIndex, ListControlItem& row,
+    std::vector<std::shared_ptr<IssueInstance>> const& now) {
+  ListControlItem::IssueInstances const instances = row.issueInstances();
+  auto const first =
+      std::find_if(now.begin(), now.end(), [&instances](std::shared_ptr<IssueInstance> const& issue) {
+        return issue && std::any_of(instances.begin(), instances.end(),
+                                    [&issue](auto const& instance) { return instance.get() == issue.get(); });
+      });
+  if (first == now.end()) {
+    return false;
+  }
+  Guid const& own = row.objectIdentifier().objectGuid;
+  auto const ownAt =
+      std::find_if((*first)->objects.begin(), (*first)->objects.end(),
+                   [&own](ObjectIdentifier const& object) { return object.objectGuid == own; });
+  if (ownAt == (*first)->objects.end()) {
+    return false;
+  }
+  // The next first appearance of another row: a pair (issue, object) whose issue is that
+  // object's row's first instance. Nearly always a few pairs on; a long walk gives up.
+  constexpr std::size_t kLongestWalk = 4096;
+  std::size_t walked = 0;
+  std::optional<std::size_t> before;
+  auto objectFrom = ownAt + 1;
+  for (auto issue = first; issue != now.end() && !before; ++issue) {
+    if (issue != first) {
+      objectFrom = (*issue)->objects.begin();
+    }
+    for (auto object = objectFrom; object != (*issue)->objects.end(); ++object) {
+      if (++walked > kLongestWalk) {
+        return false;
+      }
+      // An object the first issue names before the row's own too appears before the row.
+      bool const namedBefore =
+          issue == first && std::any_of((*first)->objects.begin(), ownAt, [&](auto const& earlier) {
+            return earlier.objectGuid == object->objectGuid;
+          });
+      if (object->objectGuid == own || namedBefore) {
+        continue;
+      }
+      std::optional<std::size_t> const other = stored.storageIndexOfObject(object->objectGuid);
+      auto const* const otherRow =
+          other ? dynamic_cast<ListControlItem const*>(stored.storedItem(*other)) : nullptr;
+      if (otherRow == nullptr) {
+        return false;
+      }
+      if (otherRow->firstInstance() == issue->get()) {
+        before = *other;
+        break;
+      }
+    }
+  }
+  row.firstInstanceSet(*first);
+  std::vector<std::size_t> order;
+  order.reserve(stored.iItemCountGet());
+  for (std::size_t at = 0; at < stored.storedCount(); ++at) {
+    if (at == storageIndex || stored.storedItem(at) == nullptr) {
+      continue;
+    }
+    if (before && at == *before) {
+      order.push_back(storageIndex);
+    }
+    order.push_back(at);
+  }
+  if (!before) {
+    order.push_back(storageIndex);
+  }
+  stored.itemsReorder(order);
+  return true;
 }
 
 bool ListControlMessageNodes::boCanContextMenuBeDisplayedNow(qor::ui::ItemInfo const& item) {
@@ -403,6 +654,56 @@ void ListControlMessageNodes::addItemEntriesToExtraInfoListBox(std::size_t index
   if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
     box->vEntriesAdd(row->issueInstances());
   }
+}
+
+bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box,
+                                                                      std::size_t rows) {
+  // The toolkit's row count may run ahead of the content; such rows have no issues.
+  std::size_t const shown = std::min(rows, content().iItemCountGet());
+  ListControlTextPool const* pool = nullptr;
+  std::vector<ListControlTextPool::TextId> counted;
+  for (std::size_t index = 0; index < shown; ++index) {
+    ListControlItemBase const* const row = content().itemFromIndex(index).itemBase();
+    if (row == nullptr) {
+      return false;
+    }
+    ListControlItemBase::SearchTextIds const ids = row->searchTextIdsOfOneRebuild();
+    if (ids.pool == nullptr || (pool != nullptr && ids.pool != pool)) {
+      return false;
+    }
+    if (pool == nullptr) {
+      pool = ids.pool;
+      m_textCounts.assign(pool->size(), 0);
+    }
+    for (std::uint32_t at = 0; at < ids.count; ++at) {
+      ListControlTextPool::TextId const id = pool->idAt(ids.place, ids.first + at);
+      if (m_textCounts[id]++ == 0) {
+        counted.push_back(id);
+      }
+    }
+  }
+  std::vector<std::pair<std::string, std::size_t>> entries;
+  entries.reserve(counted.size());
+  for (ListControlTextPool::TextId const id : counted) {
+    entries.emplace_back(std::string(pool->text(id)), m_textCounts[id]);
+    m_textCounts[id] = 0;
+  }
+  // The issues of a text, looked up among the rows shown when the box needs them.
+  auto instancesOf = [this](std::string const& text) {
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    std::size_t const count = content().iItemCountGet();
+    for (std::size_t index = 0; index < count; ++index) {
+      if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
+        for (auto const& instance : row->issueInstances()) {
+          if (instance->text == text) {
+            issues.push_back(instance);
+          }
+        }
+      }
+    }
+    return issues;
+  };
+  return box.boEntriesShowCounted(std::move(entries), std::move(instancesOf));
 }
 
 void ListControlMessageNodes::vOnOwnerDraw_DrawMessageTypeIcon(qor::ui::OwnerDrawData const& data) const {

@@ -9,6 +9,9 @@
 
 namespace qor::log::issue::ui {
 
+class ListControlContent;
+class ListControlItem;
+
 // The issue list: the issue instances of the selected issue-tree node, one row per model object,
 // in nine fixed columns with an owner-drawn type icon and a read-state column. Selecting rows
 // marks them read through the panel.
@@ -36,6 +39,17 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   // One row per object of each instance, in order; an instance without objects adds no row, and
   // the instances of the same object (also of no object) share one row.
   void setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) override;
+  // Patches the rows in place: a row loses the removed instances (and the related objects only
+  // they named) and is made again, an emptied row goes, the search matches and the extra info
+  // box follow, and the toolkit gets the new counts. A row that loses its first instance (the
+  // first of its object in store order) while keeping others may move and change its model: then
+  // the rows are ordered again by the first appearance of their objects in `issuesNow`, without
+  // making them again. Answers false while rows are selected or the toolkit keeps a selection
+  // mark (a refill clears both), when the content or its search filter is not the module's own,
+  // and when `issuesNow` does not match the rows.
+  bool removeIssuesFromDisplay(std::vector<std::shared_ptr<IssueInstance>> const& issues,
+                               std::vector<std::shared_ptr<IssueInstance>> const& readChanged,
+                               IssuesNow const& issuesNow) override;
   // The menu of the selected rows: read toggle, model activation, the host's two object
   // commands, the issue solvers and the BCF topic.
   void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) override;
@@ -59,6 +73,10 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   [[nodiscard]] std::string getDescriptionForItemWithoutObject(
       ListControlItemInterface const& item) const override;
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
+  // Counts the texts of the rows' instances by their ids in the rows' text pool: no instance is
+  // read, copied or hashed per row. Needs every row made once since its last reset, all in one
+  // pool.
+  bool boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box, std::size_t rows) override;
 
   [[nodiscard]] IssueListControlOwnerInterface& issueListOwner() const { return m_owner; }
   // May be null.
@@ -68,6 +86,13 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
 
  private:
   [[nodiscard]] bool boCanContextMenuBeDisplayedNow(qor::ui::ItemInfo const& item);
+  // For removeIssuesFromDisplay: the rows ordered again by the first appearance of their objects
+  // in `now`, or one row moved to its place.
+  static bool orderRowsByFirstAppearance(ListControlContent& stored,
+                                         std::vector<std::shared_ptr<IssueInstance>> const& now);
+  static bool moveRowToItsFirstAppearance(ListControlContent& stored, std::size_t storageIndex,
+                                          ListControlItem& row,
+                                          std::vector<std::shared_ptr<IssueInstance>> const& now);
   // The selected rows' objects and models, in selection order; the right-clicked row's alone.
   [[nodiscard]] ObjectModelPairs selectionPairs() const;
   [[nodiscard]] ObjectModelPairs rowPairs(std::size_t index) const;
@@ -87,6 +112,8 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   std::shared_ptr<format::external::bcf::ui::BcfPluginInterface> m_bcfPlugin;
   // The solver sub-entries of the last menu that had a solver submenu, in solver order.
   std::vector<int> m_issueSolverMenuIds;
+  // Instances per text id while the extra info box is counted; kept between counts.
+  std::vector<std::uint32_t> m_textCounts;
 };
 
 }  // namespace qor::log::issue::ui

@@ -63,7 +63,8 @@ ListControlTextPool::TextId ListControlTextPool::intern(std::string_view text) {
     if (id == kNoSlot) {
       break;
     }
-    if (this->text(id) == text) {
+    Entry const& entry = m_entries[id];
+    if (lengthOf(entry) == text.size() && std::string_view(characters(entry), text.size()) == text) {
       return id;
     }
   }
@@ -117,36 +118,46 @@ bool ListControlTextPool::containsNormalised(TextId id, std::string_view normali
   if (normalisedNeedle.empty()) {
     return true;
   }
+  needleSet(normalisedNeedle);
+  static_cast<void>(m_memo.at(id));  // an id this pool answered
+  return containsNeedle(id);
+}
+
+void ListControlTextPool::needleSet(std::string_view normalisedNeedle) const {
   if (normalisedNeedle != m_memoNeedle) {
     m_memoNeedle = normalisedNeedle;
     m_memo.assign(m_entries.size(), 0);
   } else if (m_memo.size() < m_entries.size()) {
     m_memo.resize(m_entries.size(), 0);
   }
-  std::uint8_t& answer = m_memo.at(id);
-  if (answer == 0) {
-    Entry const& entry = m_entries[id];
-    std::string_view const shown{characters(entry), lengthOf(entry)};
-    bool found = false;
-    switch (kindOf(entry)) {
-      case kAscii:
-        found = asciiLowerContains(shown, normalisedNeedle);
-        break;
-      case kSame:
-        found = shown.find(normalisedNeedle) != std::string_view::npos;
-        break;
-      default: {
-        std::uint32_t length = 0;
-        std::memcpy(&length, shown.data() + shown.size(), sizeof length);
-        found =
-            std::string_view(shown.data() + shown.size() + sizeof length, length).find(normalisedNeedle) !=
-            std::string_view::npos;
-        break;
-      }
-    }
-    answer = found ? 2 : 1;
+  // The empty needle is in every text.
+  if (m_memoNeedle.empty()) {
+    std::fill(m_memo.begin(), m_memo.end(), std::uint8_t{2});
   }
-  return answer == 2;
+}
+
+bool ListControlTextPool::testNeedle(TextId id) const {
+  std::string_view const normalisedNeedle = m_memoNeedle;
+  Entry const& entry = m_entries[id];
+  std::string_view const shown{characters(entry), lengthOf(entry)};
+  bool found = false;
+  switch (kindOf(entry)) {
+    case kAscii:
+      found = asciiLowerContains(shown, normalisedNeedle);
+      break;
+    case kSame:
+      found = shown.find(normalisedNeedle) != std::string_view::npos;
+      break;
+    default: {
+      std::uint32_t length = 0;
+      std::memcpy(&length, shown.data() + shown.size(), sizeof length);
+      found = std::string_view(shown.data() + shown.size() + sizeof length, length).find(normalisedNeedle) !=
+              std::string_view::npos;
+      break;
+    }
+  }
+  m_memo[id] = found ? 2 : 1;
+  return found;
 }
 
 ListControlTextPool::IconId ListControlTextPool::internIcon(Guid const& icon) {
@@ -226,6 +237,19 @@ void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {
     slot = (slot + 1) & mask;
   }
   m_index[slot] = id;
+}
+
+void ListControlTextPool::reserve(std::size_t count) {
+  std::size_t slots = m_index.size();
+  while (slots < 2 * count + 2) {
+    slots *= 2;
+  }
+  if (slots != m_index.size()) {
+    m_index.assign(slots, kNoSlot);
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+      indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
+    }
+  }
 }
 
 void ListControlTextPool::indexGrow() {

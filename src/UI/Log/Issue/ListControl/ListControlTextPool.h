@@ -53,6 +53,13 @@ class ListControlTextPool {
   // True when the normalised text of `id` contains `normalisedNeedle` (already normalised); the
   // empty needle is in every text. Remembered per text until a different needle is asked for.
   [[nodiscard]] bool containsNormalised(TextId id, std::string_view normalisedNeedle) const;
+  // The same in two steps, for a caller testing many texts against one needle: the needle once,
+  // then each text (an id this pool answered before the needle was set).
+  void needleSet(std::string_view normalisedNeedle) const;
+  [[nodiscard]] bool containsNeedle(TextId id) const {
+    std::uint8_t const answer = m_memo[id];
+    return answer != 0 ? answer == 2 : testNeedle(id);
+  }
 
   // A row's text ids, kept in the pool's blocks as well: a row holds the place and the count
   // instead of a vector and an allocation of its own. Ranges are never changed; a row whose
@@ -65,6 +72,9 @@ class ListControlTextPool {
   using IconId = std::uint32_t;
   [[nodiscard]] IconId internIcon(Guid const& icon);
   [[nodiscard]] Guid const& icon(IconId id) const;
+
+  // Room in the index for `count` distinct texts without growing it on the way.
+  void reserve(std::size_t count);
 
   // Distinct texts held, the empty text included.
   [[nodiscard]] std::size_t size() const { return m_entries.size(); }
@@ -93,6 +103,8 @@ class ListControlTextPool {
   [[nodiscard]] char const* at(std::uint32_t place) const;
   [[nodiscard]] static std::size_t lengthOf(Entry const& entry) { return entry.lengthAndKind >> 2U; }
   [[nodiscard]] static Kind kindOf(Entry const& entry) { return static_cast<Kind>(entry.lengthAndKind & 3U); }
+  // Tests the text of `id` against the needle set, and remembers the answer.
+  bool testNeedle(TextId id) const;
   void indexInsert(TextId id, std::size_t hash);
   void indexGrow();
 

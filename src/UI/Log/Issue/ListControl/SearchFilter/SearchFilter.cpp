@@ -25,6 +25,10 @@ void SearchFilter::setSearchFilter(std::string const& text,
   if (!text.empty() && canNarrow(normalisedText, items)) {
     std::size_t kept = 0;
     for (std::size_t match = 0; match < m_matchingRows.size(); ++match) {
+      constexpr std::size_t kAhead = 8;
+      if (match + kAhead < m_matchingRows.size()) {
+        __builtin_prefetch(m_matchingRows[match + kAhead]);
+      }
       if (m_matchingRows[match]->containsNormalisedText(normalisedText)) {
         m_matchingIndices[kept] = m_matchingIndices[match];
         m_matchingRows[kept] = m_matchingRows[match];
@@ -38,6 +42,12 @@ void SearchFilter::setSearchFilter(std::string const& text,
     m_matchingRows.clear();
     if (!text.empty()) {
       for (std::size_t index = 0; index < items.size(); ++index) {
+        // The rows are separate allocations: ask for the one a few steps on while this one is
+        // tested, so that a long list is not one cache miss per row.
+        constexpr std::size_t kAhead = 8;
+        if (index + kAhead < items.size()) {
+          __builtin_prefetch(items[index + kAhead].get());
+        }
         ListControlItemInterface const* const row = items[index].get();
         if (row != nullptr && row->containsNormalisedText(normalisedText)) {
           m_matchingIndices.push_back(index);
@@ -70,6 +80,44 @@ bool SearchFilter::canNarrow(std::string const& normalisedText,
     }
   }
   return true;
+}
+
+void SearchFilter::rowRemoved(std::size_t storageIndex) {
+  auto const it = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+  if (it == m_matchingIndices.end() || *it != storageIndex) {
+    return;
+  }
+  auto const at = std::distance(m_matchingIndices.begin(), it);
+  m_matchingIndices.erase(it);
+  m_matchingRows.erase(m_matchingRows.begin() + at);
+}
+
+void SearchFilter::rowRetest(std::size_t storageIndex, ListControlItemInterface const& row) {
+  if (!m_boSearchActive) {
+    return;
+  }
+  auto const it = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+  auto const at = std::distance(m_matchingIndices.begin(), it);
+  bool const listed = it != m_matchingIndices.end() && *it == storageIndex;
+  bool const matches = row.containsNormalisedText(m_normalisedText);
+  if (listed && !matches) {
+    m_matchingIndices.erase(it);
+    m_matchingRows.erase(m_matchingRows.begin() + at);
+  } else if (!listed && matches) {
+    m_matchingIndices.insert(it, storageIndex);
+    m_matchingRows.insert(m_matchingRows.begin() + at, &row);
+  } else if (listed) {
+    m_matchingRows[static_cast<std::size_t>(at)] = &row;
+  }
+}
+
+bool SearchFilter::isMatch(std::size_t storageIndex) const {
+  return m_boSearchActive &&
+         std::binary_search(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
+}
+
+void SearchFilter::confirmMatches() {
+  m_searchEpoch = ListControlItemBase::searchEpoch();
 }
 
 std::size_t SearchFilter::getUnfilteredIndex(std::size_t displayIndex) const {

@@ -28,6 +28,16 @@ class SearchFilter : public SearchFilterInterface {
   [[nodiscard]] std::size_t getFilteredIndex(std::size_t storageIndex) const override;
   [[nodiscard]] bool isSearchActive() const override { return m_boSearchActive; }
 
+  // For a list that patches its rows instead of searching them all again: the row at
+  // `storageIndex` is gone (its storage index is never used again), or its texts changed and
+  // `row` is to be tested again. Both keep the matches in storage order; confirmMatches then
+  // declares them up to date with every row's texts, so the next keystroke may narrow them.
+  void rowRemoved(std::size_t storageIndex);
+  void rowRetest(std::size_t storageIndex, ListControlItemInterface const& row);
+  void confirmMatches();
+  // True while the search is active and the row at `storageIndex` is among the matches.
+  [[nodiscard]] bool isMatch(std::size_t storageIndex) const;
+
  private:
   // True when the previous matches can be narrowed to those of `normalisedText`.
   [[nodiscard]] bool canNarrow(std::string const& normalisedText,
