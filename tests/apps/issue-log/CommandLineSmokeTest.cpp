@@ -128,6 +128,19 @@ TEST_F(CommandLineSmokeTest, RunScriptTakesAnApostropheInArgsAsPartOfTheWord) {
   EXPECT_THAT(result.out, HasSubstr("Search: \"room's\"\n"));
 }
 
+TEST_F(CommandLineSmokeTest, ASearchThatHidesTheSelectedRowLeavesNoOtherRowSelected) {
+  // P-1's row is selected and shown first; the search shows only P-2, now first.
+  ProgramRun const result = run(std::string("--text --select-issue ") + SmallProject::kIssue1 +
+                                " --search P-2 '" + project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::string const list = result.out.substr(result.out.find("\nList ("));
+  EXPECT_THAT(list, HasSubstr("\nList (1 row):\n"));
+  EXPECT_THAT(list, HasSubstr("| Pipe P-2 |"));
+  EXPECT_THAT(list, Not(HasSubstr("\n  >")));
+  EXPECT_THAT(list, HasSubstr("\nExtra info:\n    1.9 m/s in P-2\n"));
+  EXPECT_THAT(list, Not(HasSubstr("Selected:")));
+}
+
 TEST_F(CommandLineSmokeTest, SnapshotWritesAPngOfTheWindow) {
   std::filesystem::path const png = file("view.png");
   ProgramRun const result = run("--snapshot '" + png.string() + "' '" + project().string() + "'");

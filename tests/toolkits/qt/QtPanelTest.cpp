@@ -99,6 +99,45 @@ TEST(QtPanelTest, SelectingANodeFillsTheListAndSelectingRowsMarksThemRead) {
   EXPECT_THAT(panel.list.control->getSelectedItems(), ElementsAre(0U, 1U));
 }
 
+TEST(QtPanelTest, ASearchKeepsTheSelectionOnTheRowsTheUserSelected) {
+  QtPanel panel;
+  auto const v1 = panel.add(Type::Error, 1, 12, 3, {7}, false, "V01 pipe");
+  auto const v2 = panel.add(Type::Error, 1, 12, 3, {8}, false, "V02 duct");
+  auto const v3 = panel.add(Type::Error, 1, 12, 3, {9}, false, "V03 duct");
+  ASSERT_TRUE(panel.clickNode("msg3"));
+  panel.idle();
+  ASSERT_EQ(panel.list.control->getItemCount(), 3U);
+  panel.clickRow(2);
+  panel.idle();
+  ASSERT_TRUE(v3->read);
+  auto const selectedTexts = [&panel] {
+    std::string texts;
+    for (std::size_t const row : panel.list.control->getSelectedItems()) {
+      std::string const shown = panel.listRows().at(row);
+      texts += (texts.empty() ? "" : ",") + shown.substr(shown.find('V'), 3);
+    }
+    return texts;
+  };
+
+  panel.searchBox.control->setText("duct");  // V03 moves up to row 1
+  panel.idle();
+  EXPECT_EQ(selectedTexts(), "V03");
+  EXPECT_EQ(panel.list.control->getSelectionMark(), 1U);
+  EXPECT_FALSE(v2->read);
+
+  panel.searchBox.control->setText("");  // and back down to row 2
+  panel.idle();
+  EXPECT_EQ(selectedTexts(), "V03");
+  EXPECT_EQ(panel.list.control->getSelectionMark(), 2U);
+
+  panel.searchBox.control->setText("pipe");  // hidden: nothing is selected
+  panel.idle();
+  EXPECT_EQ(selectedTexts(), "");
+  EXPECT_EQ(panel.list.control->getSelectionMark(), std::nullopt);
+  EXPECT_FALSE(v1->read);
+  EXPECT_FALSE(v2->read);
+}
+
 TEST(QtPanelTest, ContextMenusReportTheChosenIds) {
   QtPanel panel;
   auto const issue = panel.add(Type::Error, 1, 12, 3, {7});

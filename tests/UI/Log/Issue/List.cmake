@@ -18,6 +18,7 @@ qor_add_test(list_tests
     Log/Issue/ListControl/SearchFilter/SearchFilterTest.cpp
     Log/Issue/ListControl/ListControlContentTest.cpp
     Log/Issue/ListControl/ListControlBaseTest.cpp
+    Log/Issue/ListControl/ListControlBaseSearchSelectionTest.cpp
     Log/Issue/ListControl/ListControlMessageNodesTest.cpp
     Log/Issue/ListControl/ListControlContextMenuTest.cpp
     Log/Issue/ExtraInfoListBox/ExtraInfoListBoxTest.cpp

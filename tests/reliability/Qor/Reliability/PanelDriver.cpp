@@ -256,15 +256,14 @@ std::vector<std::string> PanelDriver::run(PanelCommand const& command) {
       m_deletionSinceIdle = false;
       m_selectionSinceIdle = false;
       break;
+    // What selects rows for the user. A search is not among them: it selects again the rows the
+    // user had selected, which marks nothing read.
     case Op::ClickRow:
     case Op::CtrlClickRow:
     case Op::ShiftClickRow:
     case Op::ClickBelowRows:
     case Op::ClickReadColumn:
     case Op::RowMenu:
-    case Op::TypeSearch:  // a shorter list deselects the rows it drops
-    case Op::Backspace:
-    case Op::ClearSearch:
     case Op::SelectIssue:
     case Op::SelectFirstNewIssue:
     case Op::SelectInfoLine:

@@ -239,12 +239,78 @@ void ListControlBase::rebuildItemCache(ListControlItemInterface& item,
 }
 
 void ListControlBase::vSetSearchFilter(std::string const& text) {
+  // The toolkit keeps its selection and selection mark as row numbers, but the search moves the
+  // rows under them: the rows selected before are noted by their objects (one row per object) and
+  // selected again where the search shows them now.
+  bool const toolkitShowsRows = m_listControl && m_listControl->getColumnCount() != 0;
+  std::vector<ObjectIdentifier> selectedObjects;
+  std::optional<ObjectIdentifier> markObject;
+  bool hadMark = false;
+  if (toolkitShowsRows) {
+    for (std::size_t const index : m_listControl->getSelectedItems()) {
+      if (m_content->boIsItemIndexValid(index)) {
+        selectedObjects.push_back(m_content->itemFromIndex(index).objectIdentifier());
+      }
+    }
+    if (std::optional<std::size_t> const mark = m_listControl->getSelectionMark()) {
+      hadMark = true;
+      if (m_content->boIsItemIndexValid(*mark)) {
+        markObject = m_content->itemFromIndex(*mark).objectIdentifier();
+      }
+    }
+  }
   m_content->setSearchFilter(text);
   if (!m_listControl) {
     return;
   }
-  if (m_listControl->getColumnCount() != 0) {
-    m_listControl->setItemCount(m_content->iItemCountGet());
+  if (toolkitShowsRows) {
+    std::size_t const count = m_content->iItemCountGet();
+    if (selectedObjects.empty() && !hadMark) {
+      m_listControl->setItemCount(count);
+    } else {
+      std::vector<std::size_t> rows;
+      std::optional<std::size_t> markRow;
+      bool markRowSelected = false;
+      if (markObject) {
+        markRow = m_content->getItemIndexFromObjectIdentifier(*markObject);
+      }
+      for (ObjectIdentifier const& object : selectedObjects) {
+        std::optional<std::size_t> const row = m_content->getItemIndexFromObjectIdentifier(object);
+        if (!row) {
+          continue;
+        }
+        if (row == markRow) {
+          markRowSelected = true;
+        } else {
+          rows.push_back(*row);
+        }
+      }
+      // The toolkit puts its mark on the row selected last.
+      if (markRowSelected) {
+        rows.push_back(*markRow);
+      }
+      // The toolkit raises its selection events inside these calls; the change they start is
+      // the list's own and must neither mark rows read nor move the position markers. The extra
+      // info box is refreshed below.
+      FlagScope const notReading(m_boSelectionUpdatesReadState, false);
+      FlagScope const withoutListBox(m_boSelectingWithoutListBoxUpdate, true);
+      // No rows first: that drops the whole selection and the mark, which would otherwise stay on
+      // the numbers of rows that are no longer there.
+      m_listControl->setItemCount(0);
+      m_listControl->setItemCount(count);
+      if (!rows.empty()) {
+        m_listControl->selectItems(rows, true, false);
+      }
+      if (markRow && !markRowSelected) {
+        // A mark on a row not selected: selecting the row moves the mark there, deselecting it
+        // leaves the mark.
+        m_listControl->selectItem(*markRow, true, true);
+        m_listControl->selectItem(*markRow, false, false);
+      }
+      if (markRow || !rows.empty()) {
+        m_listControl->ensureThatItemIsVisible(markRow ? *markRow : rows.front());
+      }
+    }
   }
   vUpdateExtraInfoListBoxAccordingToCurrentSelection();
 }

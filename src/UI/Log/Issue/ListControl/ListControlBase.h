@@ -67,7 +67,10 @@ class ListControlBase : public ListControlInterface {
   // getDescriptionForItemWithoutObject, and every description starts with seven spaces for a
   // read row and five for an unread one.
   void vRebuildCache() override;
-  // Narrows the rows shown and refreshes the toolkit's row count and the extra info list box.
+  // Narrows the rows shown and refreshes the toolkit's row count and the extra info list box. The
+  // selected rows the search still shows stay selected, at their new places, and so does the
+  // selection mark; the others are deselected. This marks no row read and leaves the position
+  // markers.
   void vSetSearchFilter(std::string const& text) override;
   [[nodiscard]] std::optional<std::size_t> iNextPreviousUnreadItemSelect(
       UnreadItemToSelect which) const override;
