@@ -134,7 +134,7 @@ TEST_F(CommandLineSmokeTest, ASearchThatHidesTheSelectedRowLeavesNoOtherRowSelec
                                 " --search P-2 '" + project().string() + "'");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   std::string const list = result.out.substr(result.out.find("\nList ("));
-  EXPECT_THAT(list, HasSubstr("\nList (1 row):\n"));
+  EXPECT_THAT(list, HasSubstr("\nList (1 of 2 rows;"));
   EXPECT_THAT(list, HasSubstr("| Pipe P-2 |"));
   EXPECT_THAT(list, Not(HasSubstr("\n  >")));
   EXPECT_THAT(list, HasSubstr("\nExtra info:\n    1.9 m/s in P-2\n"));
