@@ -9,34 +9,39 @@ using log::issue::IssueInstance;
 
 ProjectIssues::ProjectIssues(std::shared_ptr<ProjectIndex const> project) : m_project(std::move(project)) {}
 
-std::shared_ptr<Category const> ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
+std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
+  // The issues of one category mostly come one after another: the issue's own Guids and type
+  // decide (the system's type and model follow from its system).
+  if (m_lastCategory && m_lastCategory->second->systemInstanceGuid == issue.system &&
+      m_lastCategory->second->actionGuid == issue.action &&
+      m_lastCategory->second->messageGuid == issue.message && m_lastCategory->second->type == issue.type) {
+    return m_lastCategory->second;
+  }
   // The loader guarantees that the system and its type exist.
   ProjectFile::System const* const system = m_project->system(issue.system);
   Guid const systemType = system != nullptr ? system->systemType : Guid{};
   Guid const model = system != nullptr ? system->model : Guid{};
   CategoryKey const key{systemType, issue.action, issue.system, model, issue.message, issue.type};
-  // The issues of one category mostly come one after another.
-  if (m_lastCategory && m_lastCategory->first == key) {
-    return m_lastCategory->second;
-  }
   auto& category = m_categories[key];
   if (!category) {
     category = std::make_shared<Category const>(
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
   m_lastCategory = std::pair(key, category);
-  return category;
+  return m_lastCategory->second;
 }
 
 std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue const& issue) {
   auto instance = std::make_shared<IssueInstance>();
   instance->category = categoryOf(issue);
+  instance->objects.reserve(issue.objects.size());
   for (Guid const& object : issue.objects) {
     instance->objects.push_back({object, std::nullopt});
   }
   instance->text = issue.text;
   instance->guid = issue.guid;
   instance->notificationKind = issue.notificationKind;
+  instance->solvers.reserve(issue.solvers.size());
   for (std::string const& name : issue.solvers) {
     // The model is a stand-in: every solver succeeds on every object.
     instance->solvers.push_back({name, [](log::issue::ObjectIdentifier const&) { return true; }});

@@ -33,7 +33,8 @@ class ProjectIssues {
  private:
   using CategoryKey = std::tuple<Guid, Guid, Guid, Guid, Guid, log::issue::Category::Type>;
 
-  [[nodiscard]] std::shared_ptr<log::issue::Category const> categoryOf(ProjectFile::Issue const& issue);
+  [[nodiscard]] std::shared_ptr<log::issue::Category const> const& categoryOf(
+      ProjectFile::Issue const& issue);
 
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;

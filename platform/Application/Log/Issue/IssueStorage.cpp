@@ -194,7 +194,13 @@ class IndexedIssues {
     if (positionOf(issue.get())) {
       return false;
     }
-    CategoryBucket& category = categoryBucketFor(*issue->category);
+    // Issues of one category mostly come one after another and share its record: the same record
+    // (whose Guids cannot change) finds the same bucket without hashing its five Guids again.
+    if (issue->category != m_lastCategoryRecord) {
+      m_lastCategory = &categoryBucketFor(*issue->category);
+      m_lastCategoryRecord = issue->category;
+    }
+    CategoryBucket& category = *m_lastCategory;
     auto const position = static_cast<std::uint32_t>(m_slots.size());
     Category::Type const type = issue->category->type;
     bool const read = issue->read;
@@ -211,6 +217,14 @@ class IndexedIssues {
     m_totals.add(row, read);
     ++m_live;
     return true;
+  }
+
+  // Room for `count` more issues in the slots and the index by address, so that adding them
+  // reallocates neither.
+  void reserveMore(std::size_t count) {
+    std::size_t const wanted = std::min(m_slots.size() + count, kMaxSlots);
+    m_slots.reserve(wanted);
+    m_positionOf.reserve(wanted, slotHash());
   }
 
   [[nodiscard]] std::optional<std::uint32_t> positionOf(IssueInstance const* issue) const {
@@ -364,6 +378,9 @@ class IndexedIssues {
     m_positionOf.erase(position, utilities::PositionHashIndex::hashOfAddress(issue.get()), slotHash());
     CategoryBucket& category = *slot.category;
     slot.category = nullptr;
+    // The bucket may go below; the next add looks its category up again.
+    m_lastCategory = nullptr;
+    m_lastCategoryRecord.reset();
 
     std::size_t const row = typeRow(slot.type);
     m_totals.subtract(row, slot.read);
@@ -573,6 +590,9 @@ class IndexedIssues {
   std::unordered_map<Guid, Bucket, KeyHash> m_systemInstances;
   std::unordered_map<Guid, Bucket, KeyHash> m_actions;
   std::unordered_map<Guid, Bucket, KeyHash> m_messages;
+  // The category record of the last add and its bucket (null: look it up).
+  std::shared_ptr<Category const> m_lastCategoryRecord;
+  CategoryBucket* m_lastCategory = nullptr;
 };
 
 }  // namespace
@@ -602,6 +622,13 @@ Broadcaster<StorageListenerInterface>& IssueStorage::broadcaster() {
 void IssueStorage::issueAdd(std::shared_ptr<IssueInstance> issue, bool flag) {
   if (m_impl->issues.add(issue)) {
     m_impl->broadcaster.broadcast(&StorageListenerInterface::issueAdded, issue, flag);
+  }
+}
+
+void IssueStorage::issuesAdd(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool flag) {
+  m_impl->issues.reserveMore(issues.size());
+  for (std::shared_ptr<IssueInstance> const& issue : issues) {
+    issueAdd(issue, flag);
   }
 }
 
