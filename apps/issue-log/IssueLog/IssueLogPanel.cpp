@@ -148,7 +148,9 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
   for (auto const& issue : m_fileIssues) {
     m_openedReadStates.emplace_back(issue.guid, issue.read);
   }
-  m_store->issuesAdd(m_issues.take(std::exchange(m_fileIssues, {})));
+  for (auto const& issue : m_issues.take(std::exchange(m_fileIssues, {}))) {
+    m_store->issueAdd(issue);
+  }
   m_panel = std::make_shared<ui::UserControl>(params);
   m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts()));
   m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);

@@ -1,5 +1,10 @@
 #include "IssueLog/ProjectIssues.h"
 
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace qor::issuelog {
@@ -12,10 +17,12 @@ ProjectIssues::ProjectIssues(std::shared_ptr<ProjectIndex const> project) : m_pr
 std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
   // The issues of one category mostly come one after another: the issue's own Guids and type
   // decide (the system's type and model follow from its system).
-  if (m_lastCategory && m_lastCategory->second->systemInstanceGuid == issue.system &&
-      m_lastCategory->second->actionGuid == issue.action &&
-      m_lastCategory->second->messageGuid == issue.message && m_lastCategory->second->type == issue.type) {
-    return m_lastCategory->second;
+  if (m_lastCategory != nullptr) {
+    Category const& last = **m_lastCategory;
+    if (last.systemInstanceGuid == issue.system && last.actionGuid == issue.action &&
+        last.messageGuid == issue.message && last.type == issue.type) {
+      return *m_lastCategory;
+    }
   }
   // The loader guarantees that the system and its type exist.
   ProjectFile::System const* const system = m_project->system(issue.system);
@@ -27,18 +34,22 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
     category = std::make_shared<Category const>(
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
-  m_lastCategory = std::pair(key, category);
-  return m_lastCategory->second;
+  m_lastCategory = &category;
+  return category;
 }
 
-std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue const& issue) {
+namespace {
+
+// The record of `issue` in `category`; `text` becomes its text.
+std::shared_ptr<IssueInstance> recordOf(ProjectFile::Issue const& issue,
+                                        std::shared_ptr<Category const> const& category, std::string text) {
   auto instance = std::make_shared<IssueInstance>();
-  instance->category = categoryOf(issue);
+  instance->category = category;
   instance->objects.reserve(issue.objects.size());
   for (Guid const& object : issue.objects) {
     instance->objects.push_back({object, std::nullopt});
   }
-  instance->text = issue.text;
+  instance->text = std::move(text);
   instance->guid = issue.guid;
   instance->notificationKind = issue.notificationKind;
   instance->solvers.reserve(issue.solvers.size());
@@ -52,20 +63,67 @@ std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue cons
   return instance;
 }
 
+// Below this many issues a thread costs more than it saves.
+constexpr std::size_t kIssuesPerThread = 8192;
+constexpr std::size_t kMaxThreads = 4;
+
+}  // namespace
+
+std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue const& issue) {
+  return recordOf(issue, categoryOf(issue), issue.text);
+}
+
 std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
-  std::vector<std::shared_ptr<IssueInstance>> made;
-  made.reserve(issues.size());
-  m_templates.reserve(m_templates.size() + issues.size());
-  for (auto& issue : issues) {
-    std::string text = std::move(issue.text);
-    issue.text.clear();
-    auto instance = instanceOf(issue);
-    instance->text = std::move(text);
-    // The file's entry goes as soon as its record exists.
-    issue = ProjectFile::Issue{};
-    m_templates.push_back(instance);
-    made.push_back(std::move(instance));
+  // The shared categories first, in file order; then the records, which depend on nothing but
+  // their own entry, made by a few threads on contiguous parts (a million records are mostly
+  // allocations, which the threads' own arenas serve side by side).
+  std::vector<std::shared_ptr<Category const> const*> categories;
+  categories.reserve(issues.size());
+  for (auto const& issue : issues) {
+    categories.push_back(&categoryOf(issue));
   }
+  std::vector<std::shared_ptr<IssueInstance>> made(issues.size());
+  auto makePart = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ProjectFile::Issue& issue = issues[i];
+      made[i] = recordOf(issue, *categories[i], std::move(issue.text));
+      // The file's entry goes as soon as its record exists.
+      issue = ProjectFile::Issue{};
+    }
+  };
+  std::size_t const hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+  std::size_t const parts =
+      std::clamp<std::size_t>(issues.size() / kIssuesPerThread, 1, std::min(kMaxThreads, hardware));
+  std::vector<std::exception_ptr> failures(parts);
+  {
+    std::vector<std::jthread> helpers;
+    std::size_t const perPart = (issues.size() + parts - 1) / parts;
+    for (std::size_t part = 1; part < parts; ++part) {
+      auto const makeThisPart = [&, part] {
+        try {
+          makePart(std::min(issues.size(), part * perPart), std::min(issues.size(), (part + 1) * perPart));
+        } catch (...) {
+          failures[part] = std::current_exception();
+        }
+      };
+      try {
+        helpers.emplace_back(makeThisPart);
+      } catch (std::system_error const&) {
+        makeThisPart();  // no thread to be had: this one does the part
+      }
+    }
+    try {
+      makePart(0, std::min(issues.size(), perPart));
+    } catch (...) {
+      failures[0] = std::current_exception();
+    }
+  }
+  for (std::exception_ptr const& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+  m_templates.insert(m_templates.end(), made.begin(), made.end());
   return made;
 }
 

@@ -39,7 +39,8 @@ class ProjectIssues {
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
-  std::optional<std::pair<CategoryKey, std::shared_ptr<log::issue::Category const>>> m_lastCategory;
+  // The category of the last issue asked about (an entry of m_categories), or null.
+  std::shared_ptr<log::issue::Category const> const* m_lastCategory = nullptr;
 };
 
 }  // namespace qor::issuelog

@@ -120,35 +120,6 @@ TEST(IssueStorageTest, AddIgnoresNullRepeatedAndCategorylessIssues) {
   EXPECT_THAT(sink.messages(), ElementsAre("Issue without category not stored."));
 }
 
-TEST(IssueStorageTest, BulkAddDoesWhatAddsOneByOneDo) {
-  test::CapturingAssertSink sink;
-  auto const error = categoryOf(Type::Error, 1, 2, 3);
-  auto const warning = categoryOf(Type::Warning, 1, 2, 4);
-  // An equal category in a record of its own lands in the same buckets.
-  auto const errorAgain = categoryOf(Type::Error, 1, 2, 3);
-  Issue const e1 = test::issueOf(error, {1}, false, "e1");
-  Issue const e2 = test::issueOf(error, {1}, true, "e2");
-  Issue const w1 = test::issueOf(warning, {1}, false, "w1");
-  Issue const e3 = test::issueOf(errorAgain, {1}, false, "e3");
-  Issue const categoryless = test::issueOf(nullptr, {1}, false, "none");
-  std::vector<Issue> const issues{e1, nullptr, e2, w1, e1, categoryless, e3, w1};
-
-  RecordedStore oneByOne(/*withState*/ true);
-  for (Issue const& issue : issues) {
-    oneByOne.storage->issueAdd(issue, true);
-  }
-  RecordedStore bulk(/*withState*/ true);
-  bulk.storage->issuesAdd(issues, true);
-
-  EXPECT_EQ(bulk.log->take(), oneByOne.log->take());
-  EXPECT_EQ(namesOf(bulk.storage->issuesGet()), "e1,e2,w1,e3");
-  IssueCollectCriteria byMessage;
-  byMessage.messageGuid = guidOf(3);
-  EXPECT_EQ(namesOf(bulk.storage->issuesCollect(byMessage)), "e1,e2,e3");
-  EXPECT_EQ(bulk.storage->unreadIssuesCount(byMessage), 2U);
-  EXPECT_EQ(sink.messages().size(), 2U);
-}
-
 TEST(IssueStorageTest, ACategoryWhoseLastIssueWentIsIndexedAgain) {
   RecordedStore store;
   auto const category = categoryOf(Type::Error, 1, 2, 3);
@@ -156,7 +127,8 @@ TEST(IssueStorageTest, ACategoryWhoseLastIssueWentIsIndexedAgain) {
   store.storage->issuesRemove({e1});
   Issue const e2 = store.add("e2", category);
   store.storage->removeFromCategory(*category);
-  store.storage->issuesAdd({e1, test::issueOf(category, {1}, false, "e3")});
+  store.storage->issueAdd(e1);
+  store.storage->issueAdd(test::issueOf(category, {1}, false, "e3"));
 
   IssueCollectCriteria bySystemInstance;
   bySystemInstance.systemInstanceGuid = guidOf(1);

@@ -219,14 +219,6 @@ class IndexedIssues {
     return true;
   }
 
-  // Room for `count` more issues in the slots and the index by address, so that adding them
-  // reallocates neither.
-  void reserveMore(std::size_t count) {
-    std::size_t const wanted = std::min(m_slots.size() + count, kMaxSlots);
-    m_slots.reserve(wanted);
-    m_positionOf.reserve(wanted, slotHash());
-  }
-
   [[nodiscard]] std::optional<std::uint32_t> positionOf(IssueInstance const* issue) const {
     return m_positionOf.find(
         utilities::PositionHashIndex::hashOfAddress(issue),
@@ -622,13 +614,6 @@ Broadcaster<StorageListenerInterface>& IssueStorage::broadcaster() {
 void IssueStorage::issueAdd(std::shared_ptr<IssueInstance> issue, bool flag) {
   if (m_impl->issues.add(issue)) {
     m_impl->broadcaster.broadcast(&StorageListenerInterface::issueAdded, issue, flag);
-  }
-}
-
-void IssueStorage::issuesAdd(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool flag) {
-  m_impl->issues.reserveMore(issues.size());
-  for (std::shared_ptr<IssueInstance> const& issue : issues) {
-    issueAdd(issue, flag);
   }
 }
 

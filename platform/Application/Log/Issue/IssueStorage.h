@@ -55,9 +55,6 @@ class IssueStorage : public StorageInterface {
   // Appends `issue` and broadcasts issueAdded(issue, flag). Ignored without a broadcast when null
   // or already stored; an issue without category is reported and ignored.
   void issueAdd(std::shared_ptr<IssueInstance> issue, bool flag = false);
-  // issueAdd of each of `issues` in order (the same broadcasts), with room made for all of them
-  // first: the bulk intake of a project.
-  void issuesAdd(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool flag = false);
   // Removes those of `issues` the store holds (nulls, strangers and repeats are skipped);
   // broadcasts issuesRemoved with them in store order, not at all when none was held.
   void issuesRemove(std::vector<std::shared_ptr<IssueInstance>> const& issues);
