@@ -1,10 +1,6 @@
 #include "IssueLog/ProjectIssues.h"
 
-#include <algorithm>
-#include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace qor::issuelog {
@@ -63,10 +59,6 @@ std::shared_ptr<IssueInstance> recordOf(ProjectFile::Issue const& issue,
   return instance;
 }
 
-// Below this many issues a thread costs more than it saves.
-constexpr std::size_t kIssuesPerThread = 8192;
-constexpr std::size_t kMaxThreads = 4;
-
 }  // namespace
 
 std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue const& issue) {
@@ -74,56 +66,16 @@ std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue cons
 }
 
 std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
-  // The shared categories first, in file order; then the records, which depend on nothing but
-  // their own entry, made by a few threads on contiguous parts (a million records are mostly
-  // allocations, which the threads' own arenas serve side by side).
-  std::vector<std::shared_ptr<Category const> const*> categories;
-  categories.reserve(issues.size());
-  for (auto const& issue : issues) {
-    categories.push_back(&categoryOf(issue));
+  std::vector<std::shared_ptr<IssueInstance>> made;
+  made.reserve(issues.size());
+  m_templates.reserve(m_templates.size() + issues.size());
+  for (auto& issue : issues) {
+    std::shared_ptr<Category const> const& category = categoryOf(issue);
+    made.push_back(recordOf(issue, category, std::move(issue.text)));
+    // The file's entry goes as soon as its record exists.
+    issue = ProjectFile::Issue{};
+    m_templates.push_back(made.back());
   }
-  std::vector<std::shared_ptr<IssueInstance>> made(issues.size());
-  auto makePart = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      ProjectFile::Issue& issue = issues[i];
-      made[i] = recordOf(issue, *categories[i], std::move(issue.text));
-      // The file's entry goes as soon as its record exists.
-      issue = ProjectFile::Issue{};
-    }
-  };
-  std::size_t const hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-  std::size_t const parts =
-      std::clamp<std::size_t>(issues.size() / kIssuesPerThread, 1, std::min(kMaxThreads, hardware));
-  std::vector<std::exception_ptr> failures(parts);
-  {
-    std::vector<std::jthread> helpers;
-    std::size_t const perPart = (issues.size() + parts - 1) / parts;
-    for (std::size_t part = 1; part < parts; ++part) {
-      auto const makeThisPart = [&, part] {
-        try {
-          makePart(std::min(issues.size(), part * perPart), std::min(issues.size(), (part + 1) * perPart));
-        } catch (...) {
-          failures[part] = std::current_exception();
-        }
-      };
-      try {
-        helpers.emplace_back(makeThisPart);
-      } catch (std::system_error const&) {
-        makeThisPart();  // no thread to be had: this one does the part
-      }
-    }
-    try {
-      makePart(0, std::min(issues.size(), perPart));
-    } catch (...) {
-      failures[0] = std::current_exception();
-    }
-  }
-  for (std::exception_ptr const& failure : failures) {
-    if (failure) {
-      std::rethrow_exception(failure);
-    }
-  }
-  m_templates.insert(m_templates.end(), made.begin(), made.end());
   return made;
 }
 

@@ -18,7 +18,7 @@ namespace {
 using log::issue::Category;
 using log::issue::IssueInstance;
 
-// A project big enough that take() makes its records on several threads.
+// A generated project: many categories, objects and solvers.
 ProjectFile generatedProject(std::size_t issues) {
   std::filesystem::path const path =
       std::filesystem::temp_directory_path() / ("qor-project-issues-" + std::to_string(::getpid()) + ".json");
@@ -52,7 +52,7 @@ std::string describe(IssueInstance const& issue) {
 }
 
 TEST(ProjectIssuesTest, TakenRecordsAreTheRecordsMadeOneByOne) {
-  ProjectFile file = generatedProject(20000);
+  ProjectFile file = generatedProject(2000);
   std::vector<ProjectFile::Issue> issues = std::exchange(file.issues, {});
   auto const project = std::make_shared<ProjectIndex const>(std::move(file));
   ProjectIssues oneByOne(project);
