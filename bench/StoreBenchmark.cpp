@@ -79,7 +79,8 @@ Measured inChild(Work work) {
   return measured;
 }
 
-// The window opened on `opened`, shown offscreen and painted once.
+// The window opened on `opened`, shown offscreen and painted once; answers the time up to the
+// painted image, without closing the window and the store afterwards.
 double openWindowAndPaint(ProjectOpener::Opened opened) {
   Clock::time_point const start = Clock::now();
   IssueLogWindow window(std::move(opened.file));
@@ -166,8 +167,7 @@ int main(int argc, char** argv) {
       ProjectOpener::Opened opened = ProjectOpener::open(file);
       Measured measured;
       measured.partMs = msSince(start);
-      openWindowAndPaint(std::move(opened));
-      measured.ms = msSince(start);
+      measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
       return measured;
     });
     auto const storeBytes = std::filesystem::file_size(ProjectOpener::storePathOf(file));
@@ -178,8 +178,7 @@ int main(int argc, char** argv) {
       ProjectOpener::Opened opened = ProjectOpener::open(file);
       Measured measured;
       measured.partMs = msSince(start);
-      openWindowAndPaint(std::move(opened));
-      measured.ms = msSince(start);
+      measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
       return measured;
     });
     // One read mark and the idle step that commits it, the median of 101 (headless panel).

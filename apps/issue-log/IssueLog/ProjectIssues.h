@@ -33,12 +33,14 @@ class ProjectIssues {
  private:
   using CategoryKey = std::tuple<Guid, Guid, Guid, Guid, Guid, log::issue::Category::Type>;
 
-  [[nodiscard]] std::shared_ptr<log::issue::Category const> categoryOf(ProjectFile::Issue const& issue);
+  [[nodiscard]] std::shared_ptr<log::issue::Category const> const& categoryOf(
+      ProjectFile::Issue const& issue);
 
   std::shared_ptr<ProjectIndex const> m_project;
   std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
-  std::optional<std::pair<CategoryKey, std::shared_ptr<log::issue::Category const>>> m_lastCategory;
+  // The category of the last issue asked about (an entry of m_categories), or null.
+  std::shared_ptr<log::issue::Category const> const* m_lastCategory = nullptr;
 };
 
 }  // namespace qor::issuelog

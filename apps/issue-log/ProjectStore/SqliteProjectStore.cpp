@@ -268,6 +268,8 @@ void SqliteProjectStore::checkOpened(Access access) {
   }
   database.execute("PRAGMA synchronous = NORMAL");
   migrate();
+  // An arrival committed before anything is read must find the categories already stored.
+  loadCategories();
   // A first write takes the exclusive lock, which the connection then keeps: a second program on
   // the project is refused at its start, not at its first change.
   database.execute("BEGIN IMMEDIATE; UPDATE meta SET value = value WHERE key = 'schema_version'; COMMIT");
@@ -445,8 +447,9 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       insert.run();
     }
   }
+  SqliteStatement& insertIssueRow = insertIssueStatement();
   for (auto const& issue : file.issues) {
-    insertIssue(issue);
+    insertIssue(insertIssueRow, issue);
   }
   database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
   if (file.collisionDetection) {
@@ -496,11 +499,14 @@ std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
   return id;
 }
 
-void SqliteProjectStore::insertIssue(ProjectFile::Issue const& issue) {
-  std::int64_t const category = categoryId(issue);
-  SqliteStatement& insert = m_database->prepared(
+SqliteStatement& SqliteProjectStore::insertIssueStatement() {
+  return m_database->prepared(
       "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
       " solvers_without_active_model, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+void SqliteProjectStore::insertIssue(SqliteStatement& insert, ProjectFile::Issue const& issue) {
+  std::int64_t const category = categoryId(issue);
   // Bound without copies: everything lives until run() below.
   GuidBytes const guid = bytesOf(issue.guid);
   m_objectBytes.clear();
@@ -769,8 +775,11 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
         remember.run();
       }
     }
-    for (auto const& issue : changes.addedIssues) {
-      insertIssue(issue);
+    if (!changes.addedIssues.empty()) {
+      SqliteStatement& insert = insertIssueStatement();
+      for (auto const& issue : changes.addedIssues) {
+        insertIssue(insert, issue);
+      }
     }
     if (!changes.issueReadStates.empty()) {
       SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE guid = ?");

@@ -60,7 +60,9 @@ class SqliteProjectStore : public ProjectStore {
   void checkOpened(Access access);
   void migrate();
   void insertAll(ProjectFile const& file, SourceStamp const& stamp);
-  void insertIssue(ProjectFile::Issue const& issue);
+  // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
+  sqlite::SqliteStatement& insertIssueStatement();
+  void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);
   std::int64_t categoryId(ProjectFile::Issue const& issue);
   void loadCategories();
   void reloadCategoriesQuietly() noexcept;

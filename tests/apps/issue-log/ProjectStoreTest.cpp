@@ -215,6 +215,28 @@ TEST_F(ProjectStoreTest, ExportWritesTheLogWithItsReadStatesAndReadsBackTheSame)
   }
 }
 
+// An arrival goes into a store that was just imported, read back or merged at the very idle step
+// it arrives in: every open knows the store's categories, so none is written twice.
+TEST_F(ProjectStoreTest, ArrivalsAreCommittedAtTheirIdleStepAfterEveryKindOfOpen) {
+  for (char const* const open : {"import", "read", "merge"}) {
+    SCOPED_TRACE(open);
+    if (std::string_view(open) == "merge") {
+      rewriteProject(SmallProject::kIssue3, "22222222-0000-4000-8000-000000000005");
+    }
+    ProjectOpener::Opened opened = ProjectOpener::open(project());
+    std::vector<std::string> faults;
+    {
+      HeadlessIssueLog log(opened.file);
+      log.panel().recordTo(opened.store, opened.newIssues, opened.notKept,
+                           [&faults](std::string const& fault) { faults.push_back(fault); });
+      ASSERT_EQ(log.panel().arrive(2), 2U);
+      log.panel().idle();
+      EXPECT_THAT(log.panel().status().text(), ::testing::Not(HasSubstr("could not be saved")));
+    }
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+  }
+}
+
 TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
   ProjectOpener::Opened opened = ProjectOpener::open(project());
   auto* const sqliteStore = dynamic_cast<SqliteProjectStore*>(opened.store.get());

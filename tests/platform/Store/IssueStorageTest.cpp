@@ -120,6 +120,24 @@ TEST(IssueStorageTest, AddIgnoresNullRepeatedAndCategorylessIssues) {
   EXPECT_THAT(sink.messages(), ElementsAre("Issue without category not stored."));
 }
 
+TEST(IssueStorageTest, ACategoryWhoseLastIssueWentIsIndexedAgain) {
+  RecordedStore store;
+  auto const category = categoryOf(Type::Error, 1, 2, 3);
+  Issue const e1 = store.add("e1", category);
+  store.storage->issuesRemove({e1});
+  Issue const e2 = store.add("e2", category);
+  store.storage->removeFromCategory(*category);
+  store.storage->issueAdd(e1);
+  store.storage->issueAdd(test::issueOf(category, {1}, false, "e3"));
+
+  IssueCollectCriteria bySystemInstance;
+  bySystemInstance.systemInstanceGuid = guidOf(1);
+  EXPECT_EQ(namesOf(store.storage->issuesCollect(bySystemInstance)), "e1,e3");
+  EXPECT_EQ(store.storage->unreadIssuesCount(bySystemInstance), 2U);
+  store.storage->removeFromCategory(*category);
+  EXPECT_EQ(store.storage->size(), 0U);
+}
+
 TEST(IssueStorageTest, RemoveBroadcastsTheHeldIssuesOnceInStoreOrder) {
   RecordedStore store(/*withState*/ true);
   auto const category = categoryOf(Type::Error, 1, 2, 3);

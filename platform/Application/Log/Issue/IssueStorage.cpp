@@ -194,7 +194,13 @@ class IndexedIssues {
     if (positionOf(issue.get())) {
       return false;
     }
-    CategoryBucket& category = categoryBucketFor(*issue->category);
+    // Issues of one category mostly come one after another and share its record: the same record
+    // (whose Guids cannot change) finds the same bucket without hashing its five Guids again.
+    if (issue->category != m_lastCategoryRecord) {
+      m_lastCategory = &categoryBucketFor(*issue->category);
+      m_lastCategoryRecord = issue->category;
+    }
+    CategoryBucket& category = *m_lastCategory;
     auto const position = static_cast<std::uint32_t>(m_slots.size());
     Category::Type const type = issue->category->type;
     bool const read = issue->read;
@@ -364,6 +370,9 @@ class IndexedIssues {
     m_positionOf.erase(position, utilities::PositionHashIndex::hashOfAddress(issue.get()), slotHash());
     CategoryBucket& category = *slot.category;
     slot.category = nullptr;
+    // The bucket may go below; the next add looks its category up again.
+    m_lastCategory = nullptr;
+    m_lastCategoryRecord.reset();
 
     std::size_t const row = typeRow(slot.type);
     m_totals.subtract(row, slot.read);
@@ -573,6 +582,9 @@ class IndexedIssues {
   std::unordered_map<Guid, Bucket, KeyHash> m_systemInstances;
   std::unordered_map<Guid, Bucket, KeyHash> m_actions;
   std::unordered_map<Guid, Bucket, KeyHash> m_messages;
+  // The category record of the last add and its bucket (null: look it up).
+  std::shared_ptr<Category const> m_lastCategoryRecord;
+  CategoryBucket* m_lastCategory = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "Generator/ProjectGenerator.h"
+#include "IssueLog/ProjectIssues.h"
+#include "ProjectFile/ProjectFileLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qor::issuelog {
+namespace {
+
+using log::issue::Category;
+using log::issue::IssueInstance;
+
+// A generated project: many categories, objects and solvers.
+ProjectFile generatedProject(std::size_t issues) {
+  std::filesystem::path const path =
+      std::filesystem::temp_directory_path() / ("qor-project-issues-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream out(path, std::ios::binary);
+    GeneratorOptions options;
+    options.issues = issues;
+    options.seed = 7;
+    writeGeneratedProject(out, options);
+  }
+  ProjectFile file = loadProjectFile(path);
+  std::filesystem::remove(path);
+  return file;
+}
+
+std::string describe(IssueInstance const& issue) {
+  std::string text = issue.guid.toString() + " " + issue.category->systemTypeGuid.toString() + " " +
+                     issue.category->actionGuid.toString() + " " +
+                     issue.category->systemInstanceGuid.toString() + " " +
+                     issue.category->modelGuid.toString() + " " + issue.category->messageGuid.toString() +
+                     " " + std::to_string(static_cast<int>(issue.category->type)) + " [";
+  for (auto const& object : issue.objects) {
+    text += object.objectGuid.toString() + (object.furtherGuid ? "+further" : "") + " ";
+  }
+  text += "] " + issue.text + " " + std::to_string(issue.notificationKind) + " [";
+  for (auto const& solver : issue.solvers) {
+    text += solver.name + (solver.solve && solver.solve(log::issue::ObjectIdentifier{}) ? "+" : "-") + " ";
+  }
+  return text + "] " + std::to_string(issue.solversOfferedWithoutActiveModel) + std::to_string(issue.read) +
+         " " + std::to_string(issue.timeStamp.value());
+}
+
+TEST(ProjectIssuesTest, TakenRecordsAreTheRecordsMadeOneByOne) {
+  ProjectFile file = generatedProject(2000);
+  std::vector<ProjectFile::Issue> issues = std::exchange(file.issues, {});
+  auto const project = std::make_shared<ProjectIndex const>(std::move(file));
+  ProjectIssues oneByOne(project);
+  std::vector<std::shared_ptr<IssueInstance>> expected;
+  for (auto const& issue : issues) {
+    expected.push_back(oneByOne.instanceOf(issue));
+  }
+
+  ProjectIssues taking(project);
+  std::vector<std::shared_ptr<IssueInstance>> const taken = taking.take(std::move(issues));
+
+  ASSERT_EQ(taken.size(), expected.size());
+  ASSERT_EQ(taking.templateCount(), expected.size());
+  // Records of one category share one Category, as those made one by one do.
+  std::map<Category const*, Category const*> sharedAs;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    ASSERT_EQ(describe(*taken[i]), describe(*expected[i])) << "issue " << i;
+    auto const [known, added] = sharedAs.emplace(expected[i]->category.get(), taken[i]->category.get());
+    ASSERT_EQ(known->second, taken[i]->category.get()) << "issue " << i;
+    EXPECT_EQ(taking.templateAt(i).guid, taken[i]->guid);
+  }
+  EXPECT_GT(sharedAs.size(), 1U);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
