@@ -1,17 +1,17 @@
 // Runs the built qor-issue-log as a user would and looks at its output, files and exit code.
 
+#include "ProgramRun.h"
 #include "SmallProject.h"
+#include "TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,34 +19,20 @@
 namespace qor::issuelog {
 namespace {
 
+using test::contentOf;
+using test::ProgramRun;
 using test::SmallProject;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string contentOf(std::filesystem::path const& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 class CommandLineSmokeTest : public ::testing::Test {
  protected:
   CommandLineSmokeTest() {
-    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("qor-issue-log-cli-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::create_directories(m_folder);
     std::ofstream(project(), std::ios::binary) << SmallProject::json();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  ~CommandLineSmokeTest() override { std::filesystem::remove_all(m_folder); }
 
   [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
   [[nodiscard]] std::filesystem::path file(char const* name) const { return m_folder / name; }
@@ -60,21 +46,11 @@ class CommandLineSmokeTest : public ::testing::Test {
 
   // A shell command line of the test's own, its output captured.
   ProgramRun runCommand(std::string const& command, std::string const& stdoutTo = "") const {
-    std::filesystem::path const out = m_folder / "stdout.txt";
-    std::filesystem::path const err = m_folder / "stderr.txt";
-    std::string const line =
-        command + " >'" + (stdoutTo.empty() ? out.string() : stdoutTo) + "' 2>'" + err.string() + "'";
-    std::filesystem::remove(out);
-    int const status = std::system(line.c_str());
-    ProgramRun result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = contentOf(out);
-    result.err = contentOf(err);
-    return result;
+    return test::runShell(command, m_folder / "stdout.txt", m_folder / "stderr.txt", stdoutTo);
   }
 
  private:
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-issue-log-cli"};
 };
 
 TEST_F(CommandLineSmokeTest, TextPrintsEveryPartOfThePanel) {

@@ -1,8 +1,8 @@
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/SelectedRowsText.h"
+#include "NodeSearch.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/BaseNode.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
@@ -13,25 +13,11 @@
 namespace qor::issuelog {
 namespace {
 
+using test::findByText;
 using test::SmallProject;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using MessageNodes = log::issue::ui::ListControlMessageNodes;
-
-node::NodeInterface* findByText(node::NodeParentInterface const& parent, std::string const& text) {
-  for (node::NodeInterface* const child : parent.childNodesGet()) {
-    auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
-    if (base != nullptr && base->m_text == text) {
-      return child;
-    }
-    if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
-      if (node::NodeInterface* const found = findByText(*inner, text)) {
-        return found;
-      }
-    }
-  }
-  return nullptr;
-}
 
 class IssueLogPanelTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "Qor/Postgres/PgConnection.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "SmallProject.h"
+#include "TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,14 +68,6 @@ constexpr char const* kNew2 = "33333333-0000-4000-8000-000000000002";
 
 class PostgresProjectStoreTest : public ::testing::Test {
  protected:
-  PostgresProjectStoreTest() {
-    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder =
-        std::filesystem::temp_directory_path() / ("qor-pg-store-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::create_directories(m_folder);
-  }
-  ~PostgresProjectStoreTest() override { std::filesystem::remove_all(m_folder); }
-
   std::unique_ptr<PostgresProjectStore> open(std::string const& person, std::string const& conninfo) {
     return PostgresProjectStore::open({conninfo, person, m_folder / (person + ".outbox")});
   }
@@ -110,7 +103,7 @@ class PostgresProjectStoreTest : public ::testing::Test {
     });
   }
 
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-pg-store"};
   qor::test::PgTestDatabase m_database;
 };
 

@@ -1,13 +1,14 @@
+#include "ProgramRun.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "SmallProject.h"
+#include "TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,15 +20,12 @@
 namespace qor::issuelog {
 namespace {
 
+using test::contentOf;
+using test::ProgramRun;
 using test::SmallProject;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::string contentOf(std::filesystem::path const& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(std::filesystem::path const& path, std::string const& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
@@ -41,54 +39,26 @@ void runSql(std::filesystem::path const& path, char const* sql) {
   sqlite3_close(connection);
 }
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
 class ProjectStoreFaultTest : public ::testing::Test {
  protected:
-  ProjectStoreFaultTest() {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    m_folder = std::filesystem::temp_directory_path() /
-               ("qor-store-fault-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
-    writeFile(project(), SmallProject::json());
-  }
-  ~ProjectStoreFaultTest() override {
-    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(m_folder);
-  }
+  ProjectStoreFaultTest() { writeFile(project(), SmallProject::json()); }
 
   [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
   [[nodiscard]] std::filesystem::path store() const { return m_folder / "small.json.qorlog"; }
-  [[nodiscard]] std::filesystem::path folder() const { return m_folder; }
+  [[nodiscard]] std::filesystem::path folder() const { return m_folder.path(); }
 
   // A sound store of the project, closed.
   void importProject() { (void)ProjectOpener::open(project()); }
 
+  // The outputs go next to the folder, not into it: some tests take away its write permission.
   ProgramRun run(std::string const& arguments, std::string const& prefix = "") const {
-    std::filesystem::path const out =
-        std::filesystem::temp_directory_path() / (m_folder.filename().string() + ".out");
-    std::filesystem::path const err =
-        std::filesystem::temp_directory_path() / (m_folder.filename().string() + ".err");
-    std::string const command = prefix + "'" + QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    int const status = std::system(command.c_str());
-    ProgramRun result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = contentOf(out);
-    result.err = contentOf(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
+    std::filesystem::path const beside = std::filesystem::temp_directory_path() / folder().filename();
+    return test::runShell(prefix + "'" + QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments,
+                          beside.string() + ".out", beside.string() + ".err");
   }
 
  private:
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-store-fault"};
 };
 
 struct BadStore {

@@ -1,10 +1,12 @@
 #include "IssueLog/HeadlessIssueLog.h"
+#include "NodeSearch.h"
+#include "ProgramRun.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/BaseNode.h"
+#include "TestFolder.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 namespace qor::issuelog {
 namespace {
 
+using test::contentOf;
+using test::findByText;
 using test::SmallProject;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -41,37 +45,9 @@ std::vector<std::string> shown(ProjectFile const& file) {
   return lines;
 }
 
-std::string contentOf(std::filesystem::path const& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-node::NodeInterface* findByText(node::NodeParentInterface const& parent, std::string const& text) {
-  for (node::NodeInterface* const child : parent.childNodesGet()) {
-    auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
-    if (base != nullptr && base->m_text == text) {
-      return child;
-    }
-    if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
-      if (node::NodeInterface* const found = findByText(*inner, text)) {
-        return found;
-      }
-    }
-  }
-  return nullptr;
-}
-
 class ProjectStoreTest : public ::testing::Test {
  protected:
-  ProjectStoreTest() {
-    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("qor-project-store-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
-    std::ofstream(project(), std::ios::binary) << SmallProject::json();
-  }
-  ~ProjectStoreTest() override { std::filesystem::remove_all(m_folder); }
+  ProjectStoreTest() { std::ofstream(project(), std::ios::binary) << SmallProject::json(); }
 
   [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
   [[nodiscard]] std::filesystem::path store() const { return m_folder / "small.json.qorlog"; }
@@ -107,7 +83,7 @@ class ProjectStoreTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-project-store"};
 };
 
 TEST_F(ProjectStoreTest, TheFirstOpenImportsAndLaterOpensReadTheStoreNotTheFile) {

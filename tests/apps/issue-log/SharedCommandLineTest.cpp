@@ -1,60 +1,39 @@
 // Two runs of the built qor-issue-log, as two people on two machines, on one project on the
 // suite's PostgreSQL server.
 
+#include "ProgramRun.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "SmallProject.h"
+#include "TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace qor::issuelog {
 namespace {
 
+using test::contentOf;
+using test::ProgramRun;
 using test::SmallProject;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string contentOf(std::filesystem::path const& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 class SharedCommandLineTest : public ::testing::Test {
  protected:
   SharedCommandLineTest() {
-    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder =
-        std::filesystem::temp_directory_path() / ("qor-pg-cli-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder / "small.json", std::ios::binary) << SmallProject::json();
   }
-  ~SharedCommandLineTest() override { std::filesystem::remove_all(m_folder); }
 
   // Arguments are the test's own; the URI goes in single quotes (it has none inside).
   ProgramRun run(std::string const& arguments) const {
-    std::filesystem::path const out = m_folder / "stdout.txt";
-    std::filesystem::path const err = m_folder / "stderr.txt";
-    std::string const command = "XDG_STATE_HOME='" + m_folder.string() + "' QT_QPA_PLATFORM=offscreen '" +
-                                QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
-    int const status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentOf(out), contentOf(err)};
+    return test::runShell("XDG_STATE_HOME='" + m_folder.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
+                              QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments,
+                          m_folder / "stdout.txt", m_folder / "stderr.txt");
   }
   [[nodiscard]] std::string store() const { return "--store '" + m_database.uri() + "'"; }
   [[nodiscard]] std::string path(char const* name) const { return "'" + (m_folder / name).string() + "'"; }
@@ -68,7 +47,7 @@ class SharedCommandLineTest : public ::testing::Test {
            text.compare(text.find(':', read) + 1, 4, "true") == 0;
   }
 
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-pg-cli"};
   qor::test::PgTestDatabase m_database;
 };
 

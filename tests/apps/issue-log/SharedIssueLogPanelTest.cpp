@@ -9,6 +9,7 @@
 #include "Qor/Postgres/PgConnection.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "SmallProject.h"
+#include "TestFolder.h"
 #include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
@@ -36,10 +37,6 @@ class SharedIssueLogPanelTest : public ::testing::Test {
  protected:
   SharedIssueLogPanelTest() : SharedIssueLogPanelTest(qor::test::PgTestServer::suite()) {}
   explicit SharedIssueLogPanelTest(qor::test::PgTestServer& server) : m_database(server) {
-    std::string const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_folder =
-        std::filesystem::temp_directory_path() / ("qor-pg-panel-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::create_directories(m_folder);
     m_anna = open("anna");
     m_anna->replace(parseProjectFile(SmallProject::json(), "small.json"), {});
     m_log = std::make_unique<HeadlessIssueLog>(m_anna->load());
@@ -48,10 +45,7 @@ class SharedIssueLogPanelTest : public ::testing::Test {
     m_bob = open("bob");
     (void)m_bob->load();
   }
-  ~SharedIssueLogPanelTest() override {
-    m_log.reset();
-    std::filesystem::remove_all(m_folder);
-  }
+  ~SharedIssueLogPanelTest() override { m_log.reset(); }
 
   std::shared_ptr<PostgresProjectStore> open(std::string const& person) {
     return PostgresProjectStore::open({m_database.conninfo(), person, m_folder / (person + ".outbox")});
@@ -81,7 +75,7 @@ class SharedIssueLogPanelTest : public ::testing::Test {
   }
 
   qor::test::PgTestDatabase m_database;
-  std::filesystem::path m_folder;
+  test::TestFolder m_folder{"qor-pg-panel"};
   std::shared_ptr<PostgresProjectStore> m_anna;
   std::shared_ptr<PostgresProjectStore> m_bob;
   std::unique_ptr<HeadlessIssueLog> m_log;
