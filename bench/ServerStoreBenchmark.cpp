@@ -11,10 +11,10 @@
 //   qor_bench_server OUT.json [SIZES] [ARRIVALS]   SIZES: comma-separated issue counts
 
 #include "Application/Log/Issue/StorageListenerInterface.h"
-#include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
+#include "Qor/Bench/StoreBenchSupport.h"
 #include "Qor/Postgres/PgConnection.h"
 #include "Qor/Postgres/PgCopyIn.h"
 
@@ -29,34 +29,20 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = qor::bench::StoreBenchClock;
+using qor::bench::msSince;
 using qor::issuelog::PostgresProjectStore;
 using qor::issuelog::ProjectFile;
 using qor::postgres::PgConnection;
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-std::vector<std::size_t> sizesOf(std::string const& text) {
-  std::vector<std::size_t> sizes;
-  std::stringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ',')) {
-    sizes.push_back(std::stoul(item));
-  }
-  return sizes;
 }
 
 std::map<std::string, std::string> serviceOf(std::filesystem::path const& file) {
@@ -280,7 +266,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: qor_bench_server OUT.json [SIZES] [ARRIVALS]\n";
     return 2;
   }
-  std::vector<std::size_t> const sizes = sizesOf(argc > 2 ? argv[2] : "10000,1000000");
+  std::vector<std::size_t> const sizes = qor::bench::sizesOf(argc > 2 ? argv[2] : "10000,1000000");
   std::size_t const arrivals = argc > 3 ? std::stoul(argv[3]) : 300;
   std::filesystem::path const folder =
       std::filesystem::temp_directory_path() / ("qor-bench-server-" + std::to_string(::getpid()));
@@ -290,13 +276,7 @@ int main(int argc, char** argv) {
     BenchServer server(folder / "server-state");
     for (std::size_t const issues : sizes) {
       std::filesystem::path const path = folder / ("project-" + std::to_string(issues) + ".json");
-      {
-        std::ofstream out(path, std::ios::binary);
-        qor::issuelog::GeneratorOptions options;
-        options.issues = issues;
-        options.seed = 19;
-        qor::issuelog::writeGeneratedProject(out, options);
-      }
+      qor::bench::writeGeneratedProjectFile(path, issues, 19);
       ProjectFile const file = qor::issuelog::loadProjectFile(path);
       std::filesystem::remove(path);
       std::string const database = "bench_" + std::to_string(issues);

@@ -6,10 +6,10 @@
 //
 //   qor_bench_store OUT.json [SIZES]     SIZES: comma-separated issue counts
 
-#include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectOpener.h"
+#include "Qor/Bench/StoreBenchSupport.h"
 #include "Window/IssueLogWindow.h"
 
 #include <sys/resource.h>
@@ -26,20 +26,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = qor::bench::StoreBenchClock;
+using qor::bench::msSince;
 using qor::issuelog::HeadlessIssueLog;
 using qor::issuelog::IssueLogWindow;
 using qor::issuelog::ProjectOpener;
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // What one child process measured.
 struct Measured {
@@ -105,14 +101,16 @@ QApplication& application() {
   return app;
 }
 
-std::vector<std::size_t> sizesOf(std::string const& text) {
-  std::vector<std::size_t> sizes;
-  std::stringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ',')) {
-    sizes.push_back(std::stoul(item));
-  }
-  return sizes;
+// The project opened and its window painted once; the part is the open alone (an import on the
+// first open, reading the store on a later one).
+Measured openedAndPainted(std::filesystem::path const& file) {
+  application();
+  Clock::time_point const start = Clock::now();
+  ProjectOpener::Opened opened = ProjectOpener::open(file);
+  Measured measured;
+  measured.partMs = msSince(start);
+  measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
+  return measured;
 }
 
 }  // namespace
@@ -122,7 +120,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: qor_bench_store OUT.json [SIZES]\n";
     return 2;
   }
-  std::vector<std::size_t> const sizes = sizesOf(argc > 2 ? argv[2] : "10000,100000,1000000");
+  std::vector<std::size_t> const sizes = qor::bench::sizesOf(argc > 2 ? argv[2] : "10000,100000,1000000");
   std::filesystem::path const folder =
       std::filesystem::temp_directory_path() / ("qor-bench-store-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -130,13 +128,7 @@ int main(int argc, char** argv) {
 
   for (std::size_t const issues : sizes) {
     std::filesystem::path const file = folder / ("project-" + std::to_string(issues) + ".json");
-    {
-      std::ofstream out(file, std::ios::binary);
-      qor::issuelog::GeneratorOptions options;
-      options.issues = issues;
-      options.seed = 15;
-      qor::issuelog::writeGeneratedProject(out, options);
-    }
+    qor::bench::writeGeneratedProjectFile(file, issues, 15);
     auto const fileBytes = std::filesystem::file_size(file);
     std::cout << "store bench: " << issues << " issues, " << fileBytes / 1e6 << " MB" << std::endl;
 
@@ -161,26 +153,10 @@ int main(int argc, char** argv) {
     });
     // The first open: parse, import into the store, the window's first paint. The part is the
     // open (parse and import) alone.
-    Measured const first = inChild([&] {
-      application();
-      Clock::time_point const start = Clock::now();
-      ProjectOpener::Opened opened = ProjectOpener::open(file);
-      Measured measured;
-      measured.partMs = msSince(start);
-      measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
-      return measured;
-    });
+    Measured const first = inChild([&] { return openedAndPainted(file); });
     auto const storeBytes = std::filesystem::file_size(ProjectOpener::storePathOf(file));
     // A later open: the store read back, the window's first paint. The part is reading the store.
-    Measured const later = inChild([&] {
-      application();
-      Clock::time_point const start = Clock::now();
-      ProjectOpener::Opened opened = ProjectOpener::open(file);
-      Measured measured;
-      measured.partMs = msSince(start);
-      measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
-      return measured;
-    });
+    Measured const later = inChild([&] { return openedAndPainted(file); });
     // One read mark and the idle step that commits it, the median of 101 (headless panel).
     Measured const mark = inChild([&] {
       ProjectOpener::Opened opened = ProjectOpener::open(file);
