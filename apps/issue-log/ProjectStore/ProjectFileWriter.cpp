@@ -53,6 +53,16 @@ class Output {
 
   void guid(Guid const& value) { *this << '"' << value.toString() << '"'; }
 
+  // `, "name": ` and the value, for the fields after an entry's first.
+  void textField(std::string_view name, std::string_view text) {
+    *this << ", \"" << name << "\": ";
+    quoted(text);
+  }
+  void guidField(std::string_view name, Guid const& value) {
+    *this << ", \"" << name << "\": ";
+    guid(value);
+  }
+
   void flush() {
     std::size_t at = 0;
     while (at < m_buffer.size() && m_error == 0) {
@@ -123,59 +133,40 @@ void writeProject(Output& out, ProjectFile const& file) {
     }
     out << (entries.empty() ? "]" : "\n  ]");
   };
-  section("models", file.models, [&out](ProjectFile::Model const& model) {
-    out << ", \"name\": ";
-    out.quoted(model.name);
-  });
+  section("models", file.models,
+          [&out](ProjectFile::Model const& model) { out.textField("name", model.name); });
   section("systemTypes", file.systemTypes, [&out](ProjectFile::SystemType const& type) {
-    out << ", \"name\": ";
-    out.quoted(type.name);
-    out << ", \"icon\": ";
-    out.quoted(type.icon);
+    out.textField("name", type.name);
+    out.textField("icon", type.icon);
   });
   section("systems", file.systems, [&out](ProjectFile::System const& system) {
-    out << ", \"name\": ";
-    out.quoted(system.name);
-    out << ", \"systemType\": ";
-    out.guid(system.systemType);
-    out << ", \"model\": ";
-    out.guid(system.model);
+    out.textField("name", system.name);
+    out.guidField("systemType", system.systemType);
+    out.guidField("model", system.model);
   });
-  section("actions", file.actions, [&out](ProjectFile::Action const& action) {
-    out << ", \"name\": ";
-    out.quoted(action.name);
-  });
-  section("messages", file.messages, [&out](ProjectFile::Message const& message) {
-    out << ", \"text\": ";
-    out.quoted(message.text);
-  });
+  section("actions", file.actions,
+          [&out](ProjectFile::Action const& action) { out.textField("name", action.name); });
+  section("messages", file.messages,
+          [&out](ProjectFile::Message const& message) { out.textField("text", message.text); });
   section("objects", file.objects, [&out](ProjectFile::Object const& object) {
-    out << ", \"name\": ";
-    out.quoted(object.name);
-    out << ", \"kind\": ";
-    out.quoted(object.kind);
-    out << ", \"model\": ";
-    out.guid(object.model);
+    out.textField("name", object.name);
+    out.textField("kind", object.kind);
+    out.guidField("model", object.model);
     if (object.system) {
-      out << ", \"system\": ";
-      out.guid(*object.system);
+      out.guidField("system", *object.system);
     }
-    out << ", \"profession\": ";
-    out.quoted(object.profession);
+    out.textField("profession", object.profession);
   });
   section("issues", file.issues, [&out](ProjectFile::Issue const& issue) {
     out << ", \"type\": \"" << typeName(issue.type) << "\", \"system\": ";
     out.guid(issue.system);
     if (!issue.action.isNull()) {
-      out << ", \"action\": ";
-      out.guid(issue.action);
+      out.guidField("action", issue.action);
     }
-    out << ", \"message\": ";
-    out.guid(issue.message);
+    out.guidField("message", issue.message);
     out << ", \"objects\": ";
     guidList(out, issue.objects);
-    out << ", \"text\": ";
-    out.quoted(issue.text);
+    out.textField("text", issue.text);
     out << ", \"read\": " << (issue.read ? "true" : "false");
     out << ", \"notification\": " << std::to_string(issue.notificationKind);
     out << ", \"solvers\": [";
@@ -193,22 +184,19 @@ void writeProject(Output& out, ProjectFile const& file) {
     auto const& collision = *file.collisionDetection;
     out << ",\n  \"collisionDetection\": {\"action\": ";
     out.guid(collision.action);
-    out << ", \"name\": ";
-    out.quoted(collision.name);
+    out.textField("name", collision.name);
     out << ", \"runs\": [";
     for (std::size_t r = 0; r < collision.runs.size(); ++r) {
       auto const& run = collision.runs[r];
       out << (r == 0 ? "\n    " : ",\n    ") << "{\"guid\": ";
       out.guid(run.guid);
-      out << ", \"name\": ";
-      out.quoted(run.name);
+      out.textField("name", run.name);
       out << ", \"clashes\": [";
       for (std::size_t c = 0; c < run.clashes.size(); ++c) {
         auto const& clash = run.clashes[c];
         out << (c == 0 ? "\n      " : ",\n      ") << "{\"guid\": ";
         out.guid(clash.guid);
-        out << ", \"text\": ";
-        out.quoted(clash.text);
+        out.textField("text", clash.text);
         out << ", \"objects\": ";
         guidList(out, clash.objects);
         out << ", \"read\": " << (clash.read ? "true" : "false") << '}';
