@@ -1,5 +1,7 @@
 #include "IssueLog/ProjectIssues.h"
 
+#include "ProjectStore/ProjectStoreRecorder.h"
+
 #include <string>
 #include <utility>
 
@@ -80,23 +82,8 @@ std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<Proj
 }
 
 ProjectFile::Issue ProjectIssues::templateAt(std::size_t index) const {
-  IssueInstance const& instance = *m_templates.at(index);
-  ProjectFile::Issue issue;
-  issue.guid = instance.guid;
-  issue.type = instance.category->type;
-  issue.system = instance.category->systemInstanceGuid;
-  issue.action = instance.category->actionGuid;
-  issue.message = instance.category->messageGuid;
-  for (auto const& object : instance.objects) {
-    issue.objects.push_back(object.objectGuid);
-  }
-  issue.text = instance.text;
-  issue.notificationKind = instance.notificationKind;
-  for (auto const& solver : instance.solvers) {
-    issue.solvers.push_back(solver.name);
-  }
-  issue.solversWithoutActiveModel = instance.solversOfferedWithoutActiveModel;
-  issue.time = instance.timeStamp.value();
+  ProjectFile::Issue issue = ProjectStoreRecorder::issueOf(*m_templates.at(index));
+  issue.read = false;  // the file's issue, not what someone has read of it
   return issue;
 }
 
