@@ -230,8 +230,9 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
     return;
   }
   Guid const& object = item->objectIdentifier().objectGuid;
-  if (auto const storageIndex = storageIndexOfObject(object)) {
-    vInstanceAddToExistingItem(*storageIndex, *item);
+  // The row is reached through its arrival: a fill merges without looking for storage indices.
+  if (auto const arrival = arrivalOfObject(object)) {
+    m_arrivals[*arrival]->append(*item);
     return;
   }
   std::optional<std::uint64_t> key = keyAfterLast();
@@ -245,15 +246,6 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   m_arrivalKeys.push_back(*key);
   m_keys.push_back(*key);
   m_items.push_back(std::move(item));
-}
-
-void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex,
-                                                    ListControlItemInterface const& item) {
-  if (storageIndex >= m_items.size()) {
-    QOR_ASSERT_REPORT("Index out of range.");
-    return;
-  }
-  m_items[storageIndex]->append(item);
 }
 
 void ListControlContent::forEachItem(

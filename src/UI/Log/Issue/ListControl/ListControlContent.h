@@ -78,8 +78,6 @@ class ListControlContent : public ListControlContentInterface {
   [[nodiscard]] SearchFilterInterface& searchFilter() const { return *m_searchFilter; }
 
  private:
-  // Merges `item` into the stored row at `storageIndex` ("Index out of range." when there is none).
-  void vInstanceAddToExistingItem(std::size_t storageIndex, ListControlItemInterface const& item);
   [[nodiscard]] std::optional<std::size_t> getFilteredIndexOfNextOrPreviousUnreadItem(
       std::size_t start, UnreadItemIndexStartFromState state, bool forward) const;
   // The display index of a stored row; empty when the search hides it.
