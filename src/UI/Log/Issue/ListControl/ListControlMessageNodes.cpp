@@ -769,6 +769,12 @@ bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoL
   ListControlTextPool const* pool = nullptr;
   std::vector<ListControlTextPool::TextId> counted;
   for (std::size_t index = 0; index < shown; ++index) {
+    // The rows are separate allocations: ask for the one a few steps on while this one is
+    // counted, as the search does, so that a long list is not one cache miss per row.
+    constexpr std::size_t kAhead = 8;
+    if (index + kAhead < shown) {
+      __builtin_prefetch(&content().itemFromIndex(index + kAhead));
+    }
     ListControlItemBase const* const row = content().itemFromIndex(index).itemBase();
     if (row == nullptr) {
       return false;
