@@ -372,6 +372,17 @@ class Scenario {
       ADD_FAILURE() << "issuesGet: " << namesOf(all) << "\nexpected: " << namesOf(m_reference.issues());
     }
     EXPECT_EQ(m_storage.size(), m_reference.issues().size());
+    // The order numbers rise along the store order, through every compaction; a stranger has none.
+    std::optional<std::size_t> previous;
+    for (Issue const& issue : m_reference.issues()) {
+      std::optional<std::size_t> const order = m_storage.storeOrderOf(*issue);
+      if (!order || (previous && *order <= *previous)) {
+        ADD_FAILURE() << "storeOrderOf " << issue->text << " does not follow the one before it";
+        break;
+      }
+      previous = order;
+    }
+    EXPECT_FALSE(m_storage.storeOrderOf(*test::issueOf(m_categories.front(), {1}, false, "stranger")));
     for (int i = 0; i < 4; ++i) {
       IssueCollectCriteria const criteria = randomCriteria();
       std::vector<Issue> const expected = m_reference.collect(criteria);

@@ -680,6 +680,13 @@ std::size_t IssueStorage::unreadIssuesCount(IssueCollectCriteria const& criteria
   return m_impl->issues.count(criteria, true);
 }
 
+std::optional<std::size_t> IssueStorage::storeOrderOf(IssueInstance const& issue) const {
+  if (std::optional<std::uint32_t> const position = m_impl->issues.positionOf(&issue)) {
+    return *position;
+  }
+  return std::nullopt;
+}
+
 void IssueStorage::readStateSet(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) {
   std::vector<std::shared_ptr<IssueInstance>> const changed = m_impl->issues.readStateSet(issues, read);
   if (!changed.empty()) {

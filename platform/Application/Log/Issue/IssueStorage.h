@@ -94,6 +94,8 @@ class IssueStorage : public StorageInterface {
   // no broadcast when none changed. Listeners count every listed issue as one change, so an
   // issue already in that state must not be listed.
   void readStateSet(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
+  // The issue's slot, found through the index of slots by address: O(1).
+  [[nodiscard]] std::optional<std::size_t> storeOrderOf(IssueInstance const& issue) const override;
 
  private:
   struct Impl;

@@ -3,7 +3,9 @@
 #include "Application/Log/Issue/IssueCollectCriteria.h"
 #include "Application/Log/Issue/IssueInstance.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qor::log::issue {
@@ -25,6 +27,12 @@ class StorageInterface {
   // issueReadStateChanged with those whose read state changed (not at all when none did):
   // listeners count every listed issue as one change.
   virtual void readStateSet(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) = 0;
+  // A number for `issue`'s place in store order: the numbers of held issues compare as their
+  // places do until the store next changes (they are not counts, and may change with it). Empty
+  // for an issue the store does not hold, and from a store that cannot answer without a walk.
+  [[nodiscard]] virtual std::optional<std::size_t> storeOrderOf(IssueInstance const& /*issue*/) const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace qor::log::issue

@@ -365,11 +365,17 @@ void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> cons
     bool const sameNode = selectedAfter != nullptr && selectedAfter == selectedBefore &&
                           nodeGuidOf(*selectedAfter) == selectedGuidBefore;
     if (sameNode && isIssueListControlCurrent() && issueList != nullptr &&
-        issueList->removeIssuesFromDisplay(issues, m_readChangedSinceFill, [this] {
-          std::shared_ptr<StorageInterface> const storage = m_storage.lock();
-          return storage ? storage->issuesCollect(*m_listFillCriteria)
-                         : std::vector<std::shared_ptr<IssueInstance>>{};
-        })) {
+        issueList->removeIssuesFromDisplay(
+            issues, m_readChangedSinceFill,
+            [this] {
+              std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+              return storage ? storage->issuesCollect(*m_listFillCriteria)
+                             : std::vector<std::shared_ptr<IssueInstance>>{};
+            },
+            [this](IssueInstance const& issue) {
+              std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+              return storage ? storage->storeOrderOf(issue) : std::nullopt;
+            })) {
       m_readChangedSinceFill.clear();
     } else {
       vResetListControl();

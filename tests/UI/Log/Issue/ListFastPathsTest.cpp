@@ -71,14 +71,20 @@ struct Plain {
   bool selected = false;
 };
 
-TEST(ListRemovalPatchTest, PatchedListShowsWhatAFreshSelectionShows) {
+// Over a store that tells an issue's place in its order (a moved row is placed by it) and over
+// one that does not (the list asks for the node's issues instead).
+class ListRemovalPatchTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ListRemovalPatchTest, PatchedListShowsWhatAFreshSelectionShows) {
   std::size_t patched = 0;
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::uint32_t> pick(0, 1000);
     std::vector<IssueShape> const shapes = randomIssues(random);
-    PanelHarness patching;
+    PanelHarness::Options options;
+    options.storeOrder = GetParam();
+    PanelHarness patching(options);
     std::vector<std::shared_ptr<IssueInstance>> held;
     for (IssueShape const& s : shapes) {
       held.push_back(PanelHarness::makeIssue(s.type, s.systemInstance, s.action, s.message, s.objects,
@@ -154,6 +160,11 @@ TEST(ListRemovalPatchTest, PatchedListShowsWhatAFreshSelectionShows) {
   }
   EXPECT_GT(patched, 20U) << "the sessions must reach the patch";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ListRemovalPatchTest, ::testing::Values(true, false),
+                         [](::testing::TestParamInfo<bool> const& param) {
+                           return param.param ? "StoreOrder" : "NoStoreOrder";
+                         });
 
 std::vector<IssueInstance const*> issuesOfSelectedLine(PanelHarness& harness, std::size_t line) {
   std::vector<IssueInstance const*> issues;

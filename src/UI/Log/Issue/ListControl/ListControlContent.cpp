@@ -30,6 +30,10 @@ class EmptyListControlItem final : public ListControlItemBase {
   std::set<ObjectIdentifier> m_relatedObjects;
 };
 
+// The distance between the keys of rows dealt in a row: room for 32 moves between the same two
+// rows before the keys are dealt again, and for 2^32 rows.
+constexpr std::uint64_t kKeyGap = std::uint64_t{1} << 32U;
+
 ListControlItemInterface const& emptyItem() {
   static EmptyListControlItem const item;
   return item;
@@ -77,8 +81,14 @@ std::pair<ObjectIdentifier, Guid> ListControlContent::objectAndModelIdentifierFr
 }
 
 void ListControlContent::vReset() {
-  m_objectGuidToIndexInList.clear();
+  m_objectGuidToArrival.clear();
+  m_arrivals.clear();
+  m_arrivals.shrink_to_fit();
+  m_arrivalKeys.clear();
+  m_arrivalKeys.shrink_to_fit();
   m_items.clear();
+  m_keys.clear();
+  m_keys.shrink_to_fit();
   m_holes.clear();
 }
 
@@ -92,9 +102,13 @@ void ListControlContent::itemsRemove(std::vector<std::size_t> const& storageIndi
     if (storageIndex >= m_items.size() || !m_items[storageIndex]) {
       continue;
     }
-    m_objectGuidToIndexInList.erase(static_cast<utilities::PositionHashIndex::Position>(storageIndex),
-                                    GuidHash{}(objectGuidOfRow(storageIndex)),
-                                    [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); });
+    Guid const& object = objectGuidOfRow(storageIndex);
+    if (std::optional<std::size_t> const arrival = arrivalOfObject(object)) {
+      m_objectGuidToArrival.erase(static_cast<utilities::PositionHashIndex::Position>(*arrival),
+                                  GuidHash{}(object),
+                                  [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
+      m_arrivals[*arrival] = nullptr;
+    }
     if (filter != nullptr) {
       filter->rowRemoved(storageIndex);
     }
@@ -115,20 +129,100 @@ void ListControlContent::itemsReorder(std::vector<std::size_t> const& order) {
     }
   }
   m_items = std::move(items);
+  m_keys.assign(m_items.size(), 0);  // dealt again below
   closeHoles();
 }
 
+void ListControlContent::itemMoveBefore(std::size_t storageIndex, std::size_t before) {
+  if (storageIndex >= m_items.size() || !m_items[storageIndex] || before > m_items.size()) {
+    QOR_ASSERT_REPORT("Index out of range.");
+    return;
+  }
+  std::size_t const to = before > storageIndex ? before - 1 : before;
+  if (to == storageIndex) {
+    return;
+  }
+  std::optional<std::size_t> const arrival = arrivalOfObject(objectGuidOfRow(storageIndex));
+  if (!arrival) {
+    QOR_ASSERT_REPORT("Object guid missing in m_objectGuidToArrival.");
+    return;
+  }
+  auto const slide = [&](auto& values) {
+    if (storageIndex < to) {
+      std::rotate(values.begin() + static_cast<std::ptrdiff_t>(storageIndex),
+                  values.begin() + static_cast<std::ptrdiff_t>(storageIndex) + 1,
+                  values.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    } else {
+      std::rotate(values.begin() + static_cast<std::ptrdiff_t>(to),
+                  values.begin() + static_cast<std::ptrdiff_t>(storageIndex),
+                  values.begin() + static_cast<std::ptrdiff_t>(storageIndex) + 1);
+    }
+  };
+  slide(m_items);
+  slide(m_keys);
+  // The empty slots the row passed slide with the rows.
+  std::size_t const low = std::min(storageIndex, to);
+  std::size_t const high = std::max(storageIndex, to);
+  for (auto hole = std::lower_bound(m_holes.begin(), m_holes.end(), low);
+       hole != m_holes.end() && *hole <= high; ++hole) {
+    *hole = storageIndex < to ? *hole - 1 : *hole + 1;
+  }
+  std::uint64_t const below = to == 0 ? 0 : m_keys[to - 1];
+  std::optional<std::uint64_t> key;
+  if (to + 1 < m_keys.size()) {
+    if (m_keys[to + 1] - below >= 2) {
+      key = below + (m_keys[to + 1] - below) / 2;
+    }
+  } else if (below <= UINT64_MAX - kKeyGap) {
+    key = below + kKeyGap;
+  }
+  if (!key) {
+    closeHoles();  // no key left between the neighbours: deal them all again
+    return;
+  }
+  m_keys[to] = *key;
+  m_arrivalKeys[*arrival] = *key;
+  if (auto* const filter = dynamic_cast<SearchFilter*>(m_searchFilter.get())) {
+    filter->rowMoved(storageIndex, to);
+  } else {
+    m_searchFilter->setSearchFilter(m_searchText, m_items);
+  }
+}
+
 void ListControlContent::closeHoles() {
-  std::erase_if(m_items, [](std::shared_ptr<ListControlItemInterface> const& item) { return !item; });
-  m_holes.clear();
-  m_objectGuidToIndexInList.clear();
-  auto const hashOf = [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); };
-  m_objectGuidToIndexInList.reserve(m_items.size(), hashOf);
+  std::size_t kept = 0;
   for (std::size_t index = 0; index < m_items.size(); ++index) {
-    m_objectGuidToIndexInList.insert(index, hashOf(index), hashOf);
+    if (m_items[index]) {
+      m_items[kept++] = std::move(m_items[index]);
+    }
+  }
+  m_items.resize(kept);
+  m_holes.clear();
+  m_keys.resize(kept);
+  m_arrivals.resize(kept);
+  for (std::size_t index = 0; index < kept; ++index) {
+    m_keys[index] = (index + 1) * kKeyGap;
+    m_arrivals[index] = m_items[index].get();
+  }
+  m_arrivalKeys = m_keys;
+  m_objectGuidToArrival.clear();
+  auto const hashOf = [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); };
+  m_objectGuidToArrival.reserve(kept, hashOf);
+  for (std::size_t at = 0; at < kept; ++at) {
+    m_objectGuidToArrival.insert(at, hashOf(at), hashOf);
   }
   // The matches name storage indices, which have moved: search again.
   m_searchFilter->setSearchFilter(m_searchText, m_items);
+}
+
+std::optional<std::uint64_t> ListControlContent::keyAfterLast() const {
+  if (m_keys.empty()) {
+    return kKeyGap;
+  }
+  if (m_keys.back() > UINT64_MAX - kKeyGap) {
+    return std::nullopt;
+  }
+  return m_keys.back() + kKeyGap;
 }
 
 void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) {
@@ -136,22 +230,22 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
     return;
   }
   Guid const& object = item->objectIdentifier().objectGuid;
-  if (auto const storageIndex = storageIndexOfObject(object)) {
-    vInstanceAddToExistingItem(*storageIndex, *item);
+  // The row is reached through its arrival: a fill merges without looking for storage indices.
+  if (auto const arrival = arrivalOfObject(object)) {
+    m_arrivals[*arrival]->append(*item);
     return;
   }
-  m_objectGuidToIndexInList.insert(m_items.size(), GuidHash{}(object),
-                                   [this](std::size_t index) { return GuidHash{}(objectGuidOfRow(index)); });
+  std::optional<std::uint64_t> key = keyAfterLast();
+  if (!key) {
+    closeHoles();
+    key = keyAfterLast();
+  }
+  m_objectGuidToArrival.insert(m_arrivals.size(), GuidHash{}(object),
+                               [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
+  m_arrivals.push_back(item.get());
+  m_arrivalKeys.push_back(*key);
+  m_keys.push_back(*key);
   m_items.push_back(std::move(item));
-}
-
-void ListControlContent::vInstanceAddToExistingItem(std::size_t storageIndex,
-                                                    ListControlItemInterface const& item) {
-  if (storageIndex >= m_items.size()) {
-    QOR_ASSERT_REPORT("Index out of range.");
-    return;
-  }
-  m_items[storageIndex]->append(item);
 }
 
 void ListControlContent::forEachItem(
@@ -213,9 +307,23 @@ std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(
   return displayIndexFromStorageIndex(*storageIndex);
 }
 
+std::optional<std::size_t> ListControlContent::arrivalOfObject(Guid const& object) const {
+  return m_objectGuidToArrival.find(
+      GuidHash{}(object), [this, &object](std::size_t at) { return objectGuidOfArrival(at) == object; });
+}
+
 std::optional<std::size_t> ListControlContent::storageIndexOfObject(Guid const& object) const {
-  return m_objectGuidToIndexInList.find(
-      GuidHash{}(object), [this, &object](std::size_t index) { return objectGuidOfRow(index) == object; });
+  std::optional<std::size_t> const arrival = arrivalOfObject(object);
+  if (!arrival) {
+    return std::nullopt;
+  }
+  std::uint64_t const key = m_arrivalKeys[*arrival];
+  auto const slot = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+  if (slot == m_keys.end() || *slot != key) {
+    QOR_ASSERT_REPORT("Row key missing in m_keys.");
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(slot - m_keys.begin());
 }
 
 bool ListControlContent::isItemUnread(std::size_t index) const {

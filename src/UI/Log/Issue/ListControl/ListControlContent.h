@@ -4,7 +4,9 @@
 #include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,21 @@ namespace qor::log::issue::ui {
 
 // The rows of a list control, merged by object Guid, with the search filter that narrows them.
 //
-// Invariant: every row's object Guid has exactly one entry in m_objectGuidToIndexInList, whose
-// value is the row's storage index; rows are appended and never reordered. All rows without
-// object share the null Guid's entry and so one row.
+// Invariant: every row's object Guid has exactly one entry in m_objectGuidToArrival, whose value
+// is the row's place in m_arrivals; all rows without object share the null Guid's entry and so
+// one row. Rows are appended in the order they are first added; a patching list may move single
+// rows (itemMoveBefore) or put them all in a new order (itemsReorder).
 //
-// A list that patches its rows may take single rows out (itemRemove): the row's slot stays
-// empty, so the storage indices of the others, the index and the search's matches stay valid,
-// and the display indices skip the empty slots (m_holes). The slots are closed up once they are
-// more than an eighth of the rows.
+// The storage index of a row is its place in m_items. It is found from the object without an
+// index that follows every move: each row carries an order key, ascending along m_items
+// (m_keys), and m_arrivalKeys holds the same key by arrival, so the storage index is a bisection
+// of m_keys. A moved row takes a key between its new neighbours' and only the rows it passes
+// slide by one; when two neighbours leave no key between them, every key is dealt again.
+//
+// A list that patches its rows may take single rows out (itemsRemove): the row's slot stays
+// empty, and keeps its key, so the storage indices of the others, the index and the search's
+// matches stay valid, and the display indices skip the empty slots (m_holes). The slots are
+// closed up once they are more than an eighth of the rows.
 class ListControlContent : public ListControlContentInterface {
  public:
   // Owns `searchFilter`; a null one is replaced by a SearchFilter.
@@ -59,29 +68,44 @@ class ListControlContent : public ListControlContentInterface {
   // The stored rows in the order of `order` (storage indices, each row once); the empty slots
   // close, the index and the search follow.
   void itemsReorder(std::vector<std::size_t> const& order);
+  // Moves the row at `storageIndex` to just before the row at `before` (the end when `before` is
+  // storedCount()); the rows in between slide by one, the empty slots and the search's matches
+  // with them. Costs the slide, not a pass over every row (unless the keys have to be dealt
+  // again, which closes the empty slots). Storage indices taken before are stale afterwards.
+  void itemMoveBefore(std::size_t storageIndex, std::size_t before);
   [[nodiscard]] std::size_t storedCount() const { return m_items.size(); }
   [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
   [[nodiscard]] SearchFilterInterface& searchFilter() const { return *m_searchFilter; }
 
  private:
-  // Merges `item` into the stored row at `storageIndex` ("Index out of range." when there is none).
-  void vInstanceAddToExistingItem(std::size_t storageIndex, ListControlItemInterface const& item);
   [[nodiscard]] std::optional<std::size_t> getFilteredIndexOfNextOrPreviousUnreadItem(
       std::size_t start, UnreadItemIndexStartFromState state, bool forward) const;
   // The display index of a stored row; empty when the search hides it.
   [[nodiscard]] std::optional<std::size_t> displayIndexFromStorageIndex(std::size_t storageIndex) const;
 
-  // Reads a row's object Guid for m_objectGuidToIndexInList.
   [[nodiscard]] Guid const& objectGuidOfRow(std::size_t storageIndex) const {
     return m_items[storageIndex]->objectIdentifier().objectGuid;
   }
+  // Reads an arrival's object Guid for m_objectGuidToArrival.
+  [[nodiscard]] Guid const& objectGuidOfArrival(std::size_t arrival) const {
+    return m_arrivals[arrival]->objectIdentifier().objectGuid;
+  }
+  [[nodiscard]] std::optional<std::size_t> arrivalOfObject(Guid const& object) const;
+  // The key after every row's, or empty when the keys ran out.
+  [[nodiscard]] std::optional<std::uint64_t> keyAfterLast() const;
   // A display index as a storage index (past the rows shown: past the stored rows).
   [[nodiscard]] std::size_t storageIndexOf(std::size_t displayIndex) const;
+  // Closes the empty slots, deals the keys again and searches again.
   void closeHoles();
 
-  // Row positions hashed by their object Guid, which the rows themselves hold.
-  utilities::PositionHashIndex m_objectGuidToIndexInList;
+  // Places in m_arrivals hashed by their rows' object Guid, which the rows themselves hold.
+  utilities::PositionHashIndex m_objectGuidToArrival;
+  // The rows in the order they arrived (null once taken out) and their keys; both in that order
+  // until closeHoles makes it the order of m_items again.
+  std::vector<ListControlItemInterface*> m_arrivals;
+  std::vector<std::uint64_t> m_arrivalKeys;
   std::vector<std::shared_ptr<ListControlItemInterface>> m_items;
+  std::vector<std::uint64_t> m_keys;  // the order key of each slot of m_items, strictly ascending
   // Storage indices of the rows taken out, ascending; their slots in m_items are null.
   std::vector<std::size_t> m_holes;
   std::unique_ptr<SearchFilterInterface> m_searchFilter;

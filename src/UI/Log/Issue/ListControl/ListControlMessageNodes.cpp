@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,7 +116,8 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
 
 bool ListControlMessageNodes::removeIssuesFromDisplay(
     std::vector<std::shared_ptr<IssueInstance>> const& issues,
-    std::vector<std::shared_ptr<IssueInstance>> const& readChanged, IssuesNow const& issuesNow) {
+    std::vector<std::shared_ptr<IssueInstance>> const& readChanged, IssuesNow const& issuesNow,
+    StoreOrder const& storeOrder) {
   auto* const stored = dynamic_cast<ListControlContent*>(&content());
   auto* const filter = stored != nullptr ? dynamic_cast<SearchFilter*>(&stored->searchFilter()) : nullptr;
   std::shared_ptr<qor::ui::ListControl> const list = getListControl();
@@ -173,7 +175,7 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
     entry.losesFirstInstance = keepsOthers && isRemoved(entry.row->firstInstance());
     reorder = reorder || entry.losesFirstInstance;
   }
-  if (reorder && !issuesNow) {
+  if (reorder && !issuesNow && !storeOrder) {
     return false;
   }
   for (auto const& issue : readChanged) {
@@ -197,9 +199,14 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   bool boxNeedsRefresh = false;
   std::vector<IssueObjectAttribute> const columns = columnAttributes();
   std::vector<std::size_t> emptied;
+  // A moved row's first instance decides its model, which its texts show: set before they are made.
+  bool byStoreOrder = static_cast<bool>(storeOrder);
   for (Touched const& entry : touched) {
     if (entry.losesInstances) {
       entry.row->instancesRemove(isRemoved);
+    }
+    if (entry.losesFirstInstance && byStoreOrder) {
+      byStoreOrder = firstInstancesByStoreOrder({entry.row}, storeOrder);
     }
     if (entry.row->issueInstances().empty()) {
       emptied.push_back(entry.storageIndex);
@@ -216,17 +223,25 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   stored->itemsRemove(emptied);
   filter->confirmMatches();
   if (reorder) {
-    std::vector<std::shared_ptr<IssueInstance>> const now = issuesNow();
-    std::vector<Touched const*> moved;
+    std::vector<ListControlItem*> moved;
     for (Touched const& entry : touched) {
       if (entry.losesFirstInstance) {
-        moved.push_back(&entry);
+        moved.push_back(entry.row);
       }
     }
-    if (moved.size() != 1 ||
-        !moveRowToItsFirstAppearance(*stored, moved.front()->storageIndex, *moved.front()->row, now)) {
-      if (!orderRowsByFirstAppearance(*stored, now)) {
+    if (!byStoreOrder || !moveRowsByStoreOrder(*stored, moved, storeOrder)) {
+      if (!issuesNow) {
         return false;
+      }
+      std::vector<std::shared_ptr<IssueInstance>> const now = issuesNow();
+      // Taking the emptied rows out may have closed the empty slots: the storage index is looked up again.
+      std::optional<std::size_t> const at =
+          moved.size() == 1 ? stored->storageIndexOfObject(moved.front()->objectIdentifier().objectGuid)
+                            : std::nullopt;
+      if (!at || !moveRowToItsFirstAppearance(*stored, *at, *moved.front(), now)) {
+        if (!orderRowsByFirstAppearance(*stored, now)) {
+          return false;
+        }
       }
     }
   }
@@ -240,6 +255,97 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
     if (boxNeedsRefresh || ((!leaving.empty() || reorder) && !box->boEntriesRemove(leaving, reorder))) {
       vUpdateExtraInfoListBoxAccordingToCurrentSelection();
     }
+  }
+  return true;
+}
+
+bool ListControlMessageNodes::firstInstancesByStoreOrder(std::vector<ListControlItem*> const& rows,
+                                                         StoreOrder const& storeOrder) {
+  for (ListControlItem* const row : rows) {
+    std::shared_ptr<IssueInstance> earliest;
+    std::size_t earliestOrder = 0;
+    for (auto const& instance : row->issueInstances()) {
+      std::optional<std::size_t> const order = storeOrder(*instance);
+      if (!order) {
+        return false;
+      }
+      if (!earliest || *order < earliestOrder) {
+        earliest = instance;
+        earliestOrder = *order;
+      }
+    }
+    if (!earliest) {
+      return false;
+    }
+    row->firstInstanceSet(earliest);
+  }
+  return true;
+}
+
+// A fill makes a row at its object's first (issue, object) pair in store order, so the rows stand
+// in the order of (store order of the first instance, place of the row's object among that
+// instance's objects). The other rows keep that order while these are out of it: each is moved
+// before the first row, other than those still to be placed, that comes after it.
+bool ListControlMessageNodes::moveRowsByStoreOrder(ListControlContent& stored,
+                                                   std::vector<ListControlItem*> const& rows,
+                                                   StoreOrder const& storeOrder) {
+  using Place = std::pair<std::size_t, std::size_t>;
+  auto const placeOf = [&storeOrder](ListControlItem const& row) -> std::optional<Place> {
+    IssueInstance const* const first = row.firstInstance();
+    if (first == nullptr) {
+      return std::nullopt;
+    }
+    std::optional<std::size_t> const order = storeOrder(*first);
+    Guid const& own = row.objectIdentifier().objectGuid;
+    auto const object =
+        std::find_if(first->objects.begin(), first->objects.end(),
+                     [&own](ObjectIdentifier const& named) { return named.objectGuid == own; });
+    if (!order || object == first->objects.end()) {
+      return std::nullopt;
+    }
+    return Place{*order, static_cast<std::size_t>(object - first->objects.begin())};
+  };
+  std::vector<ListControlItem const*> unplaced(rows.begin(), rows.end());
+  for (ListControlItem* const row : rows) {
+    std::erase(unplaced, row);
+    std::optional<Place> const place = placeOf(*row);
+    std::optional<std::size_t> const from = stored.storageIndexOfObject(row->objectIdentifier().objectGuid);
+    if (!place || !from || stored.storedItem(*from) != row) {
+      return false;
+    }
+    auto const skipped = [&](std::size_t at) {
+      ListControlItemInterface const* const other = stored.storedItem(at);
+      return other == nullptr || other == row ||
+             std::find(unplaced.begin(), unplaced.end(), other) != unplaced.end();
+    };
+    // The first row to stay that comes after the row's place; the slots between two rows to stay
+    // (empty ones, the row itself, rows still to be placed) go to the later one.
+    std::size_t low = 0;
+    std::size_t high = stored.storedCount();
+    std::size_t before = stored.storedCount();
+    while (low < high) {
+      std::size_t const middle = low + (high - low) / 2;
+      std::size_t probe = middle;
+      while (probe < high && skipped(probe)) {
+        ++probe;
+      }
+      if (probe == high) {
+        high = middle;
+        continue;
+      }
+      auto const* const other = dynamic_cast<ListControlItem const*>(stored.storedItem(probe));
+      std::optional<Place> const otherPlace = other != nullptr ? placeOf(*other) : std::nullopt;
+      if (!otherPlace) {
+        return false;
+      }
+      if (*otherPlace > *place) {
+        before = probe;
+        high = middle;
+      } else {
+        low = probe + 1;
+      }
+    }
+    stored.itemMoveBefore(*from, before);
   }
   return true;
 }
@@ -663,6 +769,12 @@ bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoL
   ListControlTextPool const* pool = nullptr;
   std::vector<ListControlTextPool::TextId> counted;
   for (std::size_t index = 0; index < shown; ++index) {
+    // The rows are separate allocations: ask for the one a few steps on while this one is
+    // counted, as the search does, so that a long list is not one cache miss per row.
+    constexpr std::size_t kAhead = 8;
+    if (index + kAhead < shown) {
+      __builtin_prefetch(&content().itemFromIndex(index + kAhead));
+    }
     ListControlItemBase const* const row = content().itemFromIndex(index).itemBase();
     if (row == nullptr) {
       return false;

@@ -42,14 +42,16 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   // Patches the rows in place: a row loses the removed instances (and the related objects only
   // they named) and is made again, an emptied row goes, the search matches and the extra info
   // box follow, and the toolkit gets the new counts. A row that loses its first instance (the
-  // first of its object in store order) while keeping others may move and change its model: then
-  // the rows are ordered again by the first appearance of their objects in `issuesNow`, without
-  // making them again. Answers false while rows are selected or the toolkit keeps a selection
-  // mark (a refill clears both), when the content or its search filter is not the module's own,
-  // and when `issuesNow` does not match the rows.
+  // first of its object in store order) while keeping others may move and change its model: it
+  // takes its earliest instance in `storeOrder` as its first and moves to where that puts it,
+  // found by bisection over the other rows' first instances; without an answer from
+  // `storeOrder` the rows are ordered again by the first appearance of their objects in
+  // `issuesNow`. Neither makes the rows again. Answers false while rows are selected or the
+  // toolkit keeps a selection mark (a refill clears both), when the content or its search filter
+  // is not the module's own, and when `issuesNow` does not match the rows.
   bool removeIssuesFromDisplay(std::vector<std::shared_ptr<IssueInstance>> const& issues,
                                std::vector<std::shared_ptr<IssueInstance>> const& readChanged,
-                               IssuesNow const& issuesNow) override;
+                               IssuesNow const& issuesNow, StoreOrder const& storeOrder) override;
   // The menu of the selected rows: read toggle, model activation, the host's two object
   // commands, the issue solvers and the BCF topic.
   void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) override;
@@ -90,6 +92,14 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   // in `now`, or one row moved to its place.
   static bool orderRowsByFirstAppearance(ListControlContent& stored,
                                          std::vector<std::shared_ptr<IssueInstance>> const& now);
+  // Gives each row its earliest instance in `storeOrder` as its first; false when an instance
+  // has no answer.
+  static bool firstInstancesByStoreOrder(std::vector<ListControlItem*> const& rows,
+                                         StoreOrder const& storeOrder);
+  // Moves each row to its place among the others by the store order of the rows' first
+  // instances; false when an answer is missing.
+  static bool moveRowsByStoreOrder(ListControlContent& stored, std::vector<ListControlItem*> const& rows,
+                                   StoreOrder const& storeOrder);
   static bool moveRowToItsFirstAppearance(ListControlContent& stored, std::size_t storageIndex,
                                           ListControlItem& row,
                                           std::vector<std::shared_ptr<IssueInstance>> const& now);

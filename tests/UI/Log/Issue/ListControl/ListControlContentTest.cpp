@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -168,6 +171,78 @@ TEST_F(ListControlContentTest, ObjectAndModelComeFromTheRow) {
   EXPECT_EQ(model, test::guidOf(9));
   EXPECT_EQ(content.numberOfUnreadOnItem(0), 1U);
   EXPECT_TRUE(content.isItemUnread(0));
+}
+
+// Moves of single rows against a plain vector of the rows, with empty slots and an active search:
+// every row is found again at its storage index and shown at its display index, with the search
+// and without. The first steps
+// put one row after another between the same two rows, until no key is left between them and
+// the keys are dealt again.
+TEST_F(ListControlContentTest, MovedRowsAreFoundWhereTheyStandAndTheSearchFollowsThem) {
+  for (std::uint32_t object = 1; object <= 12; ++object) {
+    add(object, object % 3 == 0 ? "hit" : "miss");
+  }
+  content.itemsRemove({4, 9});
+  content.setSearchFilter("hit");
+  auto const slots = [this] {
+    std::vector<std::uint32_t> objects(content.storedCount(), 0);  // 0: an empty slot
+    content.forEachItem([&objects](ListControlItemInterface& row, std::size_t index) {
+      objects[index] = row.objectIdentifier().objectGuid.data1;
+    });
+    return objects;
+  };
+  std::mt19937 random(5);
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    std::vector<std::uint32_t> expected = slots();
+    std::size_t from = 0;
+    std::size_t before = 0;
+    if (step < 40) {
+      from = expected.size() - 1;
+      while (expected[from] == 0) {
+        --from;
+      }
+      before = 3;
+    } else {
+      do {
+        from = random() % expected.size();
+      } while (expected[from] == 0);
+      before = random() % (expected.size() + 1);
+    }
+    ASSERT_NE(expected[from], 0U);
+    std::uint32_t const moved = expected[from];
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(before), moved);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(before <= from ? from + 1 : from));
+    std::erase(expected, 0U);
+    content.itemMoveBefore(from, before);
+
+    std::vector<std::uint32_t> live = slots();
+    std::erase(live, 0U);
+    ASSERT_EQ(live, expected);
+    std::vector<std::uint32_t> const stored = slots();
+    std::vector<std::uint32_t> hits;
+    for (std::size_t at = 0; at < stored.size(); ++at) {
+      if (stored[at] != 0) {
+        EXPECT_EQ(content.storageIndexOfObject(test::guidOf(stored[at])), at);
+        if (stored[at] % 3 == 0) {
+          hits.push_back(stored[at]);
+        }
+      }
+    }
+    ASSERT_EQ(content.iItemCountGet(), hits.size());
+    for (std::size_t shown = 0; shown < hits.size(); ++shown) {
+      EXPECT_EQ(content.itemFromIndex(shown).objectIdentifier(), objectOf(hits[shown]));
+      EXPECT_EQ(content.getItemIndexFromObjectIdentifier(objectOf(hits[shown])), shown);
+    }
+    // Without the search every row is shown, the empty slots skipped.
+    content.setSearchFilter("");
+    ASSERT_EQ(content.iItemCountGet(), live.size());
+    for (std::size_t shown = 0; shown < live.size(); ++shown) {
+      EXPECT_EQ(content.itemFromIndex(shown).objectIdentifier(), objectOf(live[shown]));
+    }
+    content.setSearchFilter("hit");
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
 }  // namespace

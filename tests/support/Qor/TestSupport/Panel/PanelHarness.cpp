@@ -14,12 +14,22 @@
 #include "UI/Log/Issue/SearchFilterEditBox.h"
 #include "UI/Log/Issue/Tree/TreeController/TreeController.h"
 
+#include <optional>
+
 namespace qor::test {
 
 using namespace log::issue;
 using namespace log::issue::ui;
 
 namespace {
+
+// The store as one that keeps no index of its issues' places would answer.
+class StoreWithoutOrder final : public IssueStorage {
+ public:
+  [[nodiscard]] std::optional<std::size_t> storeOrderOf(IssueInstance const& /*issue*/) const override {
+    return std::nullopt;
+  }
+};
 
 class NumberedMessageTexts : public MessageTextProviderInterface {
  public:
@@ -94,6 +104,9 @@ PanelHarness::PanelHarness(Options options)
     spareLists.back().control->hide();
   }
 
+  if (!options.storeOrder) {
+    store = std::make_shared<StoreWithoutOrder>();
+  }
   // The tree's delete entry removes issues through the store's free functions.
   m_previousStorage = currentStorageSet(store);
   vActionGuidCollisionDetectionRegister(clashAction());

@@ -52,6 +52,7 @@ class PanelHarness : public log::issue::IssuesGroupProviderInterface {
     bool contractCheck = true;  // the headless tree's check around every operation
     bool register_ = true;      // register with the store and feed its issues
     bool clashTree = true;      // the collision-detection tree handler for clashAction()
+    bool storeOrder = true;     // false: a store that cannot tell an issue's place in its order
   };
 
   PanelHarness();

@@ -111,6 +111,37 @@ void SearchFilter::rowRetest(std::size_t storageIndex, ListControlItemInterface 
   }
 }
 
+void SearchFilter::rowMoved(std::size_t from, std::size_t to) {
+  if (from == to) {
+    return;
+  }
+  auto const first = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), std::min(from, to));
+  auto const last = std::upper_bound(first, m_matchingIndices.end(), std::max(from, to));
+  auto const rowsFirst = m_matchingRows.begin() + std::distance(m_matchingIndices.begin(), first);
+  auto const rowsLast = m_matchingRows.begin() + std::distance(m_matchingIndices.begin(), last);
+  if (from < to) {
+    bool const matched = first != last && *first == from;
+    for (auto match = first; match != last; ++match) {
+      --*match;
+    }
+    if (matched) {
+      std::rotate(first, first + 1, last);
+      std::rotate(rowsFirst, rowsFirst + 1, rowsLast);
+      *(last - 1) = to;
+    }
+  } else {
+    bool const matched = first != last && *(last - 1) == from;
+    for (auto match = first; match != last; ++match) {
+      ++*match;
+    }
+    if (matched) {
+      std::rotate(first, last - 1, last);
+      std::rotate(rowsFirst, rowsLast - 1, rowsLast);
+      *first = to;
+    }
+  }
+}
+
 bool SearchFilter::isMatch(std::size_t storageIndex) const {
   return m_boSearchActive &&
          std::binary_search(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);

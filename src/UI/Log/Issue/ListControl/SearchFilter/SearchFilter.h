@@ -34,6 +34,8 @@ class SearchFilter : public SearchFilterInterface {
   // declares them up to date with every row's texts, so the next keystroke may narrow them.
   void rowRemoved(std::size_t storageIndex);
   void rowRetest(std::size_t storageIndex, ListControlItemInterface const& row);
+  // The row at `from` now stands at `to`, and the rows in between slid by one towards `from`.
+  void rowMoved(std::size_t from, std::size_t to);
   void confirmMatches();
   // True while the search is active and the row at `storageIndex` is among the matches.
   [[nodiscard]] bool isMatch(std::size_t storageIndex) const;
