@@ -90,7 +90,9 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
   m_byAddress.insert(position, addressHash(issue.get()),
                      [this](Position at) { return addressHash(m_newIssues[at].issue.get()); });
   m_byValue.insert(position, hash, [this](Position at) { return m_newIssues[at].hash; });
-  m_notification->vOnNewIssueCountChanged(size());
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(size());
+  }
 }
 
 void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
@@ -108,7 +110,7 @@ void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>>
     record = NewIssue{nullptr, 0};
     m_freeRecords.push_back(*position);
   }
-  if (removed) {
+  if (removed && m_notification != nullptr) {
     m_notification->vOnNewIssueCountChanged(size());
   }
 }

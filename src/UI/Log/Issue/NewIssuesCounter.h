@@ -14,6 +14,7 @@ namespace qor::log::issue::ui {
 // every change of its size is reported to the host's hook. Reading an issue does not remove it.
 class NewIssuesCounter : public StorageListenerInterface {
  public:
+  // `notification` may be null (a host that counts no new issues): the set is kept all the same.
   explicit NewIssuesCounter(NewIssuesNotificationInterface* notification);
   ~NewIssuesCounter() override;
 

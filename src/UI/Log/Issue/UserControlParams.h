@@ -21,7 +21,7 @@ struct UserControlParams {
   std::unique_ptr<ObjectFunctionsInterface> objectFunctions;  // must be set
   // Creates the tree controller; called once. Mandatory.
   std::function<std::unique_ptr<TreeControllerInterface>(TreeControllerOwnerInterface&)> treeControllerFactory;
-  NewIssuesNotificationInterface* newIssuesNotification = nullptr;  // not owned; outlives the panel
+  NewIssuesNotificationInterface* newIssuesNotification = nullptr;  // optional; not owned; outlives the panel
   std::unique_ptr<IssueReportAttributeGetterInterface> objectAttributeGetter;
   std::shared_ptr<MessageTextProviderInterface> messageTexts;
   IssueActionsInterface* issueActions = nullptr;  // not owned

@@ -265,6 +265,18 @@ TEST_F(NewIssuesCounterTest, AnIssueChangedInPlaceIsComparedByItsCurrentValue) {
   }
 }
 
+// The hook is optional for the panel (a host may not count new issues), so the counter keeps
+// its set without one.
+TEST(NewIssuesCounterWithoutHookTest, KeepsTheSet) {
+  NewIssuesCounter counter{nullptr};
+  auto const a = issueWithKind("a", 2, 1);
+  counter.issueAdded(a, false);
+  counter.issueAdded(issueWithKind("b", 0, 2), false);
+  EXPECT_EQ(counter.size(), 2U);
+  counter.issuesRemoved({a});
+  EXPECT_EQ(counter.size(), 1U);
+}
+
 TEST(NewIssuesCountsWithoutPanelTest, AreZero) {
   EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 0U);
   EXPECT_EQ(UserControl::iGetNumberOfIssues(), 0U);
