@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchma
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps test run build release bench fuzz clean
+.PHONY: deps test run host build release bench fuzz package clean
 
 deps:
 	@missing=""; \
@@ -32,7 +32,12 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-run: release
+# Only what the host program needs, under the release preset.
+host: deps
+	cmake --preset release
+	cmake --build --preset host -j $(JOBS)
+
+run: host
 	@if [ -f apps/issue-log/run.sh ]; then ARGS='$(ARGS)' bash apps/issue-log/run.sh; \
 	else echo "qor-issue-log: the host program is not built yet."; fi
 
@@ -44,6 +49,12 @@ bench: release
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@if [ -f fuzz/run.sh ]; then FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh; else echo "No fuzzers yet."; fi
+
+# The installed libraries, headers and CMake package as a .deb and a .tar.gz in build/package/.
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cpack --preset package
 
 clean:
 	rm -rf build
