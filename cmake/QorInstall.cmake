@@ -44,7 +44,8 @@ endfunction()
 #                     [HEADERS <root>...]             include roots of this library (folders below
 #                                                     HEADERS_ROOT), installed and included as
 #                                                     QorIssueUi/<root>/…
-#                     [REQUIRES <component>...]       components this one links to
+#                     [REQUIRES <component>...]       components this one links to, registered
+#                                                     before it
 #                     [FIND_DEPENDENCY <args>...]     each a find_dependency() call's arguments,
 #                                                     e.g. "Qt6 6 COMPONENTS Widgets"
 #                     [PKG_CONFIG <prefix module>...] each a pkg-config module whose imported target
@@ -118,6 +119,13 @@ function(qor_install_library target)
   endforeach()
 
   get_property(components GLOBAL PROPERTY QOR_PACKAGE_COMPONENTS)
+  # The package loads its components in the order they are registered here.
+  foreach(required IN LISTS ARG_REQUIRES)
+    if(NOT required IN_LIST components)
+      message(FATAL_ERROR "qor_install_library(${target}): component ${required} must be registered "
+                          "before ${ARG_COMPONENT}, which requires it")
+    endif()
+  endforeach()
   if(NOT ARG_COMPONENT IN_LIST components)
     set_property(GLOBAL APPEND PROPERTY QOR_PACKAGE_COMPONENTS ${ARG_COMPONENT})
   endif()
