@@ -51,8 +51,9 @@ endfunction()
 #                     [PKG_CONFIG <prefix module>...] each a pkg-config module whose imported target
 #                                                     PkgConfig::<prefix> the library links to,
 #                                                     e.g. "QOR_LIBZIP libzip")
-# Also gives the target the build's include folder (and include/ once installed) and an alias
-# QorIssueUi::<name>, so that a project that adds this one as a subdirectory uses the same names.
+# Also gives the target the build's include folder (and include/ once installed), C++20 for what
+# links it, and an alias QorIssueUi::<name>, so that a project that adds this one as a
+# subdirectory uses the same names.
 function(qor_install_library target)
   cmake_parse_arguments(ARG "" "COMPONENT;EXPORT_NAME;HEADERS_ROOT"
                         "HEADERS;REQUIRES;FIND_DEPENDENCY;PKG_CONFIG" ${ARGN})
@@ -77,6 +78,8 @@ function(qor_install_library target)
   # Until every source includes its neighbours through QorIssueUi/, the installed headers that
   # still include "UI/…" or "Core/…" find them here.
   target_include_directories(${target} ${scope} $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/QorIssueUi>)
+  # The headers are C++20: so is whatever includes them.
+  target_compile_features(${target} ${scope} cxx_std_20)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${ARG_EXPORT_NAME})
   add_library(QorIssueUi::${ARG_EXPORT_NAME} ALIAS ${target})
 
