@@ -75,9 +75,6 @@ function(qor_install_library target)
   endif()
   target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${QOR_BUILD_INCLUDE_DIR}>
                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # Until every source includes its neighbours through QorIssueUi/, the installed headers that
-  # still include "UI/…" or "Core/…" find them here.
-  target_include_directories(${target} ${scope} $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/QorIssueUi>)
   # The headers are C++20: so is whatever includes them.
   target_compile_features(${target} ${scope} cxx_std_20)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${ARG_EXPORT_NAME})

@@ -1,10 +1,10 @@
 #include "Cli/IssueLogProgram.h"
 
-#include "Bcf/BcfPlugin.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>

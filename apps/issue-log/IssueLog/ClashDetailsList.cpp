@@ -1,6 +1,6 @@
 #include "IssueLog/ClashDetailsList.h"
 
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Host/ClashListControl.h"
-#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
-#include "Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <array>
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/SelectedRowsText.h"
 #include "ProjectFile/ProjectFileLoader.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
-#include "Qor/Assert/Assert.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <gtest/gtest.h>
 

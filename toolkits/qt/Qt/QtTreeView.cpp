@@ -1,4 +1,4 @@
-#include "Qt/QtTreeView.h"
+#include "QorIssueUi/Qt/QtTreeView.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

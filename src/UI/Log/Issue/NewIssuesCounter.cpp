@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/NewIssuesCounter.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesCounter.h"
 
 #include <algorithm>
 #include <cstdint>

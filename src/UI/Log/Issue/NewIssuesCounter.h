@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
-#include "Core/Utilities/PositionHashIndex.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 
 #include <memory>
 #include <optional>

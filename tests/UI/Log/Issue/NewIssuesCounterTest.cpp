@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/NewIssuesCounter.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesCounter.h"
 
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerParams.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerParams.h"
 
 #include <optional>
 #include <set>
