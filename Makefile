@@ -13,7 +13,7 @@ DEB_PACKAGES += libpq-dev postgresql
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps test run build release bench fuzz clean
+.PHONY: deps test run host build release bench fuzz package clean
 
 deps:
 	@missing=""; \
@@ -36,10 +36,15 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# Only what the host program needs, under the release preset.
+host: deps
+	cmake --preset release
+	cmake --build --preset host -j $(JOBS)
+
 # ARGS reaches run.sh through the environment, never through the recipe's shell text: quotes and
 # apostrophes in it (ARGS="--search room's") stay what they are.
 run: export ARGS := $(value ARGS)
-run: release
+run: host
 	@if [ -f apps/issue-log/run.sh ]; then bash apps/issue-log/run.sh; \
 	else echo "qor-issue-log: the host program is not built yet."; fi
 
@@ -51,6 +56,12 @@ bench: release
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@if [ -f fuzz/run.sh ]; then FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh; else echo "No fuzzers yet."; fi
+
+# The installed libraries, headers and CMake package as a .deb and a .tar.gz in build/package/.
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cpack --preset package
 
 clean:
 	rm -rf build

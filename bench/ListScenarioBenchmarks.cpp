@@ -6,13 +6,13 @@
 // Names: "<scenario>/<variant>/<issues>". bench/report.py reads its JSON output beside
 // qor_bench's.
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/Bench/BenchAttributeGetter.h"
 #include "Qor/Bench/BenchPanel.h"
 #include "Qor/Bench/IssueSetGenerator.h"
 #include "Qor/Bench/ThreadCpuClock.h"
-#include "Qor/String/StringUpdate.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/String/StringUpdate.h"
 
 #include <malloc.h>
 

@@ -6,14 +6,14 @@
 // Names: "<scenario>/<variant>/<issues>". bench/report.py turns the JSON output into
 // docs/performance.md.
 
-#include "Core/Node/NodeInterface.h"
-#include "Core/Node/NodeParentInterface.h"
 #include "Qor/Bench/BenchFloor.h"
 #include "Qor/Bench/BenchPanel.h"
 #include "Qor/Bench/IssueSetGenerator.h"
 #include "Qor/Bench/QtIssuePeer.h"
 #include "Qor/Bench/ThreadCpuClock.h"
-#include "UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
 
 #include <QGuiApplication>
 

@@ -10,13 +10,13 @@
 //
 //   qor_bench_server OUT.json [SIZES] [ARRIVALS]   SIZES: comma-separated issue counts
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
 #include "Qor/Bench/StoreBenchSupport.h"
-#include "Qor/Postgres/PgConnection.h"
-#include "Qor/Postgres/PgCopyIn.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgCopyIn.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

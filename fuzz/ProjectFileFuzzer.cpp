@@ -6,7 +6,7 @@
 
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
-#include "Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <cstddef>
 #include <cstdint>

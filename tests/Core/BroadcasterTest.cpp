@@ -1,4 +1,4 @@
-#include "Core/Utilities/Template/Broadcaster.h"
+#include "QorIssueUi/Core/Utilities/Template/Broadcaster.h"
 
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"

@@ -1,6 +1,6 @@
-#include "Core/Node/Node.h"
-#include "Core/Node/NodeLeaf.h"
-#include "Core/Node/NodeRoot.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/NodeLeaf.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
 
 #include "Qor/TestSupport/CapturingAssertSink.h"
 

@@ -3,18 +3,18 @@
 // dangling handler or pointer into a failure of the test that made it; the expectations say what
 // the survivors must (not) do.
 
-#include "Application/Log/Issue/RemoveIssues.h"
-#include "Core/Node/Node.h"
 #include "Host/ClashTreeHandler.h"
-#include "Qor/Exception/Exception.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
-#include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
-#include "UI/Log/Issue/UserActionListenerInterface.h"
-#include "UI/Log/Issue/UserControl.h"
-#include "UI/Log/Issue/UserControlAPI.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/Qor/Exception/Exception.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionListenerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/UI/Log/Issue/UserControlAPI.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Bcf/AtomicFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Bcf/BcfDocuments.h"
+#include "QorIssueUi/Bcf/BcfDocuments.h"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bcf/BcfPlugin.h"
-#include "Bcf/BcfTopic.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
+#include "QorIssueUi/Bcf/BcfTopic.h"
 
 #include <string>
 

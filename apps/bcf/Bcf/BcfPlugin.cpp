@@ -1,10 +1,10 @@
-#include "Bcf/BcfPlugin.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
 
-#include "Bcf/AtomicFileWriter.h"
-#include "Bcf/BcfDocuments.h"
-#include "Bcf/XmlText.h"
-#include "Bcf/ZipArchive.h"
-#include "Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Bcf/BcfDocuments.h"
+#include "QorIssueUi/Bcf/XmlText.h"
+#include "QorIssueUi/Bcf/ZipArchive.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
 
 #include <fcntl.h>
 #include <unistd.h>

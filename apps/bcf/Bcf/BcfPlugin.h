@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bcf/BcfTopic.h"
-#include "Format/External/Bcf/BcfPluginInterface.h"
+#include "QorIssueUi/Bcf/BcfTopic.h"
+#include "QorIssueUi/Format/External/Bcf/BcfPluginInterface.h"
 
 #include <filesystem>
 #include <functional>

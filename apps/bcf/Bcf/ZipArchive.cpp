@@ -1,4 +1,4 @@
-#include "Bcf/ZipArchive.h"
+#include "QorIssueUi/Bcf/ZipArchive.h"
 
 #include <zip.h>
 

@@ -1,9 +1,9 @@
 #include "Host/ClashListControl.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "Core/Node/NodeParentInterface.h"
 #include "Host/ClashNode.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 
 #include <array>
 #include <set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/CustomListControlOwnerInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/CustomListControlOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Host/ClashNode.h"
 
-#include "Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/Node.h"
 
 #include <utility>
 

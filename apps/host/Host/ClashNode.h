@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "UI/Log/Issue/CustomBaseNode.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/UI/Log/Issue/CustomBaseNode.h"
 
 #include <memory>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "Host/ClashTreeHandler.h"
 
-#include "Core/Node/Node.h"
 #include "Host/ClashListControl.h"
 #include "Host/ClashNode.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Core/Node/NodeRoot.h"
-#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
 
 #include <optional>
 #include <string>

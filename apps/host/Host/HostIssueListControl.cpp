@@ -2,10 +2,10 @@
 
 #include "Host/UnreadMark.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <utility>
 

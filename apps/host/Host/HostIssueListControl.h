@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Resource/Image/Image.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <map>
 #include <memory>

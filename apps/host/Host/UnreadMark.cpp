@@ -1,6 +1,6 @@
 #include "Host/UnreadMark.h"
 
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 namespace qor::host {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Ui/OwnerDrawData.h"
-#include "Resource/Image/Image.h"
+#include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 
 #include <cstddef>
 #include <optional>

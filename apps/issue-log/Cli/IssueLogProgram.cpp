@@ -1,7 +1,5 @@
 #include "Cli/IssueLogProgram.h"
 
-#include "Bcf/AtomicFileWriter.h"
-#include "Bcf/BcfPlugin.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -11,7 +9,9 @@
 #include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SharedProjectOpener.h"
 #include "ProjectStore/SharedProjectStore.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>

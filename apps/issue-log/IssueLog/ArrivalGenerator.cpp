@@ -1,6 +1,6 @@
 #include "IssueLog/ArrivalGenerator.h"
 
-#include "Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
 
 namespace qor::issuelog {
 

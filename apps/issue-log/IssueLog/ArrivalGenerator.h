@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
 #include "IssueLog/ProjectIssues.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <cstdint>
 #include <memory>

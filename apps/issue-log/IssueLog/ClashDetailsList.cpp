@@ -2,7 +2,7 @@
 
 #include "Host/UnreadMark.h"
 
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <array>
 #include <stdexcept>

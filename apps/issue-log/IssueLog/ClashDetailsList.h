@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Host/ClashListControl.h"
-#include "Resource/Image/Image.h"
-#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Headless/HeadlessControl.h"
 #include "IssueLog/IssueLogPanel.h"
 #include "ProjectFile/ProjectFile.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "IssueLog/HostAttributeGetter.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Host/ColumnNames.h"
-#include "Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
 
 #include <utility>
 

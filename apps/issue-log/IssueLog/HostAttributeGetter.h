@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
 #include "IssueLog/ProjectIndex.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportAttributeGetterInterface.h"
 
 #include <memory>
 

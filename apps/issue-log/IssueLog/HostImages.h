@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Id/Guid.h"
-#include "Resource/Image/Image.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 
 #include <cstddef>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueActionsInterface.h"
-#include "Application/Log/Issue/IssueStorage.h"
 #include "IssueLog/StatusLine.h"
+#include "QorIssueUi/Application/Log/Issue/IssueActionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 
 #include <memory>
 #include <set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
 #include "IssueLog/HostImages.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
 #include "IssueLog/ProjectIndex.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
 
 #include <memory>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/StatusLine.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
-#include "Resource/Image/Image.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 
 #include <functional>
 

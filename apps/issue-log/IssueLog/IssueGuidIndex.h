@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/StorageListenerInterface.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Qor/Ui/Button.h"
-#include "Qor/Ui/EditBox.h"
-#include "Qor/Ui/ListBox.h"
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,5 @@
 #include "IssueLog/IssueLogPanel.h"
 
-#include "Application/Log/Issue/RemoveIssues.h"
-#include "Core/Node/NodeParentInterface.h"
 #include "Host/ClashTreeHandler.h"
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
@@ -11,13 +9,15 @@
 #include "IssueLog/HostObjectFunctions.h"
 #include "IssueLog/HostTextProvider.h"
 #include "ProjectStore/ProjectStoreError.h"
-#include "Qor/Factory/FactoryPlant.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/SearchFilterEditBox.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Factory/FactoryPlant.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
 
 #include <array>
 #include <filesystem>

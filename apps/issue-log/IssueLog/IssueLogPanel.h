@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueStorage.h"
 #include "IssueLog/ArrivalGenerator.h"
 #include "IssueLog/HostImages.h"
 #include "IssueLog/HostIssueActions.h"
@@ -15,9 +14,10 @@
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SharedProjectStore.h"
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
-#include "Qor/Plugin/BaseInterface.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
+#include "QorIssueUi/Qor/Plugin/BaseInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueLog/StatusLine.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 
 #include <cstddef>
 #include <functional>

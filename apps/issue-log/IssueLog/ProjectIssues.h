@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
 #include "IssueLog/ProjectIndex.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <map>
 #include <memory>

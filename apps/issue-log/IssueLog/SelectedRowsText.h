@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
 
 #include <string>
 

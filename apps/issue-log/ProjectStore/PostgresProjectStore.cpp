@@ -1,9 +1,9 @@
 #include "ProjectStore/PostgresProjectStore.h"
 
 #include "ProjectStore/ProjectStoreError.h"
-#include "Qor/Postgres/PgCopyIn.h"
-#include "Qor/Postgres/PgError.h"
-#include "Qor/Postgres/PgTransaction.h"
+#include "QorIssueUi/Qor/Postgres/PgCopyIn.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgTransaction.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "ProjectStore/ProjectOutbox.h"
 #include "ProjectStore/SharedProjectStore.h"
-#include "Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
 
 #include <chrono>
 #include <cstdint>

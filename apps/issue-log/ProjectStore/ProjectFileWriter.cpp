@@ -1,6 +1,6 @@
 #include "ProjectStore/ProjectFileWriter.h"
 
-#include "Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectFile/ProjectFile.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstddef>
 #include <unordered_set>

@@ -1,8 +1,8 @@
 #include "ProjectStore/ProjectOutbox.h"
 
-#include "Qor/Sqlite/SqliteDatabase.h"
-#include "Qor/Sqlite/SqliteStatement.h"
-#include "Qor/Sqlite/SqliteTransaction.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteStatement.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectStore/ProjectChanges.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectStore/ProjectChanges.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/StorageListenerInterface.h"
 #include "ProjectStore/ProjectChanges.h"
 #include "ProjectStore/ProjectStore.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <memory>
 #include <string>

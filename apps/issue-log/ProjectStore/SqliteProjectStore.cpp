@@ -1,8 +1,8 @@
 #include "ProjectStore/SqliteProjectStore.h"
 
 #include "ProjectStore/ProjectStoreError.h"
-#include "Qor/Sqlite/SqliteError.h"
-#include "Qor/Sqlite/SqliteTransaction.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteError.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
 #include <sqlite3.h>
 

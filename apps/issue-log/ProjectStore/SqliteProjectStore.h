@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectStore/ProjectStore.h"
-#include "Qor/Sqlite/SqliteDatabase.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "IssueLog/HostImages.h"
 #include "IssueLog/IssueLogPanel.h"
 #include "ProjectFile/ProjectFile.h"
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
 
 #include <QMainWindow>
 #include <QMetaObject>

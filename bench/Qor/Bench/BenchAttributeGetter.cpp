@@ -1,8 +1,8 @@
 #include "Qor/Bench/BenchAttributeGetter.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Host/ColumnNames.h"
 #include "Qor/Bench/IssueSetGenerator.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 namespace qor::bench {
 

@@ -1,10 +1,10 @@
 #include "Qor/Bench/BenchFloor.h"
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/Bench/BenchAttributeGetter.h"
 #include "Qor/Bench/IssueSetGenerator.h"
-#include "Qor/String/StringUpdate.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/String/StringUpdate.h"
 
 #include <functional>
 

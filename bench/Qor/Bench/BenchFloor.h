@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
 #include "Qor/Bench/IssueSet.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <cstddef>
 #include <cstdint>

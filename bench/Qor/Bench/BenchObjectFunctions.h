@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
 
 #include <cstddef>
 

@@ -1,6 +1,5 @@
 #include "Qor/Bench/BenchPanel.h"
 
-#include "Core/Node/NodeParentInterface.h"
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
 #include "Qor/Bench/BenchAttributeGetter.h"
@@ -8,13 +7,14 @@
 #include "Qor/Bench/BenchObjectFunctions.h"
 #include "Qor/Bench/IssueSetGenerator.h"
 #include "Qor/Bench/LinearScanStorage.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/MessageNode.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/SearchFilterEditBox.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
 
 namespace qor::bench {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
-#include "Headless/HeadlessControl.h"
 #include "Qor/Bench/CountingNotification.h"
 #include "Qor/Bench/QuietWindowNative.h"
-#include "Qor/Ui/Button.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <array>
 #include <cstddef>

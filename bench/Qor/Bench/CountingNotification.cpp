@@ -1,6 +1,6 @@
 #include "Qor/Bench/CountingNotification.h"
 
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 namespace qor::bench {
 

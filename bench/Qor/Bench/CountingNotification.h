@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
 #include "Qor/Bench/IssueSet.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstddef>
 #include <cstdint>

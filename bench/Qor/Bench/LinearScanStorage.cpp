@@ -1,6 +1,6 @@
 #include "Qor/Bench/LinearScanStorage.h"
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
 
 #include <algorithm>
 

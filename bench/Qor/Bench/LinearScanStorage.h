@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 
 #include <cstddef>
 #include <memory>

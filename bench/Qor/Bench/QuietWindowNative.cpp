@@ -1,6 +1,6 @@
 #include "Qor/Bench/QuietWindowNative.h"
 
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 namespace qor::bench {
 

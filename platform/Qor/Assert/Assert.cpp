@@ -1,4 +1,4 @@
-#include "Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <cstdio>
 #include <utility>

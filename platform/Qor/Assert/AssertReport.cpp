@@ -1,6 +1,6 @@
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
-#include "Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <array>
 #include <cctype>
@@ -161,30 +161,46 @@ std::string qualifiedFunctionName(std::string_view pretty) {
 }
 
 std::string sourcePathFromFile(std::string_view file) {
-  static constexpr std::array<std::string_view, 3> roots{"src/", "platform/", "toolkits/"};
+  // Below a layer folder of the source tree, or below the package's include folder, through which
+  // headers are included (in the build and once installed). The toolkits' headers sit one folder
+  // deeper in the source tree than below the include folder, so that folder is put back.
+  struct Root {
+    std::string_view folder;
+    std::string_view prefix;
+  };
+  static constexpr std::array<Root, 6> roots{{{"src/", ""},
+                                              {"platform/", ""},
+                                              {"toolkits/", ""},
+                                              {"QorIssueUi/Headless/", "headless/Headless/"},
+                                              {"QorIssueUi/Qt/", "qt/Qt/"},
+                                              {"QorIssueUi/", ""}}};
   std::size_t best = std::string_view::npos;
-  std::size_t bestLength = 0;
-  for (std::string_view root : roots) {
-    for (std::size_t pos = file.rfind(root); pos != std::string_view::npos;
-         pos = pos == 0 ? std::string_view::npos : file.rfind(root, pos - 1)) {
+  Root const* bestRoot = nullptr;
+  for (Root const& root : roots) {
+    for (std::size_t pos = file.rfind(root.folder); pos != std::string_view::npos;
+         pos = pos == 0 ? std::string_view::npos : file.rfind(root.folder, pos - 1)) {
       if (pos == 0 || file[pos - 1] == '/') {
+        // The rightmost folder wins; at the same place the first (longest) entry.
         if (best == std::string_view::npos || pos > best) {
           best = pos;
-          bestLength = root.size();
+          bestRoot = &root;
         }
         break;
       }
     }
   }
-  if (best != std::string_view::npos) {
-    file.remove_prefix(best + bestLength);
+  std::string path;
+  if (bestRoot != nullptr) {
+    path = bestRoot->prefix;
+    file.remove_prefix(best + bestRoot->folder.size());
   }
   std::size_t const slash = file.rfind('/');
   std::size_t const dot = file.rfind('.');
   if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
     file = file.substr(0, dot);
   }
-  return std::string(file);
+  path += file;
+  return path;
 }
 
 void report(std::string_view message, std::string_view prettyFunction, std::string_view file,

@@ -18,7 +18,9 @@ void report(std::string_view message, std::string_view prettyFunction, std::stri
 // clang's spellings; a lambda reports as the function that defines it.
 std::string qualifiedFunctionName(std::string_view prettyFunction);
 
-// ".../src/UI/Log/Issue/Filters.cpp" -> "UI/Log/Issue/Filters"; also below platform/ and toolkits/.
+// ".../src/UI/Log/Issue/Filters.cpp" -> "UI/Log/Issue/Filters"; also below platform/ and toolkits/,
+// and a header included through the package's include folder reads the same as in the source
+// tree (".../include/QorIssueUi/Core/Node/NodeRoot.h" -> "Core/Node/NodeRoot").
 std::string sourcePathFromFile(std::string_view file);
 
 }  // namespace qor::assert

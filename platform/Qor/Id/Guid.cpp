@@ -1,4 +1,4 @@
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
 
 #include <algorithm>
 #include <utility>

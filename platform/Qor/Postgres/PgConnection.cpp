@@ -1,6 +1,6 @@
-#include "Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
 
-#include "Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

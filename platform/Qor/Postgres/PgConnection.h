@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Postgres/PgNotification.h"
-#include "Qor/Postgres/PgParams.h"
-#include "Qor/Postgres/PgResult.h"
+#include "QorIssueUi/Qor/Postgres/PgNotification.h"
+#include "QorIssueUi/Qor/Postgres/PgParams.h"
+#include "QorIssueUi/Qor/Postgres/PgResult.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Qor/Postgres/PgCopyIn.h"
+#include "QorIssueUi/Qor/Postgres/PgCopyIn.h"
 
-#include "Qor/Postgres/PgConnection.h"
-#include "Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <libpq-fe.h>
 

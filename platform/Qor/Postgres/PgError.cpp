@@ -1,4 +1,4 @@
-#include "Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "Qor/Postgres/PgParams.h"
+#include "QorIssueUi/Qor/Postgres/PgParams.h"
 
-#include "Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <array>
 #include <charconv>

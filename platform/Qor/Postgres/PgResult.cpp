@@ -1,6 +1,6 @@
-#include "Qor/Postgres/PgResult.h"
+#include "QorIssueUi/Qor/Postgres/PgResult.h"
 
-#include "Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <libpq-fe.h>
 

@@ -1,6 +1,6 @@
-#include "Qor/Postgres/PgTransaction.h"
+#include "QorIssueUi/Qor/Postgres/PgTransaction.h"
 
-#include "Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
 
 #include <libpq-fe.h>
 

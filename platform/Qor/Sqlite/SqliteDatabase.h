@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Sqlite/SqliteStatement.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteStatement.h"
 
 #include <cstdint>
 #include <filesystem>

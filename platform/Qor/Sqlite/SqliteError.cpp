@@ -1,4 +1,4 @@
-#include "Qor/Sqlite/SqliteError.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 
 namespace qor::sqlite {
 

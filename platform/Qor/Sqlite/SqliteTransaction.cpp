@@ -1,6 +1,6 @@
-#include "Qor/Sqlite/SqliteTransaction.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
-#include "Qor/Sqlite/SqliteDatabase.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
 namespace qor::sqlite {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <memory>
 

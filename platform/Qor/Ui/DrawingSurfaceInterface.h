@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/Rect.h"
+#include "QorIssueUi/Qor/Ui/Rect.h"
 
 namespace qor {
 class Image;

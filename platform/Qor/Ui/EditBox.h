@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <memory>
 #include <string>

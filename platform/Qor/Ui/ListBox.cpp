@@ -1,6 +1,6 @@
-#include "Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

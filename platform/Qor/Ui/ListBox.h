@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/ListBoxNativeInterface.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/ListBoxNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/WindowNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/WindowNativeInterface.h"
 
 #include <cstddef>
 #include <optional>

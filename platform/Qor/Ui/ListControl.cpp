@@ -1,6 +1,6 @@
-#include "Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

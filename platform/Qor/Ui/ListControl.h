@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/ItemInfo.h"
-#include "Qor/Ui/ItemStyle.h"
-#include "Qor/Ui/ListControlNativeInterface.h"
-#include "Qor/Ui/OwnerDrawData.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/ItemInfo.h"
+#include "QorIssueUi/Qor/Ui/ItemStyle.h"
+#include "QorIssueUi/Qor/Ui/ListControlNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <cstddef>
 #include <memory>

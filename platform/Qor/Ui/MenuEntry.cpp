@@ -1,4 +1,4 @@
-#include "Qor/Ui/MenuEntry.h"
+#include "QorIssueUi/Qor/Ui/MenuEntry.h"
 
 #include <utility>
 

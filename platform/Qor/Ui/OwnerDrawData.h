@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Ui/DrawingSurfaceInterface.h"
-#include "Qor/Ui/ItemInfo.h"
-#include "Qor/Ui/Rect.h"
+#include "QorIssueUi/Qor/Ui/DrawingSurfaceInterface.h"
+#include "QorIssueUi/Qor/Ui/ItemInfo.h"
+#include "QorIssueUi/Qor/Ui/Rect.h"
 
 #include <cstddef>
 #include <functional>

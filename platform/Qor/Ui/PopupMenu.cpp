@@ -1,4 +1,4 @@
-#include "Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/MenuEntry.h"
+#include "QorIssueUi/Qor/Ui/MenuEntry.h"
 
 #include <cstddef>
 #include <vector>

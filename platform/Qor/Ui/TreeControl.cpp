@@ -1,8 +1,8 @@
-#include "Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
 
-#include "Core/Node/NodeParentInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
-#include "Qor/Event/Event.h"
-#include "Qor/Id/Guid.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/TreeControlNativeInterface.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/TreeControlNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

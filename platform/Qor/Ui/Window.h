@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/WindowNativeInterface.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/WindowNativeInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
 #include <cstddef>

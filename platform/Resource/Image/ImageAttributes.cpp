@@ -1,6 +1,6 @@
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 namespace qor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Node/NodeRootLeaf.h"
+#include "QorIssueUi/Core/Node/NodeRootLeaf.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
 
 namespace qor::node {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Node/NodeLeaf.h"
-#include "Core/Node/NodeRoot.h"
+#include "QorIssueUi/Core/Node/NodeLeaf.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
 
 namespace qor::node {
 

@@ -1,4 +1,4 @@
-#include "Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Bcf/BcfPlugin.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
 
 #include "BcfArchiveContents.h"
-#include "Qor/Id/Guid.h"
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
 #include "XmlSchemaCheck.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
-#include "Bcf/BcfPlugin.h"
+#include "QorIssueUi/Bcf/BcfPlugin.h"
 
 #include "BcfArchiveContents.h"
-#include "Qor/DateTime/DateTime.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 #include "XmlSchemaCheck.h"
 
 #include <gmock/gmock.h>

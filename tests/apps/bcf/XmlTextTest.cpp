@@ -1,4 +1,4 @@
-#include "Bcf/XmlText.h"
+#include "QorIssueUi/Bcf/XmlText.h"
 
 #include <gtest/gtest.h>
 

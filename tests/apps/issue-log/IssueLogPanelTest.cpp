@@ -2,8 +2,8 @@
 #include "IssueLog/SelectedRowsText.h"
 #include "NodeSearch.h"
 #include "ProjectFile/ProjectFileLoader.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

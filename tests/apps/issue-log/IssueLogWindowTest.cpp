@@ -1,6 +1,6 @@
 #include "ProjectFile/ProjectFileLoader.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/BaseNode.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "NodeSearch.h"
 
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
 namespace qor::issuelog::test {
 

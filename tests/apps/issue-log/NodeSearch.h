@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
 
 #include <string>
 

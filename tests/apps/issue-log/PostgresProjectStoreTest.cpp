@@ -5,8 +5,8 @@
 #include "ProjectStore/PostgresProjectStore.h"
 #include "ProjectStore/ProjectOutbox.h"
 #include "ProjectStore/ProjectStoreError.h"
-#include "Qor/Postgres/PgConnection.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
 

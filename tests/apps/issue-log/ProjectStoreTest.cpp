@@ -5,9 +5,9 @@
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/SqliteProjectStore.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

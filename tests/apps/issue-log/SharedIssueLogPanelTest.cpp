@@ -6,11 +6,11 @@
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
-#include "Qor/Postgres/PgConnection.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

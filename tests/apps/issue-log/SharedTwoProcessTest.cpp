@@ -5,8 +5,8 @@
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

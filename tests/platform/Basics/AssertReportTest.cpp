@@ -1,7 +1,7 @@
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
-#include "Qor/Assert/Assert.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,21 @@ TEST(AssertReportTest, SourcePathStartsBelowTheLayerFolder) {
       {"/home/dev/src/qor/src/UI/Log/Issue/Filters.cpp", "UI/Log/Issue/Filters"},
       {"/home/dev/platform/qor/src/UI/Window.cpp", "UI/Window"},
       {"/home/dev/src/qor/platform/Qor/Id/Guid.cpp", "Qor/Id/Guid"},
+      // Headers included through the package's include folder, in a build or installed, read as
+      // in the source tree; the toolkits' folder is put back.
+      {"/work/main/build/dev/include/QorIssueUi/Core/Node/NodeRoot.h", "Core/Node/NodeRoot"},
+      {"/usr/include/QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h",
+       "UI/Log/Issue/Tree/TreeHelperFunctions"},
+      {"/home/dev/src/qor/build/include/QorIssueUi/Application/Log/Issue/IssueStorage.h",
+       "Application/Log/Issue/IssueStorage"},
+      {"/opt/x/include/QorIssueUi/Headless/HeadlessTreeControl.h", "headless/Headless/HeadlessTreeControl"},
+      {"/opt/x/include/QorIssueUi/Qt/QtTreeModel.h", "qt/Qt/QtTreeModel"},
+      {"/opt/x/include/QorIssueUi/Qtx/Y.h", "Qtx/Y"},
+      // A checkout in a folder called QorIssueUi.
+      {"/home/dev/QorIssueUi/src/UI/Window.cpp", "UI/Window"},
+      {"/home/dev/QorIssueUi/toolkits/qt/Qt/QtTreeModel.cpp", "qt/Qt/QtTreeModel"},
       // Only whole folder names count.
+      {"/usr/include/MyQorIssueUi/UI/X.h", "/usr/include/MyQorIssueUi/UI/X"},
       {"/home/mysrc/qor/src/UI/X.cpp", "UI/X"},
       {"/home/dev/qor/src/UI/resrc/X.cpp", "UI/resrc/X"},
       // Extensions: only the last one, and never a dot of a folder.

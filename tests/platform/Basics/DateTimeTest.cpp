@@ -1,4 +1,4 @@
-#include "Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

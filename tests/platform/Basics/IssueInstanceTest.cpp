@@ -1,4 +1,4 @@
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"

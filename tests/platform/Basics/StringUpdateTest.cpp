@@ -1,4 +1,4 @@
-#include "Qor/String/StringUpdate.h"
+#include "QorIssueUi/Qor/String/StringUpdate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Qor/Postgres/PgConnection.h"
-#include "Qor/Postgres/PgCopyIn.h"
-#include "Qor/Postgres/PgError.h"
-#include "Qor/Postgres/PgTransaction.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgCopyIn.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
+#include "QorIssueUi/Qor/Postgres/PgTransaction.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

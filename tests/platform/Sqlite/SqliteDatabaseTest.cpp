@@ -1,6 +1,6 @@
-#include "Qor/Sqlite/SqliteDatabase.h"
-#include "Qor/Sqlite/SqliteError.h"
-#include "Qor/Sqlite/SqliteTransaction.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteError.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

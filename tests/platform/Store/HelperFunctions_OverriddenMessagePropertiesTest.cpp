@@ -1,7 +1,7 @@
-#include "Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
+#include "QorIssueUi/Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
 
-#include "Application/Log/Issue/RemoveIssues.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The store's indexes and counters against a brute-force reference that scans every issue.
 
-#include "Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 
 #include "Qor/TestSupport/IssueFactory.h"
 

@@ -1,4 +1,4 @@
-#include "Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"

@@ -1,4 +1,4 @@
-#include "Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 
 #include "Qor/TestSupport/IssueFactory.h"
 

@@ -1,4 +1,4 @@
-#include "Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Event/Event.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

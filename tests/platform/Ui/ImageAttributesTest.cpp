@@ -1,6 +1,6 @@
 #include "Qor/TestSupport/CapturingAssertSink.h"
-#include "Resource/Image/Image.h"
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

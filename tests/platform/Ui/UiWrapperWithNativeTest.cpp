@@ -1,6 +1,6 @@
-#include "Core/Node/NodeRoot.h"
-#include "Headless/HeadlessControl.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

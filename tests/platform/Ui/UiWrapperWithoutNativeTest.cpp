@@ -1,13 +1,13 @@
-#include "Core/Node/Node.h"
-#include "Core/Node/NodeRoot.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
-#include "Qor/Ui/Button.h"
-#include "Qor/Ui/EditBox.h"
-#include "Qor/Ui/ListBox.h"
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qor/Ui/Window.h"
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Headless/HeadlessControl.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

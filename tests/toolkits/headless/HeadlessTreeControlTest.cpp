@@ -1,8 +1,8 @@
-#include "Core/Node/Node.h"
-#include "Core/Node/NodeRoot.h"
-#include "Headless/HeadlessControl.h"
 #include "Qor/TestSupport/HeadlessContractGuard.h"
 #include "Qor/TestSupport/LabelTree.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>

@@ -1,7 +1,7 @@
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 #include "QtTestSupport.h"
-#include "Resource/Image/Image.h"
-#include "Resource/Image/ImageAttributes.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

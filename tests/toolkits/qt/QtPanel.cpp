@@ -1,18 +1,18 @@
 #include "QtPanel.h"
 
-#include "Application/Log/Issue/RemoveIssues.h"
-#include "Core/Node/NodeParentInterface.h"
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
 #include "Qor/TestSupport/FakeTextProvider.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
-#include "Resource/Image/Image.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/SearchFilterEditBox.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

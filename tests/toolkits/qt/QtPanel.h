@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueActionsInterface.h"
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Application/Log/Issue/IssueActionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 #include "QtTestSupport.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
-#include "UI/Log/Issue/UserControl.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 #include "QtTestSupport.h"
-#include "Resource/Image/Image.h"
 
 #include <QApplication>
 #include <QLabel>

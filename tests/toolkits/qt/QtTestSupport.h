@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qt/QtPopupMenu.h"
+#include "QorIssueUi/Qt/QtPopupMenu.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
-#include "Qor/Assert/Assert.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/LabelTree.h"
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 #include "QtTestSupport.h"
-#include "Resource/Image/Image.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "Headless/HeadlessButton.h"
+#include "QorIssueUi/Headless/HeadlessButton.h"
 
-#include "Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
 
 namespace qor::ui::headless {
 

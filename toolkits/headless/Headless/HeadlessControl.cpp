@@ -1,4 +1,4 @@
-#include "Headless/HeadlessControl.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <utility>
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Headless/HeadlessButton.h"
-#include "Headless/HeadlessEditBox.h"
-#include "Headless/HeadlessListBox.h"
-#include "Headless/HeadlessListControl.h"
-#include "Headless/HeadlessTreeControl.h"
-#include "Headless/HeadlessWindow.h"
-#include "Qor/Ui/Button.h"
-#include "Qor/Ui/EditBox.h"
-#include "Qor/Ui/ListBox.h"
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qor/Ui/Window.h"
+#include "QorIssueUi/Headless/HeadlessButton.h"
+#include "QorIssueUi/Headless/HeadlessEditBox.h"
+#include "QorIssueUi/Headless/HeadlessListBox.h"
+#include "QorIssueUi/Headless/HeadlessListControl.h"
+#include "QorIssueUi/Headless/HeadlessTreeControl.h"
+#include "QorIssueUi/Headless/HeadlessWindow.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "Headless/HeadlessDrawingSurface.h"
+#include "QorIssueUi/Headless/HeadlessDrawingSurface.h"
 
-#include "Resource/Image/Image.h"
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 #include <cstdio>
 

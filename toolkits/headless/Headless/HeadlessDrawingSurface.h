@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
-#include "Qor/Ui/DrawingSurfaceInterface.h"
-#include "Qor/Ui/Rect.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Qor/Ui/DrawingSurfaceInterface.h"
+#include "QorIssueUi/Qor/Ui/Rect.h"
 
 #include <optional>
 #include <string>

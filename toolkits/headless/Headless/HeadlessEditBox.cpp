@@ -1,6 +1,6 @@
-#include "Headless/HeadlessEditBox.h"
+#include "QorIssueUi/Headless/HeadlessEditBox.h"
 
-#include "Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
 
 namespace qor::ui::headless {
 

@@ -1,6 +1,6 @@
-#include "Headless/HeadlessListBox.h"
+#include "QorIssueUi/Headless/HeadlessListBox.h"
 
-#include "Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
 
 namespace qor::ui::headless {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Headless/HeadlessWindowBase.h"
-#include "Qor/Ui/ListBoxNativeInterface.h"
-#include "Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Headless/HeadlessWindowBase.h"
+#include "QorIssueUi/Qor/Ui/ListBoxNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "Headless/HeadlessListControl.h"
+#include "QorIssueUi/Headless/HeadlessListControl.h"
 
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/OwnerDrawData.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
 
 #include <algorithm>
 #include <utility>

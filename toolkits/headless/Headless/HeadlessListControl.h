@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Headless/HeadlessDrawingSurface.h"
-#include "Headless/HeadlessWindowBase.h"
-#include "Qor/Ui/ItemInfo.h"
-#include "Qor/Ui/ListControlNativeInterface.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/Rect.h"
+#include "QorIssueUi/Headless/HeadlessDrawingSurface.h"
+#include "QorIssueUi/Headless/HeadlessWindowBase.h"
+#include "QorIssueUi/Qor/Ui/ItemInfo.h"
+#include "QorIssueUi/Qor/Ui/ListControlNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/Rect.h"
 
 #include <cstddef>
 #include <map>

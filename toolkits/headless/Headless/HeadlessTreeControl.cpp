@@ -1,8 +1,8 @@
-#include "Headless/HeadlessTreeControl.h"
+#include "QorIssueUi/Headless/HeadlessTreeControl.h"
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Headless/HeadlessWindowBase.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/TreeControlNativeInterface.h"
+#include "QorIssueUi/Headless/HeadlessWindowBase.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/TreeControlNativeInterface.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Headless/HeadlessWindowBase.h"
+#include "QorIssueUi/Headless/HeadlessWindowBase.h"
 
 namespace qor::ui::headless {
 

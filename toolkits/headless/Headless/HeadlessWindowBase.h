@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Ui/Window.h"
-#include "Qor/Ui/WindowNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/WindowNativeInterface.h"
 
 #include <functional>
 #include <optional>

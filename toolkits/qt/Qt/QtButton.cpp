@@ -1,7 +1,7 @@
-#include "Qt/QtButton.h"
+#include "QorIssueUi/Qt/QtButton.h"
 
-#include "Qor/Ui/Button.h"
-#include "Qt/QtImageConversion.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qt/QtImageConversion.h"
 
 namespace qor::ui::qt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
-#include "Qt/QtWindowBase.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
-#include "Qt/QtDrawingSurface.h"
+#include "QorIssueUi/Qt/QtDrawingSurface.h"
 
-#include "Qt/QtImageConversion.h"
-#include "Resource/Image/Image.h"
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Qt/QtImageConversion.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 #include <QPainter>
 

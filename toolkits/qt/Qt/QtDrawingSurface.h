@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/DrawingSurfaceInterface.h"
+#include "QorIssueUi/Qor/Ui/DrawingSurfaceInterface.h"
 
 #include <QRect>
 

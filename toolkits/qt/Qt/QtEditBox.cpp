@@ -1,6 +1,6 @@
-#include "Qt/QtEditBox.h"
+#include "QorIssueUi/Qt/QtEditBox.h"
 
-#include "Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
 
 namespace qor::ui::qt {
 

@@ -1,4 +1,4 @@
-#include "Qt/QtElidedTextDelegate.h"
+#include "QorIssueUi/Qt/QtElidedTextDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "Qt/QtImageCatalogue.h"
+#include "QorIssueUi/Qt/QtImageCatalogue.h"
 
-#include "Qt/QtImageConversion.h"
+#include "QorIssueUi/Qt/QtImageConversion.h"
 
 namespace qor::ui::qt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Attr/Colour.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <QIcon>
 

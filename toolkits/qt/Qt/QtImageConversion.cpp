@@ -1,7 +1,7 @@
-#include "Qt/QtImageConversion.h"
+#include "QorIssueUi/Qt/QtImageConversion.h"
 
-#include "Resource/Image/Image.h"
-#include "Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
 
 #include <QPixmap>
 

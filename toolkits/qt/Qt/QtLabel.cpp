@@ -1,4 +1,4 @@
-#include "Qt/QtLabel.h"
+#include "QorIssueUi/Qt/QtLabel.h"
 
 namespace qor::ui::qt {
 

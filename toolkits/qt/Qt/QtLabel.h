@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qt/QtWindowBase.h"
+#include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "Qt/QtListBox.h"
+#include "QorIssueUi/Qt/QtListBox.h"
 
-#include "Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
 
 namespace qor::ui::qt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Ui/ListBoxNativeInterface.h"
-#include "Qt/QtPopupMenu.h"
-#include "Qt/QtWindowBase.h"
+#include "QorIssueUi/Qor/Ui/ListBoxNativeInterface.h"
+#include "QorIssueUi/Qt/QtPopupMenu.h"
+#include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <QListWidget>
 

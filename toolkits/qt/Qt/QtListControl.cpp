@@ -1,10 +1,10 @@
-#include "Qt/QtListControl.h"
+#include "QorIssueUi/Qt/QtListControl.h"
 
-#include "Qt/QtQuietScope.h"
+#include "QorIssueUi/Qt/QtQuietScope.h"
 
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/OwnerDrawData.h"
-#include "Qt/QtDrawingSurface.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
+#include "QorIssueUi/Qt/QtDrawingSurface.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

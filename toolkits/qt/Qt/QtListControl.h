@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Qor/Ui/ListControlNativeInterface.h"
-#include "Qor/Ui/Rect.h"
-#include "Qt/QtListDelegate.h"
-#include "Qt/QtListModel.h"
-#include "Qt/QtPopupMenu.h"
-#include "Qt/QtTableView.h"
-#include "Qt/QtWindowBase.h"
+#include "QorIssueUi/Qor/Ui/ListControlNativeInterface.h"
+#include "QorIssueUi/Qor/Ui/Rect.h"
+#include "QorIssueUi/Qt/QtListDelegate.h"
+#include "QorIssueUi/Qt/QtListModel.h"
+#include "QorIssueUi/Qt/QtPopupMenu.h"
+#include "QorIssueUi/Qt/QtTableView.h"
+#include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <cstddef>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Qt/QtListDelegate.h"
+#include "QorIssueUi/Qt/QtListDelegate.h"
 
 #include <QApplication>
 

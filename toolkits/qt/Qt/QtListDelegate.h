@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qt/QtElidedTextDelegate.h"
+#include "QorIssueUi/Qt/QtElidedTextDelegate.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "Qt/QtListModel.h"
+#include "QorIssueUi/Qt/QtListModel.h"
 
-#include "Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "Qt/QtPopupMenu.h"
+#include "QorIssueUi/Qt/QtPopupMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
 
 #include <QPoint>
 

@@ -1,4 +1,4 @@
-#include "Qt/QtTableView.h"
+#include "QorIssueUi/Qt/QtTableView.h"
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "Qt/QtToolkit.h"
+#include "QorIssueUi/Qt/QtToolkit.h"
 
 #include <utility>
 

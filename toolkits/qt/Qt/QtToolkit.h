@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Qor/Ui/Button.h"
-#include "Qor/Ui/EditBox.h"
-#include "Qor/Ui/ListBox.h"
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qor/Ui/Window.h"
-#include "Qt/QtButton.h"
-#include "Qt/QtEditBox.h"
-#include "Qt/QtImageCatalogue.h"
-#include "Qt/QtLabel.h"
-#include "Qt/QtListBox.h"
-#include "Qt/QtListControl.h"
-#include "Qt/QtTreeControl.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
+#include "QorIssueUi/Qt/QtButton.h"
+#include "QorIssueUi/Qt/QtEditBox.h"
+#include "QorIssueUi/Qt/QtImageCatalogue.h"
+#include "QorIssueUi/Qt/QtLabel.h"
+#include "QorIssueUi/Qt/QtListBox.h"
+#include "QorIssueUi/Qt/QtListControl.h"
+#include "QorIssueUi/Qt/QtTreeControl.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "Qt/QtTreeControl.h"
+#include "QorIssueUi/Qt/QtTreeControl.h"
 
-#include "Qt/QtQuietScope.h"
+#include "QorIssueUi/Qt/QtQuietScope.h"
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Assert/AssertReport.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qt/QtImageCatalogue.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qt/QtImageCatalogue.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Qor/Ui/TreeControlNativeInterface.h"
-#include "Qt/QtPopupMenu.h"
-#include "Qt/QtTreeModel.h"
-#include "Qt/QtTreeView.h"
-#include "Qt/QtWindowBase.h"
+#include "QorIssueUi/Qor/Ui/TreeControlNativeInterface.h"
+#include "QorIssueUi/Qt/QtPopupMenu.h"
+#include "QorIssueUi/Qt/QtTreeModel.h"
+#include "QorIssueUi/Qt/QtTreeView.h"
+#include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <QModelIndex>
 

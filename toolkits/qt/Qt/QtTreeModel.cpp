@@ -1,9 +1,9 @@
-#include "Qt/QtTreeModel.h"
+#include "QorIssueUi/Qt/QtTreeModel.h"
 
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Ui/TreeControl.h"
-#include "Qt/QtImageCatalogue.h"
-#include "Qt/QtImageConversion.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/Qt/QtImageCatalogue.h"
+#include "QorIssueUi/Qt/QtImageConversion.h"
 
 #include <QFont>
 

@@ -1,6 +1,6 @@
-#include "Qt/QtTreeView.h"
+#include "QorIssueUi/Qt/QtTreeView.h"
 
-#include "Qt/QtElidedTextDelegate.h"
+#include "QorIssueUi/Qt/QtElidedTextDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Ui/Window.h"
-#include "Qor/Ui/WindowNativeInterface.h"
-#include "Qt/QtWidgetWatcher.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
+#include "QorIssueUi/Qor/Ui/WindowNativeInterface.h"
+#include "QorIssueUi/Qt/QtWidgetWatcher.h"
 
 #include <QEvent>
 #include <QPointer>

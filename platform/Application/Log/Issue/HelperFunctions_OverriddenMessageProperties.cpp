@@ -1,7 +1,7 @@
-#include "Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
+#include "QorIssueUi/Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
 
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <optional>
 #include <set>

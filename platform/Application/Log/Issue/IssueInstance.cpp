@@ -1,6 +1,6 @@
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 namespace qor::log::issue {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <optional>
 #include <string>

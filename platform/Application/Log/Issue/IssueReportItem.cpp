@@ -1,4 +1,4 @@
-#include "Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 #include <utility>
 

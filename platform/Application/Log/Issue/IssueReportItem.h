@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 
-#include "Core/Utilities/PositionHashIndex.h"
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
 #include <array>

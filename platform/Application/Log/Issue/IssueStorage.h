@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/StorageInterface.h"
-#include "Application/Log/Issue/StorageListenerInterface.h"
-#include "Core/Utilities/Template/Broadcaster.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/StorageInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Core/Utilities/Template/Broadcaster.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <compare>
 #include <optional>

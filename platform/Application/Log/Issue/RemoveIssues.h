@@ -2,9 +2,9 @@
 // The application's removal functions: they act on the current store, which the host registers.
 // Without a current store they do nothing.
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Qor/DateTime/DateTime.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <optional>
 #include <string>

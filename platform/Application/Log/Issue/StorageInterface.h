@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueCollectCriteria.h"
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/IssueCollectCriteria.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Plugin/BaseInterface.h"
+#include "QorIssueUi/Qor/Plugin/BaseInterface.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ReportItemCategories.h"
-#include "UI/Log/Issue/Tree/NodeKeyIndex.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ReportItemCategories.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/NodeKeyIndex.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueCollectCriteria.h"
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/IssueCollectCriteria.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstdint>
 #include <memory>

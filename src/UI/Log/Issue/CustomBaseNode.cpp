@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/CustomBaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomBaseNode.h"
 
 namespace qor::log::issue::ui {
 

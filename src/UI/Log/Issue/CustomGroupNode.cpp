@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
 
-#include "Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/Node.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/CustomBaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomBaseNode.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,10 +1,10 @@
-#include "UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
 
-#include "Qor/Assert/Assert.h"
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <map>
 #include <utility>

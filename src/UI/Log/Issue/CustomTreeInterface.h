@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/Node/NodeInterface.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Id/Guid.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "Qor/Ui/TreeControl.h"
-#include "UI/Log/Issue/Tree/CustomTreeAddResult.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/CustomTreeAddResult.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/DialogControlsParams.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/DialogControlsParams.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/TreeControl.h"
-#include "UI/Log/Issue/ButtonsForNavigatingUnreadItems.h"
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
-#include "UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/UI/Log/Issue/ButtonsForNavigatingUnreadItems.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
 
 #include <memory>
 #include <vector>

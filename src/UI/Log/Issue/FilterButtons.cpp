@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/FilterButtons.h"
+#include "QorIssueUi/UI/Log/Issue/FilterButtons.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <stdexcept>
 

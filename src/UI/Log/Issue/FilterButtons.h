@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Ui/Window.h"
-#include "UI/Log/Issue/FilterButton.h"
-#include "UI/Log/Issue/FilterType.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
+#include "QorIssueUi/UI/Log/Issue/FilterButton.h"
+#include "QorIssueUi/UI/Log/Issue/FilterType.h"
 
 #include <cstdint>
 #include <string>

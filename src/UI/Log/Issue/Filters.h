@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "UI/Log/Issue/FilterButton.h"
-#include "UI/Log/Issue/FilterType.h"
-#include "UI/Log/Issue/FiltersInterface.h"
-#include "UI/Log/Issue/FiltersParams.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/UI/Log/Issue/FilterButton.h"
+#include "QorIssueUi/UI/Log/Issue/FilterType.h"
+#include "QorIssueUi/UI/Log/Issue/FiltersInterface.h"
+#include "QorIssueUi/UI/Log/Issue/FiltersParams.h"
 
 #include <map>
 #include <optional>

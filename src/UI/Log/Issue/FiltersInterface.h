@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/IssueCollectCriteria.h"
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/FilterType.h"
-#include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/IssueCollectCriteria.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/FilterType.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilderInterface.h"
 
 #include <memory>
 

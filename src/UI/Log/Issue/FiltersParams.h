@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/FilterButton.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/FilterButton.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
 #include <cstdint>
 

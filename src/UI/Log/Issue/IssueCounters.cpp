@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/IssueCounters.h"
+#include "QorIssueUi/UI/Log/Issue/IssueCounters.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
-#include "UI/Log/Issue/IssueTypeCounter.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/IssueTypeCounter.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/IssueTypeCounter.h"
+#include "QorIssueUi/UI/Log/Issue/IssueTypeCounter.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "UI/Log/Issue/IssueTypeCountElement.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/UI/Log/Issue/IssueTypeCountElement.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
 
-#include "Core/Node/Node.h"
-#include "UI/Log/Issue/ReportItemCategories.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/ReportItemCategories.h"
 
 #include <stdexcept>
 #include <utility>

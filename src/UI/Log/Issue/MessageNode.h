@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

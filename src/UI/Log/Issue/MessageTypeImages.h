@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Qor/Attr/Colour.h"
-#include "Qor/Id/Guid.h"
-#include "Resource/Image/Image.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Qor/Attr/Colour.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Resource/Image/Image.h"
 
 #include <map>
 #include <memory>

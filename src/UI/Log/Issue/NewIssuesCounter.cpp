@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/NewIssuesCounter.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesCounter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,7 +84,9 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
     m_newIssues[position] = NewIssue{issue, hash};
   }
   m_byValue.insert(position, hash, [this](Position at) { return m_newIssues[at].hash; });
-  m_notification->vOnNewIssueCountChanged(size());
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(size());
+  }
 }
 
 void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
@@ -100,7 +102,7 @@ void NewIssuesCounter::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>>
     record = NewIssue{nullptr, 0};
     m_freeRecords.push_back(*position);
   }
-  if (removed) {
+  if (removed && m_notification != nullptr) {
     m_notification->vOnNewIssueCountChanged(size());
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
-#include "Core/Utilities/PositionHashIndex.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 
 #include <memory>
 #include <optional>
@@ -19,6 +19,7 @@ namespace qor::log::issue::ui {
 // when it arrived.
 class NewIssuesCounter : public StorageListenerInterface {
  public:
+  // `notification` may be null (a host that counts no new issues): the set is kept all the same.
   explicit NewIssuesCounter(NewIssuesNotificationInterface* notification);
   ~NewIssuesCounter() override;
 

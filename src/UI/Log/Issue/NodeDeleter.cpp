@@ -1,8 +1,8 @@
-#include "UI/Log/Issue/NodeDeleter.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleter.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
 
 #include <set>
 

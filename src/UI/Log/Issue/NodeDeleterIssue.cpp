@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/NodeDeleterIssue.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleterIssue.h"
 
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "UI/Log/Issue/NodeDeleter.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleter.h"
 
 #include <memory>
 #include <vector>

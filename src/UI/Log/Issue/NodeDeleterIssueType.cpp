@@ -1,7 +1,7 @@
-#include "UI/Log/Issue/NodeDeleterIssueType.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleterIssueType.h"
 
-#include "UI/Log/Issue/MessageNode.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
 
 namespace qor::log::issue::ui {
 

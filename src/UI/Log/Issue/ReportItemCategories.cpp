@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/ReportItemCategories.h"
+#include "QorIssueUi/UI/Log/Issue/ReportItemCategories.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 #include <algorithm>
 

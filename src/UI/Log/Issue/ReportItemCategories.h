@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/IssueCollectCriteria.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/IssueCollectCriteria.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstddef>
 #include <memory>

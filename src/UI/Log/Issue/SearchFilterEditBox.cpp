@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/EditBox.h"
-#include "UI/Log/Issue/SearchFilterEditBoxOwnerInterface.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/EditBox.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBoxOwnerInterface.h"
 
 #include <memory>
 #include <string>

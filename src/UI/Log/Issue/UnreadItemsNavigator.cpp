@@ -1,8 +1,8 @@
-#include "UI/Log/Issue/UnreadItemsNavigator.h"
+#include "QorIssueUi/UI/Log/Issue/UnreadItemsNavigator.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "UI/Log/Issue/ButtonsForNavigatingUnreadItems.h"
-#include "UI/Log/Issue/UnreadItemsNavigatorOwnerInterface.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/UI/Log/Issue/ButtonsForNavigatingUnreadItems.h"
+#include "QorIssueUi/UI/Log/Issue/UnreadItemsNavigatorOwnerInterface.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/FilterType.h"
+#include "QorIssueUi/UI/Log/Issue/FilterType.h"
 
 #include <any>
 #include <string>

@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 
 namespace qor::log::issue::ui {
 

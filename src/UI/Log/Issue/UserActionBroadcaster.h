@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Utilities/Template/Broadcaster.h"
-#include "UI/Log/Issue/UserActionBroadcastInterface.h"
-#include "UI/Log/Issue/UserActionListenerInterface.h"
+#include "QorIssueUi/Core/Utilities/Template/Broadcaster.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcastInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionListenerInterface.h"
 
 namespace qor::log::issue::ui {
 

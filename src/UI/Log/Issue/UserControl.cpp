@@ -1,14 +1,14 @@
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
-#include "Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
-#include "Qor/Assert/Assert.h"
-#include "Qor/Assert/AssertReport.h"
-#include "Qor/Exception/Exception.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/CustomBaseNode.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/Application/Log/Issue/HelperFunctions_OverriddenMessageProperties.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Exception/Exception.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomBaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/IssueListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 
 #include <algorithm>
 #include <optional>

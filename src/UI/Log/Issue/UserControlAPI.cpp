@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/UserControlAPI.h"
+#include "QorIssueUi/UI/Log/Issue/UserControlAPI.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueActionsInterface.h"
-#include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
-#include "UI/Log/Issue/DialogControlsParams.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueActionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportAttributeGetterInterface.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/UI/Log/Issue/DialogControlsParams.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ struct UserControlParams {
   std::unique_ptr<ObjectFunctionsInterface> objectFunctions;  // must be set
   // Creates the tree controller; called once. Mandatory.
   std::function<std::unique_ptr<TreeControllerInterface>(TreeControllerOwnerInterface&)> treeControllerFactory;
-  NewIssuesNotificationInterface* newIssuesNotification = nullptr;  // not owned; outlives the panel
+  NewIssuesNotificationInterface* newIssuesNotification = nullptr;  // optional; not owned; outlives the panel
   std::unique_ptr<IssueReportAttributeGetterInterface> objectAttributeGetter;
   std::shared_ptr<MessageTextProviderInterface> messageTexts;
   IssueActionsInterface* issueActions = nullptr;  // not owned

@@ -1,10 +1,10 @@
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "Core/Node/Node.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "Headless/HeadlessButton.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Headless/HeadlessButton.h"
+#include "QorIssueUi/UI/Log/Issue/FilterButtons.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 #include "TreeFixture.h"
-#include "UI/Log/Issue/FilterButtons.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

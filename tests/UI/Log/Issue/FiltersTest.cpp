@@ -1,9 +1,9 @@
-#include "Core/Node/Node.h"
-#include "Qor/TestSupport/IssueFactory.h"
-#include "TreeFixture.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/Filters.h"
 #include "Log/Issue/UserActionsHeard.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "TreeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

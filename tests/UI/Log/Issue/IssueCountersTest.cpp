@@ -1,6 +1,6 @@
-#include "Application/Log/Issue/IssueStorage.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/IssueCounters.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/UI/Log/Issue/IssueCounters.h"
 
 #include <gtest/gtest.h>
 

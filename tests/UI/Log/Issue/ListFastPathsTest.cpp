@@ -6,8 +6,8 @@
 //   row's instances; the box must show what it shows for every row fed one by one (all rows
 //   selected), and hand out the same issues for a line.
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

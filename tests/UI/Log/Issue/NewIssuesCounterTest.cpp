@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/NewIssuesCounter.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesCounter.h"
 
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -263,6 +263,18 @@ TEST_F(NewIssuesCounterTest, AnIssueChangedInPlaceIsComparedByItsCurrentValue) {
     caseCounter.issueAdded(copyOf(oldValue), false);
     EXPECT_THAT(caseHook.counts, ElementsAre(1U, 2U, 1U, 0U, 1U, 2U)) << field;
   }
+}
+
+// The hook is optional for the panel (a host may not count new issues), so the counter keeps
+// its set without one.
+TEST(NewIssuesCounterWithoutHookTest, KeepsTheSet) {
+  NewIssuesCounter counter{nullptr};
+  auto const a = issueWithKind("a", 2, 1);
+  counter.issueAdded(a, false);
+  counter.issueAdded(issueWithKind("b", 0, 2), false);
+  EXPECT_EQ(counter.size(), 2U);
+  counter.issuesRemoved({a});
+  EXPECT_EQ(counter.size(), 1U);
 }
 
 TEST(NewIssuesCountsWithoutPanelTest, AreZero) {

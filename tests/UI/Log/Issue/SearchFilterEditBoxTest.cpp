@@ -1,7 +1,7 @@
-#include "UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
 
-#include "Headless/HeadlessControl.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

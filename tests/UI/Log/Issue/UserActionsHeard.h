@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Qor/TestSupport/CallLog.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
-#include "UI/Log/Issue/UserActionListenerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionListenerInterface.h"
 
 #include <any>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

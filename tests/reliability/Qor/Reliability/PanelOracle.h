@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <array>
 #include <cstddef>

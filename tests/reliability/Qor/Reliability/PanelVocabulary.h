@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
 
 #include <array>
 #include <cstddef>

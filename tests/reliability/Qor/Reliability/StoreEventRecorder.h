@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/StorageListenerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageListenerInterface.h"
 
 #include <functional>
 #include <memory>

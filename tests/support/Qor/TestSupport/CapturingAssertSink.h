@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
 
 #include <cstdint>
 #include <memory>

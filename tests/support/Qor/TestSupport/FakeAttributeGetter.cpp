@@ -1,6 +1,6 @@
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 namespace qor::test {
 

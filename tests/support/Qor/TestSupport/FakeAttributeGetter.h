@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportAttributeGetterInterface.h"
 
 #include <functional>
 #include <map>

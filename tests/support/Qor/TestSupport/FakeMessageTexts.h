@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
 #include "Qor/TestSupport/CallLog.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/TextProviderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/TextProviderInterface.h"
 
 #include <map>
 #include <string>

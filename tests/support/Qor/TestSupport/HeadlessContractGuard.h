@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Headless/HeadlessTreeControl.h"
+#include "QorIssueUi/Headless/HeadlessTreeControl.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstdint>
 #include <initializer_list>

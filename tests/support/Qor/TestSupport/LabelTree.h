@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Node/Node.h"
-#include "Core/Node/NodeRoot.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "Qor/Assert/Assert.h"
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/Assert/Assert.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Qor/Event/Event.h"
-#include "Qor/Ui/ListBox.h"
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxOwnerInterface.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxOwnerInterface.h"
 
 #include <cstddef>
 #include <functional>

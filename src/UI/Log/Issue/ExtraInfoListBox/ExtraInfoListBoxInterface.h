@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Qor/Ui/ListBox.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Qor/Ui/ListBox.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Qor/Id/Guid.h"
-#include "Qor/Ui/ListControl.h"
-#include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
 #include <cstddef>
 #include <functional>

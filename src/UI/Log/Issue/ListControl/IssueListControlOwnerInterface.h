@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueActionsInterface.h"
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueActionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
 
 #include <memory>
 #include <vector>

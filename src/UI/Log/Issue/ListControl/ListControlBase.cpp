@@ -1,10 +1,10 @@
-#include "UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <utility>
 

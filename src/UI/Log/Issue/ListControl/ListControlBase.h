@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <memory>
 #include <optional>

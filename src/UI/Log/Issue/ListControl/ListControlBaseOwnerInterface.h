@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,8 +1,8 @@
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Utilities/PositionHashIndex.h"
-#include "UI/Log/Issue/ListControl/ListControlContentInterface.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
 #include <cstdint>
 #include <memory>

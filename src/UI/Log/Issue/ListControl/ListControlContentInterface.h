@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
 
 #include <cstddef>
 #include <cstdint>

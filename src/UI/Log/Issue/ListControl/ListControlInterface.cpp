@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 namespace qor::log::issue::ui {
 

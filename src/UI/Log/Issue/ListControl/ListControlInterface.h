@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Core/Node/NodeInterface.h"
-#include "Qor/Ui/ItemInfo.h"
-#include "Qor/Ui/ItemStyle.h"
-#include "Qor/Ui/ListControl.h"
-#include "Qor/Ui/OwnerDrawData.h"
-#include "Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
+#include "QorIssueUi/Qor/Ui/ItemInfo.h"
+#include "QorIssueUi/Qor/Ui/ItemStyle.h"
+#include "QorIssueUi/Qor/Ui/ListControl.h"
+#include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
 
 #include <cstddef>
 #include <functional>

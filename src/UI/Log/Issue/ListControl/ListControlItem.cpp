@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 
-#include "Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
 #include <stdexcept>

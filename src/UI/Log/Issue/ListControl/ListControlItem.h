@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
 
 #include <cstdint>
 #include <functional>

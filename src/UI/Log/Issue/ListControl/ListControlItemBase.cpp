@@ -1,7 +1,7 @@
-#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
 
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
-#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <atomic>
 #include <stdexcept>

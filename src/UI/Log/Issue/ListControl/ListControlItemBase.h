@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
 
 #include <utility>
 

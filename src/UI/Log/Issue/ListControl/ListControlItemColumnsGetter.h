@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/IssueReportAttributeGetterInterface.h"
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportAttributeGetterInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlTextPool.h"
 
 #include <functional>
 #include <memory>

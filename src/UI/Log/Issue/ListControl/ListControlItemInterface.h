@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
-#include "Resource/Image/ImageAttributes.h"
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
-#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/UserActionBroadcaster.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
+#include "QorIssueUi/Resource/Image/ImageAttributes.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Format/External/Bcf/BcfPluginInterface.h"
-#include "UI/Log/Issue/ListControl/IssueListControlInterface.h"
-#include "UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/Format/External/Bcf/BcfPluginInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/IssueListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Utilities/PositionHashIndex.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
-#include "Qor/String/StringUpdate.h"
+#include "QorIssueUi/Qor/String/StringUpdate.h"
 
 namespace qor::log::issue::ui {
 

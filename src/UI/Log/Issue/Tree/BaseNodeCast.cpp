@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/Tree/BaseNodeCast.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/BaseNodeCast.h"
 
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
 namespace qor::log::issue::ui {
 

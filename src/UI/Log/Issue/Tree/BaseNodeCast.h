@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Node/NodeInterface.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
 
 #include <cstddef>
 #include <typeinfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeRoot.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Node/NodeRoot.h"
-#include "UI/Log/Issue/Tree/NodeKeyIndex.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/NodeKeyIndex.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/Tree/NodeKeyIndex.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/NodeKeyIndex.h"
 
-#include "UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
 
 #include <cstddef>
 #include <cstdint>

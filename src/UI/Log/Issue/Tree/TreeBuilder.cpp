@@ -1,13 +1,13 @@
-#include "UI/Log/Issue/Tree/TreeBuilder.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilder.h"
 
-#include "Application/Log/Issue/IssueObjectAttribute.h"
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/CustomTreeInterface.h"
-#include "UI/Log/Issue/Tree/IssueTreeRoot.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "QorIssueUi/Application/Log/Issue/IssueObjectAttribute.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/IssueTreeRoot.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Application/Log/Issue/Category.h"
-#include "Application/Log/Issue/MessageTextProviderInterface.h"
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
-#include "Core/Node/Node.h"
-#include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/MessageNode.h"
-#include "UI/Log/Issue/Tree/NodeKeyIndex.h"
-#include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "QorIssueUi/Application/Log/Issue/Category.h"
+#include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/NodeKeyIndex.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilderInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
 #include <functional>
 #include <map>

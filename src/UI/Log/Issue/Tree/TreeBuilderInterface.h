@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "UI/Log/Issue/Tree/CustomTreeAddResult.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/CustomTreeAddResult.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "UI/Log/Issue/Tree/TreeHelperFunctions.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
 
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/MessageNode.h"
-#include "UI/Log/Issue/Tree/IssueTreeRoot.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/IssueTreeRoot.h"
 
 namespace qor::log::issue::ui {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeParentInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Assert/AssertReport.h"
-#include "Qor/Id/Guid.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <functional>
 

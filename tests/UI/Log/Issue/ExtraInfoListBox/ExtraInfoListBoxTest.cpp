@@ -1,10 +1,10 @@
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "Headless/HeadlessControl.h"
 #include "Log/Issue/ExtraInfoListBox/ObjectsExtraInfoListBox.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

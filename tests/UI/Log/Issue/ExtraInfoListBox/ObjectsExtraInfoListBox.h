@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBox.h"
 
 #include <string>
 

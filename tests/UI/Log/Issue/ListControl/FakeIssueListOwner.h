@@ -4,7 +4,7 @@
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeMessageTexts.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
-#include "UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/IssueListControlOwnerInterface.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "Log/Issue/ListControl/IssueListFixture.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "Resource/Image/Image.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <sstream>
 

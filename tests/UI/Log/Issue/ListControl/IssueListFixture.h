@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Headless/HeadlessControl.h"
 #include "Log/Issue/ExtraInfoListBox/ObjectsExtraInfoListBox.h"
 #include "Log/Issue/ListControl/FakeIssueListOwner.h"
 #include "Log/Issue/ListControl/TestIssueListControl.h"
-#include "Qor/Event/Event.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 
 #include "Log/Issue/ListControl/IssueListFixture.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"

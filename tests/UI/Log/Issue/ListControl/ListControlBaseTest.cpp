@@ -1,10 +1,10 @@
-#include "UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 
-#include "Core/Node/NodeInterface.h"
 #include "Log/Issue/ListControl/IssueListFixture.h"
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
 
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "Format/External/Bcf/BcfPluginInterface.h"
 #include "Log/Issue/ListControl/IssueListFixture.h"
 #include "Log/Issue/UserActionsHeard.h"
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "Qor/Ui/PopupMenu.h"
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/Format/External/Bcf/BcfPluginInterface.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
+#include "QorIssueUi/Qor/Ui/PopupMenu.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Log/Issue/ListControl/RowFactory.h"
-#include "Qor/String/StringUpdate.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/Qor/String/StringUpdate.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include "Log/Issue/ListControl/IssueListFixture.h"
 #include "Log/Issue/ListControl/RowFactory.h"
-#include "Qor/Plugin/AbstractPluginAdministrator.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "Resource/Image/Image.h"
-#include "UI/Log/Issue/ListControl/ListControlContent.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/Qor/Plugin/AbstractPluginAdministrator.h"
+#include "QorIssueUi/Resource/Image/Image.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

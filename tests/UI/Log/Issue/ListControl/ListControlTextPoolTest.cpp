@@ -1,6 +1,6 @@
-#include "UI/Log/Issue/ListControl/ListControlTextPool.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlTextPool.h"
 
-#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <gtest/gtest.h>
 

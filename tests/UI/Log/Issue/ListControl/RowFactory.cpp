@@ -1,10 +1,10 @@
 #include "Log/Issue/ListControl/RowFactory.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/ObjectIdentifier.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
-#include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectIdentifier.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
 
 #include <cstdint>
 #include <initializer_list>

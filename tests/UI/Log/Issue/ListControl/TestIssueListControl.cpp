@@ -1,7 +1,7 @@
 #include "Log/Issue/ListControl/TestIssueListControl.h"
 
-#include "Application/Log/Issue/IssueReportItem.h"
-#include "UI/Log/Issue/ListControl/ListControlItem.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 
 namespace qor::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "UI/Log/Issue/Tree/BaseNodeCast.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/BaseNodeCast.h"
 
-#include "Core/Node/Node.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/InternalNode.h"
-#include "UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
 
 #include <gtest/gtest.h>
 

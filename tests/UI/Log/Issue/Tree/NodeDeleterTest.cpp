@@ -1,7 +1,7 @@
 #include "TreeFixture.h"
 
-#include "UI/Log/Issue/NodeDeleterIssue.h"
-#include "UI/Log/Issue/NodeDeleterIssueType.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleterIssue.h"
+#include "QorIssueUi/UI/Log/Issue/NodeDeleterIssueType.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

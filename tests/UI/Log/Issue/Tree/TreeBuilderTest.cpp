@@ -1,13 +1,13 @@
 #include "TreeFixture.h"
 
-#include "Core/Node/Node.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/CustomGroupNode.h"
-#include "UI/Log/Issue/CustomTreeInterface.h"
-#include "UI/Log/Issue/ListControl/ListControlInterface.h"
-#include "UI/Log/Issue/MessageNode.h"
-#include "UI/Log/Issue/Tree/IssueTreeRoot.h"
-#include "UI/Log/Issue/Tree/TreeBuilder.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/CustomGroupNode.h"
+#include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/MessageNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/IssueTreeRoot.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TreeFixture.h"
 
-#include "Core/Node/NodeParentInterface.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
-#include "Headless/HeadlessButton.h"
-#include "Headless/HeadlessTreeControl.h"
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeMessageTexts.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "Qor/Ui/Button.h"
-#include "Qor/Ui/TreeControl.h"
-#include "UI/Log/Issue/FilterType.h"
-#include "UI/Log/Issue/IssueCounters.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "QorIssueUi/Headless/HeadlessButton.h"
+#include "QorIssueUi/Headless/HeadlessTreeControl.h"
+#include "QorIssueUi/Qor/Ui/Button.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/UI/Log/Issue/FilterType.h"
+#include "QorIssueUi/UI/Log/Issue/IssueCounters.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
 
 #include <memory>
 #include <string>

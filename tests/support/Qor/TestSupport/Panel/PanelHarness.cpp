@@ -1,18 +1,18 @@
 #include "Qor/TestSupport/Panel/PanelHarness.h"
 
-#include "Application/Log/Issue/RemoveIssues.h"
-#include "Core/Node/NodeParentInterface.h"
 #include "Host/ClashTreeHandler.h"
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
-#include "Qor/Factory/FactoryPlant.h"
 #include "Qor/TestSupport/FakeTextProvider.h"
 #include "Qor/TestSupport/IssueFactory.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Filters.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/SearchFilterEditBox.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeController.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
+#include "QorIssueUi/Core/Node/NodeParentInterface.h"
+#include "QorIssueUi/Qor/Factory/FactoryPlant.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Filters.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
 
 #include <optional>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueActionsInterface.h"
-#include "Application/Log/Issue/IssueStorage.h"
-#include "Application/Log/Issue/IssuesGroupProviderInterface.h"
-#include "Headless/HeadlessControl.h"
 #include "Qor/TestSupport/CallLog.h"
 #include "Qor/TestSupport/FakeAttributeGetter.h"
 #include "Qor/TestSupport/FakeObjectFunctions.h"
-#include "UI/Log/Issue/MessageTypeImages.h"
-#include "UI/Log/Issue/NewIssuesNotificationInterface.h"
-#include "UI/Log/Issue/UserControl.h"
+#include "QorIssueUi/Application/Log/Issue/IssueActionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
+#include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
+#include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
+#include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
+#include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <array>
 #include <cstdint>

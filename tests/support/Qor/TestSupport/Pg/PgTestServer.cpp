@@ -1,6 +1,6 @@
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 
-#include "Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
-#include "Qor/Assert/AssertReport.h"
-#include "UI/Log/Issue/ListControl/ListControlItemBase.h"
-#include "UI/Log/Issue/ListControl/ListControlItemInterface.h"
-#include "UI/Log/Issue/ListControl/NormalisedTexts.h"
+#include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilterInterface.h"
 
 #include <cstddef>
 #include <cstdint>

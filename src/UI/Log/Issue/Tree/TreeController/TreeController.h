@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Application/Log/Issue/StorageInterface.h"
-#include "Qor/Event/Event.h"
-#include "UI/Log/Issue/BaseNode.h"
-#include "UI/Log/Issue/Tree/BaseNodeCast.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
-#include "UI/Log/Issue/Tree/TreeController/TreeControllerParams.h"
+#include "QorIssueUi/Application/Log/Issue/StorageInterface.h"
+#include "QorIssueUi/Qor/Event/Event.h"
+#include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/BaseNodeCast.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerParams.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Application/Log/Issue/IssueCollectCriteria.h"
-#include "Application/Log/Issue/IssueInstance.h"
-#include "Application/Log/Issue/ReportItemInterface.h"
-#include "Core/Node/NodeInterface.h"
-#include "Core/Node/NodeLeafInterface.h"
-#include "Core/Node/NodeRoot.h"
-#include "Qor/Id/Guid.h"
-#include "UI/Log/Issue/FiltersInterface.h"
-#include "UI/Log/Issue/Tree/TreeBuilderInterface.h"
+#include "QorIssueUi/Application/Log/Issue/IssueCollectCriteria.h"
+#include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
+#include "QorIssueUi/Application/Log/Issue/ReportItemInterface.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
+#include "QorIssueUi/Core/Node/NodeLeafInterface.h"
+#include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/UI/Log/Issue/FiltersInterface.h"
+#include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilderInterface.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Application/Log/Issue/ObjectFunctionsInterface.h"
-#include "Application/Log/Issue/StorageInterface.h"
-#include "Core/Node/NodeInterface.h"
-#include "Qor/Id/Guid.h"
-#include "Qor/Ui/TreeControl.h"
-#include "UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
+#include "QorIssueUi/Application/Log/Issue/ObjectFunctionsInterface.h"
+#include "QorIssueUi/Application/Log/Issue/StorageInterface.h"
+#include "QorIssueUi/Core/Node/NodeInterface.h"
+#include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/UI/Log/Issue/TreeAndListControlsOwnerInterface.h"
 
 #include <memory>
 

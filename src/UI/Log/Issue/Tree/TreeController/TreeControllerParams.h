@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Log/Issue/TextProviderInterface.h"
-#include "Qor/Ui/TreeControl.h"
-#include "UI/Log/Issue/FiltersInterface.h"
+#include "QorIssueUi/Application/Log/Issue/TextProviderInterface.h"
+#include "QorIssueUi/Qor/Ui/TreeControl.h"
+#include "QorIssueUi/UI/Log/Issue/FiltersInterface.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"

@@ -1,6 +1,6 @@
-#include "Core/Node/Node.h"
+#include "QorIssueUi/Core/Node/Node.h"
+#include "QorIssueUi/UI/Log/Issue/InternalNode.h"
 #include "TreeFixture.h"
-#include "UI/Log/Issue/InternalNode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
