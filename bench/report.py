@@ -400,7 +400,8 @@ class Report:
                                  f"lc rgb '{self.COLOURS[variant]}' title '{variant}'")
                     index += 1
                 safe = label.replace("'", "").replace('"', "")
-                commands.append(f"set title '{safe}'")
+                # Names such as qor_bench_list stay as written: no subscripts.
+                commands.append(f"set title '{safe}' noenhanced")
                 commands.append("plot " + ", ".join(plots))
         xtics = ", ".join(f'"{size_text(n)}" {n}' for n in self.sizes)
         png = f"{group_id}.png"
@@ -415,7 +416,7 @@ class Report:
             "set ylabel 'ms per operation'",
             "set grid",
             "set key top left",
-            f"set multiplot layout {rows},{columns} title '{title.replace(chr(39), '')}'",
+            f"set multiplot layout {rows},{columns} title '{title.replace(chr(39), '')}' noenhanced",
             *commands,
             "unset multiplot",
         ])
