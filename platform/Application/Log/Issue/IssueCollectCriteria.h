@@ -27,9 +27,12 @@ struct IssueCollectCriteria {
            fits(systemInstanceGuid, category.systemInstanceGuid) && fits(modelGuid, category.modelGuid) &&
            fits(messageGuid, category.messageGuid);
   }
+  // Same types and the same Guids set to the same values.
+  friend bool operator==(IssueCollectCriteria const&, IssueCollectCriteria const&) = default;
   // True when neither a type nor any Guid is set.
   [[nodiscard]] bool isEmpty() const {
-    return types.empty() && !actionGuid && !systemTypeGuid && !systemInstanceGuid && !modelGuid && !messageGuid;
+    return types.empty() && !actionGuid && !systemTypeGuid && !systemInstanceGuid && !modelGuid &&
+           !messageGuid;
   }
 };
 

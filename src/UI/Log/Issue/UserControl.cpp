@@ -487,11 +487,7 @@ bool UserControl::canIssueListBePatchedForRemoval() const {
     return false;
   }
   // A filter switched since the fill would give the refill other rows.
-  IssueCollectCriteria const now = m_treeController->criteriaFromFilterAndSelectedNode();
-  IssueCollectCriteria const& then = *m_listFillCriteria;
-  return now.types == then.types && now.actionGuid == then.actionGuid &&
-         now.systemTypeGuid == then.systemTypeGuid && now.systemInstanceGuid == then.systemInstanceGuid &&
-         now.modelGuid == then.modelGuid && now.messageGuid == then.messageGuid;
+  return m_treeController->criteriaFromFilterAndSelectedNode() == *m_listFillCriteria;
 }
 
 void UserControl::onTreeControlNodeSelected(node::NodeInterface& node) {
