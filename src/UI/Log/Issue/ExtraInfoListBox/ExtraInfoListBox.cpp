@@ -6,10 +6,27 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
 namespace qor::log::issue::ui {
+
+namespace {
+
+// A line of the box: the text, and how many instances share it when more than one.
+void lineFormat(std::string& line, std::string const& text, std::size_t count, std::string const& label) {
+  line = text;
+  if (count > 1) {
+    line += " (";
+    line += std::to_string(count);
+    line += ' ';
+    line += label;
+    line += ')';
+  }
+}
+
+}  // namespace
 
 ExtraInfoListBox::ExtraInfoListBox(std::shared_ptr<qor::ui::ListBox> listBox)
     : m_listBox(std::move(listBox)) {}
@@ -140,14 +157,7 @@ void ExtraInfoListBox::vDisplayUpdate() {
   std::string const label = getInstanceCountLabel();
   std::string line;
   for (Line const& shown : m_lines) {
-    line = shown.entry->first;
-    if (shown.count > 1) {
-      line += " (";
-      line += std::to_string(shown.count);
-      line += ' ';
-      line += label;
-      line += ')';
-    }
+    lineFormat(line, shown.entry->first, shown.count, label);
     m_listBox->addItem(line);
   }
 }
@@ -210,14 +220,7 @@ void ExtraInfoListBox::showCountedLines() {
   std::string const label = getInstanceCountLabel();
   std::string line;
   for (auto const& [text, count] : m_countedLines) {
-    line = text;
-    if (count > 1) {
-      line += " (";
-      line += std::to_string(count);
-      line += ' ';
-      line += label;
-      line += ')';
-    }
+    lineFormat(line, text, count, label);
     m_listBox->addItem(line);
   }
 }
