@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ std::uint32_t object(FuzzedDataProvider& data) {
 
 PanelCommand decode(FuzzedDataProvider& data) {
   using C = PanelCommand;
-  switch (data.ConsumeIntegralInRange<int>(0, 29)) {
+  switch (data.ConsumeIntegralInRange<int>(0, 30)) {
     case 0:
     case 1:
     case 2:
@@ -117,13 +118,36 @@ PanelCommand decode(FuzzedDataProvider& data) {
       }
       return C::addClashSet(small(data, 3), std::move(objects), data.ConsumeBool());
     }
-    default:
+    case 29:
       return data.ConsumeBool() ? C::markClash(small(data, 16), data.ConsumeBool())
                                 : C::toggleCollisionFilter();
+    default:  // the store read back and checked against the oracle, not only written
+      return C::closeAndReopen();
   }
 }
 
+// One store for the whole process, emptied by the driver before each session: a new in-memory
+// database per session (connection, schema, statements) had cost about half of a session.
+std::shared_ptr<qor::issuelog::SqliteProjectStore> const& sessionStore() {
+  static auto const store = std::shared_ptr<qor::issuelog::SqliteProjectStore>(
+      qor::issuelog::SqliteProjectStore::createInMemory("session", qor::issuelog::ProjectFile{}, {}));
+  return store;
+}
+
+// Commands run by this process, printed at exit beside libFuzzer's own stat:: lines: sessions
+// differ in length, so sessions per second alone do not say how much was explored.
+std::uint64_t commandsRun = 0;
+
+void printCommandsRun() {
+  std::fprintf(stderr, "stat::panel_commands_run: %llu\n", static_cast<unsigned long long>(commandsRun));
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  std::atexit(&printCommandsRun);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
@@ -133,12 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t siz
   }
   PanelDriver::Options options;
   options.checkEvery = kCheckEvery;
-  PanelDriver driver(options);
-  std::string const failure = driver.runAll(commands);
+  options.projectStore = sessionStore();
+  std::string failure;
+  {
+    PanelDriver driver(options);
+    failure = driver.runAll(commands);
+    commandsRun += driver.commandsRun();
+  }
   if (!failure.empty()) {
     std::fprintf(stderr, "panel session failed its checks:\n%s", failure.c_str());
     std::abort();
   }
+  // Emptied here as well as at the next session's start: libFuzzer suspects a leak when a run
+  // allocates more than it frees, runs the input again and then the leak check (and after a
+  // thousand such suspicions stops checking for leaks at all). The store's rows and caches of
+  // this session are freed within it; the memory SQLite keeps for the database's pages is reused
+  // by the next one.
+  sessionStore()->clear();
   return 0;
 }
 

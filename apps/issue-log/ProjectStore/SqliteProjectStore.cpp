@@ -61,6 +61,9 @@ void migrateToVersion1(SqliteDatabase& database) {
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
     &migrateToVersion1};
 
+// From this many issues on, insertAll drops the Guid index and builds it after the rows.
+constexpr std::size_t kIndexRebuildIssues = 1024;
+
 using GuidBytes = std::array<std::byte, 16>;
 
 GuidBytes bytesOf(Guid const& guid) {
@@ -352,15 +355,24 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
   return store;
 }
 
-void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
+void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp, Removed removed) {
   SqliteDatabase& database = *m_database;
   SqliteTransaction transaction(database);
+  // For many issues the Guid index is built once after the rows, which is much faster than row by
+  // row. For a few it is kept: dropping it changes the schema, which makes every prepared
+  // statement of the connection compile again at its next use.
+  bool const rebuildIndex = file.issues.size() >= kIndexRebuildIssues;
   database.execute(
       "DELETE FROM models; DELETE FROM system_types; DELETE FROM systems; DELETE FROM actions;"
       "DELETE FROM messages; DELETE FROM objects; DELETE FROM categories; DELETE FROM clashes;"
-      "DELETE FROM clash_runs;"
-      // The Guid index is built once after the rows, which is much faster than row by row.
-      "DROP INDEX issues_by_guid; DELETE FROM issues;");
+      "DELETE FROM clash_runs;");
+  if (rebuildIndex) {
+    database.execute("DROP INDEX issues_by_guid");
+  }
+  database.execute("DELETE FROM issues");
+  if (removed == Removed::Clear) {
+    database.execute("DELETE FROM removed");
+  }
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
@@ -451,7 +463,9 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
   for (auto const& issue : file.issues) {
     insertIssue(insertIssueRow, issue);
   }
-  database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
+  if (rebuildIndex) {
+    database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
+  }
   if (file.collisionDetection) {
     SqliteStatement& insertRun = database.prepared("INSERT INTO clash_runs(guid, name) VALUES(?, ?)");
     SqliteStatement& insertClash =
@@ -751,6 +765,15 @@ void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& sta
     insertAll(file, stamp);
   } catch (std::exception const& error) {
     reloadCategoriesQuietly();  // the rolled-back ids are free again
+    fail(error);
+  }
+}
+
+void SqliteProjectStore::clear() {
+  try {
+    insertAll(ProjectFile{}, SourceStamp{}, Removed::Clear);
+  } catch (std::exception const& error) {
+    reloadCategoriesQuietly();
     fail(error);
   }
 }

@@ -46,6 +46,12 @@ class SqliteProjectStore : public ProjectStore {
   [[nodiscard]] std::unordered_set<Guid> removed() override;
   void replace(ProjectFile const& file, SourceStamp const& stamp) override;
   void commit(ProjectChanges const& changes) override;
+  // Empties the store, the removed Guids included: afterwards it holds what
+  // createInMemory(name(), {}, {}) holds, while the connection, its schema, its indexes and its
+  // prepared statements stay (for a caller that runs one short project after another, such as
+  // the panel fuzzer, where opening a new connection each time cost most of a session). One
+  // transaction; throws ProjectStoreError and leaves the store as it was when it fails.
+  void clear();
   [[nodiscard]] bool keepsChanges() const override { return m_keepsChanges; }
   [[nodiscard]] std::string const& name() const override { return m_name; }
 
@@ -59,7 +65,8 @@ class SqliteProjectStore : public ProjectStore {
 
   void checkOpened(Access access);
   void migrate();
-  void insertAll(ProjectFile const& file, SourceStamp const& stamp);
+  enum class Removed { Keep, Clear };
+  void insertAll(ProjectFile const& file, SourceStamp const& stamp, Removed removed = Removed::Keep);
   // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
   sqlite::SqliteStatement& insertIssueStatement();
   void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);

@@ -98,6 +98,14 @@ PanelHarness::Options harnessOptions(PanelDriver::Options const& options) {
   return harness;
 }
 
+std::shared_ptr<issuelog::ProjectStore> newOrEmptied(std::shared_ptr<issuelog::SqliteProjectStore> store) {
+  if (!store) {
+    return issuelog::SqliteProjectStore::createInMemory("session", issuelog::ProjectFile{}, {});
+  }
+  store->clear();
+  return store;
+}
+
 }  // namespace
 
 PanelDriver::PanelDriver() : PanelDriver(Options{}) {}
@@ -107,7 +115,7 @@ PanelDriver::PanelDriver(Options options)
       m_previousViolationHandler(ui::headless::HeadlessTreeControl::setContractViolationHandler(
           [this](std::string const& violation) { m_violations.push_back(violation); })),
       m_harness(std::make_unique<PanelHarness>(harnessOptions(options))),
-      m_projectStore(issuelog::SqliteProjectStore::createInMemory("session", issuelog::ProjectFile{}, {})) {
+      m_projectStore(newOrEmptied(options.projectStore)) {
   if (log::issue::currentStorage() != m_harness->store) {
     m_previousStorage = log::issue::currentStorageSet(m_harness->store);
   }
@@ -175,7 +183,7 @@ void PanelDriver::closeAndReopen() {
     m_harness->panel->unregisterAsStorageListener(m_harness->store->broadcaster());
   }
   m_harness.reset();
-  PanelHarness::Options options;
+  PanelHarness::Options options = harnessOptions(m_options);
   options.register_ = false;
   m_harness = std::make_unique<PanelHarness>(options);
   m_panelRegisteredHere = true;

@@ -2,6 +2,7 @@
 
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
+#include "ProjectStore/SqliteProjectStore.h"
 #include "Qor/Reliability/PanelCommand.h"
 #include "Qor/Reliability/PanelOracle.h"
 #include "Qor/Reliability/StoreEventRecorder.h"
@@ -57,6 +58,11 @@ class PanelDriver {
     // there were open (PanelRegressionTest has them); they are fixed, so every session reaches
     // them now, and the switch stays for the next fault that needs fencing off.
     bool reachKnownFaults = true;
+    // The in-memory project store the session records to. Null: a new one. Given (one store for
+    // many sessions, as the fuzzer keeps it): emptied first (SqliteProjectStore::clear), so the
+    // session starts from an empty store all the same, without a new connection, schema and
+    // statements each time.
+    std::shared_ptr<issuelog::SqliteProjectStore> projectStore;
   };
 
   PanelDriver();
