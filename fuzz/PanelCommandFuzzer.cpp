@@ -121,8 +121,11 @@ PanelCommand decode(FuzzedDataProvider& data) {
     case 29:
       return data.ConsumeBool() ? C::markClash(small(data, 16), data.ConsumeBool())
                                 : C::toggleCollisionFilter();
-    default:  // the store read back and checked against the oracle, not only written
-      return C::closeAndReopen();
+    default:
+      // The host closes the panel and opens it again from the store, which is then read back and
+      // checked against the oracle, not only written. Half as often as the other commands: a
+      // reopen builds the whole panel again, and at full weight took a quarter of each session.
+      return data.ConsumeBool() ? C::closeAndReopen() : C::idle();
   }
 }
 

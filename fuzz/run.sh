@@ -30,8 +30,16 @@ else
 fi
 ninja -C "$BUILD" -j "$JOBS" "${targets[@]}"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# What a report needs when an input is run again by hand or below: leaks, full stacks, the full
+# quarantine.
+REPRODUCE_ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# While fuzzing, two defaults that cost time without finding more (docs/reliability.md, Fuzzers):
+# no allocation and free stacks recorded (malloc_context_size=0; the stack of the fault itself is
+# still complete), and a quarantine of 16 MB instead of 256 MB (a panel session allocates well
+# under 1 MB, so a freed block is still poisoned many sessions later). Every failure is run again
+# below with REPRODUCE_ASAN_OPTIONS, which prints the allocation and free stacks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-$REPRODUCE_ASAN_OPTIONS:malloc_context_size=0:quarantine_size_mb=16}"
 
 status=0
 for target in "${targets[@]}"; do
@@ -54,14 +62,27 @@ for target in "${targets[@]}"; do
   esac
   echo "fuzz: $target for ${FUZZ_SECONDS}s"
   asan="$ASAN_OPTIONS"
-  [ "$name" = panel_commands ] && asan="$asan:intercept_strcmp=0"
+  reproduce="$REPRODUCE_ASAN_OPTIONS"
+  if [ "$name" = panel_commands ]; then
+    asan="$asan:intercept_strcmp=0"
+    reproduce="$reproduce:intercept_strcmp=0"
+  fi
+  started="$BUILD/$name.started"
+  touch "$started"
   if ! ASAN_OPTIONS="$asan" "$BUILD/fuzz/$target" "${options[@]}" "$corpus" 2>"$BUILD/$name.log"; then
     status=1
     echo "fuzz: $target FAILED; input and report in $artifacts/ and $BUILD/$name.log"
     tail -n 40 "$BUILD/$name.log"
+    # The input again on its own, with the allocation and free stacks the fuzzing run left out.
+    artifact="$(find "$artifacts" -type f -newer "$started" -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)"
+    if [ -n "$artifact" ]; then
+      ASAN_OPTIONS="$reproduce" "$BUILD/fuzz/$target" "$artifact" >"$BUILD/$name.reproduced.log" 2>&1 || true
+      echo "fuzz: $artifact run again with full stacks: $BUILD/$name.reproduced.log"
+      tail -n 60 "$BUILD/$name.reproduced.log"
+    fi
   else
     # A single process reports its totals as stat:: lines; fork mode as its last "#N:" line.
-    { grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$BUILD/$name.log" || true; } |
+    { grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^stat::panel_commands_run' "$BUILD/$name.log" || true; } |
       sed "s/^/fuzz: $target /"
     { grep -E '^#[0-9]+: cov:' "$BUILD/$name.log" || true; } | tail -n 1 | sed "s/^/fuzz: $target (fork mode) /"
   fi

@@ -12,12 +12,16 @@
 // inside the time a CI run has, with the seed that made it, instead of running on until ctest's
 // timeout kills it without one.
 
+#include "ProjectStore/SqliteProjectStore.h"
 #include "Qor/Reliability/PanelCommand.h"
 #include "Qor/Reliability/PanelDriver.h"
 #include "Qor/Reliability/PanelVocabulary.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
+#include <sqlite3.h>
+
+#include <array>
 
 #include <chrono>
 #include <condition_variable>
@@ -381,6 +385,72 @@ void checkMix(Mix const& mix) {
     }
     FAIL() << message.str();
   }
+}
+
+// The rows a session left in its project store, without the Guids the issue factory draws at
+// random: the numbering (seq, category ids), every other column of the issues and clashes, the
+// meta values, and how many Guids were removed.
+std::string storeRows(issuelog::SqliteProjectStore& store) {
+  static constexpr std::array<char const*, 6> kQueries{
+      "SELECT key, quote(value) FROM meta ORDER BY key",
+      "SELECT id, hex(system), hex(action), hex(message), type FROM categories ORDER BY id",
+      "SELECT seq, category, hex(objects), text, read, notification, hex(solvers),"
+      " solvers_without_active_model, quote(time) FROM issues ORDER BY seq",
+      "SELECT seq, name FROM clash_runs ORDER BY seq",
+      "SELECT seq, run, text, hex(objects), read FROM clashes ORDER BY seq",
+      "SELECT (SELECT count(*) FROM removed), (SELECT count(*) FROM models), (SELECT count(*) FROM objects)",
+  };
+  sqlite3* const db = store.database().handle();
+  std::string text;
+  for (char const* const query : kQueries) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK) {
+      return std::string("cannot prepare ") + query + ": " + sqlite3_errmsg(db);
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        auto const* const value = sqlite3_column_text(statement, column);
+        text += value != nullptr ? reinterpret_cast<char const*>(value) : "NULL";
+        text += "|";
+      }
+      text += "\n";
+    }
+    sqlite3_finalize(statement);
+    text += "--\n";
+  }
+  return text;
+}
+
+// The fuzzer keeps one project store for all its sessions (PanelDriver::Options::projectStore). A
+// session on it must end as on a new store whatever ran before it, or a fuzzer's finding would
+// depend on the inputs run earlier: the same outcome of the checks, the same rows in the store.
+TEST(PanelPropertyTest, ASessionOnAReusedStoreEndsAsOnANewOne) {
+  auto const shared = std::shared_ptr<issuelog::SqliteProjectStore>(
+      issuelog::SqliteProjectStore::createInMemory("shared", issuelog::ProjectFile{}, {}));
+  rc::Gen<std::vector<PanelCommand>> const sequence =
+      rc::gen::resize(80, rc::gen::container<std::vector<PanelCommand>>(genCommand(Mix{})));
+  bool const held = rc::check("a session on a reused store ends as on a new one", [&] {
+    std::vector<PanelCommand> const before = *sequence;
+    std::vector<PanelCommand> const session = *sequence;
+    PanelDriver::Options reusing;
+    reusing.projectStore = shared;
+    {
+      PanelDriver driver(reusing);  // leaves in the store whatever it committed
+      static_cast<void>(driver.runAll(before));
+    }
+    std::string reusedFailure;
+    std::string reusedRows;
+    {
+      PanelDriver driver(reusing);
+      reusedFailure = driver.runAll(session);
+      reusedRows = storeRows(driver.projectStore());
+    }
+    PanelDriver plain;
+    std::string const plainFailure = plain.runAll(session);
+    RC_ASSERT(reusedFailure == plainFailure);
+    RC_ASSERT(reusedRows == storeRows(plain.projectStore()));
+  });
+  EXPECT_TRUE(held);
 }
 
 TEST(PanelPropertyTest, EveryCommandKeepsThePanelInStepWithTheStore) {

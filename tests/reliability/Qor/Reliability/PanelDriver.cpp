@@ -98,7 +98,8 @@ PanelHarness::Options harnessOptions(PanelDriver::Options const& options) {
   return harness;
 }
 
-std::shared_ptr<issuelog::ProjectStore> newOrEmptied(std::shared_ptr<issuelog::SqliteProjectStore> store) {
+std::shared_ptr<issuelog::SqliteProjectStore> newOrEmptied(
+    std::shared_ptr<issuelog::SqliteProjectStore> store) {
   if (!store) {
     return issuelog::SqliteProjectStore::createInMemory("session", issuelog::ProjectFile{}, {});
   }

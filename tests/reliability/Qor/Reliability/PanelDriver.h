@@ -81,6 +81,8 @@ class PanelDriver {
   [[nodiscard]] PanelHarness& harness() { return *m_harness; }
   [[nodiscard]] PanelOracle const& oracle() const { return m_oracle; }
   [[nodiscard]] std::uint64_t commandsRun() const { return m_commandsRun; }
+  // The project store the session records to (Options::projectStore or the driver's own).
+  [[nodiscard]] issuelog::SqliteProjectStore& projectStore() { return *m_projectStore; }
 
  private:
   struct Row {
@@ -143,7 +145,7 @@ class PanelDriver {
   std::unique_ptr<PanelHarness> m_harness;
   std::shared_ptr<StoreEventRecorder> m_recorder;
   std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
-  std::shared_ptr<issuelog::ProjectStore> m_projectStore;
+  std::shared_ptr<issuelog::SqliteProjectStore> m_projectStore;
   std::shared_ptr<issuelog::ProjectStoreRecorder> m_storeRecorder;
   bool m_panelRegisteredHere = false;  // after a reopen the driver, not the harness, registered the panel
 
