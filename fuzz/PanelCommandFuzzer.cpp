@@ -138,11 +138,15 @@ std::shared_ptr<qor::issuelog::SqliteProjectStore> const& sessionStore() {
 }
 
 // Commands run by this process, printed at exit beside libFuzzer's own stat:: lines: sessions
-// differ in length, so sessions per second alone do not say how much was explored.
+// differ in length, so sessions per second alone do not say how much was explored. Not printed by
+// a process that ran no session (fork mode's parent; its workers write to logs of their own).
 std::uint64_t commandsRun = 0;
+bool sessionRun = false;
 
 void printCommandsRun() {
-  std::fprintf(stderr, "stat::panel_commands_run: %llu\n", static_cast<unsigned long long>(commandsRun));
+  if (sessionRun) {
+    std::fprintf(stderr, "stat::panel_commands_run: %llu\n", static_cast<unsigned long long>(commandsRun));
+  }
 }
 
 }  // namespace
@@ -166,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* bytes, std::size_t siz
     PanelDriver driver(options);
     failure = driver.runAll(commands);
     commandsRun += driver.commandsRun();
+    sessionRun = true;
   }
   if (!failure.empty()) {
     std::fprintf(stderr, "panel session failed its checks:\n%s", failure.c_str());
