@@ -83,8 +83,12 @@ bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface cons
     if (!normalisedText.empty()) {
       m_passPool->needleSet(normalisedText);
     }
+    // Zero outside a pass, so only its size changes; the room of a much larger earlier list goes.
     if (m_textCounts.size() < m_passPool->size()) {
       m_textCounts.resize(m_passPool->size(), 0);
+    } else if (m_textCounts.size() > 2 * m_passPool->size() + 1024) {
+      m_textCounts.assign(m_passPool->size(), 0);
+      m_textCounts.shrink_to_fit();
     }
   }
   if (range.first == RowTextIdRanges::kAskTheRow) {
