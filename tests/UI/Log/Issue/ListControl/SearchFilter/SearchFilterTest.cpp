@@ -327,7 +327,8 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
     for (int step = 0; step < 40; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       std::size_t const present = rows.size();
-      switch (pick(10)) {
+      std::size_t const change = pick(10);
+      switch (change) {
         case 0: {  // made again with another text, reported
           std::size_t const at = pick(present);
           if (rows[at]) {
@@ -389,6 +390,25 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
           break;
         default:
           break;
+      }
+      // After a reported patch (or none), counts the filter still offers must be those of the
+      // rows it shows now, as the issue list's box would count them without a new search.
+      if (change <= 2 || change > 5) {
+        std::vector<std::size_t> shownNow = shownRows(filter);
+        if (!filter.isSearchActive()) {
+          for (std::size_t index = 0; index < rows.size(); ++index) {
+            if (rows[index]) {
+              shownNow.push_back(index);
+            }
+          }
+        }
+        Rows shownRowsNow;
+        for (std::size_t const index : shownNow) {
+          shownRowsNow.push_back(rows[index]);
+        }
+        if (std::optional<std::vector<std::string>> const kept = filterCounts(filter, shownNow.size())) {
+          ASSERT_EQ(plainPass(shownRowsNow, "").counts, kept) << "after change " << change;
+        }
       }
       // Mostly one more letter; now and then another text or none.
       static char const* const kLetters[] = {"p", "i", "e", " ", "o", "a"};
