@@ -57,9 +57,16 @@ void migrateToVersion1(SqliteDatabase& database) {
   database.execute("PRAGMA application_id = " + std::to_string(SqliteProjectStore::kApplicationId));
 }
 
+// Version 2: no Guid index on the issues. The store finds an issue's row through the Guids it
+// reads at open (IssueRowIndex), so an import no longer sorts every Guid into an index, which
+// took as long as writing the rows. Rows and read states stay as they are.
+void migrateToVersion2(SqliteDatabase& database) {
+  database.execute("DROP INDEX IF EXISTS issues_by_guid");
+}
+
 // Step i takes a store of version i to version i + 1.
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
-    &migrateToVersion1};
+    &migrateToVersion1, &migrateToVersion2};
 
 using GuidBytes = std::array<std::byte, 16>;
 
@@ -257,7 +264,7 @@ void SqliteProjectStore::checkOpened(Access access) {
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
   }
   if (access == Access::ReadOnly) {
-    if (version < kSchemaVersion) {
+    if (version < kOldestReadableVersion) {
       throw ProjectStoreError(m_name, "has the older schema version " + std::to_string(version) +
                                           " and cannot be upgraded in a folder that cannot be written");
     }
@@ -299,6 +306,9 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
   std::string const name = path.string();
   std::filesystem::path temporary = path;
   temporary += ".importing-" + std::to_string(::getpid());
+  // The rows index built with the rows goes to the store opened on the finished file (same rows,
+  // same ids), so that its first commit does not read every Guid again.
+  IssueRowIndex rows;
   try {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
@@ -315,6 +325,7 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
       if (building.database().text("PRAGMA journal_mode = WAL") != "wal") {
         throw ProjectStoreError(name, "cannot be switched to write-ahead logging");
       }
+      rows = std::move(building.m_rows);
     }
     syncPath(temporary, O_RDONLY);
     if (std::filesystem::exists(path)) {
@@ -334,7 +345,10 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
     }
     throw ProjectStoreError(name, std::string("cannot be created: ") + error.what());
   }
-  return open(path, Access::Write);
+  std::unique_ptr<SqliteProjectStore> store = open(path, Access::Write);
+  store->m_rows = std::move(rows);
+  store->m_rowsLoaded = true;
+  return store;
 }
 
 std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::string const& name,
@@ -358,12 +372,14 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
   database.execute(
       "DELETE FROM models; DELETE FROM system_types; DELETE FROM systems; DELETE FROM actions;"
       "DELETE FROM messages; DELETE FROM objects; DELETE FROM categories; DELETE FROM clashes;"
-      "DELETE FROM clash_runs;"
-      // The Guid index is built once after the rows, which is much faster than row by row.
-      "DROP INDEX issues_by_guid; DELETE FROM issues;");
+      "DELETE FROM clash_runs; DELETE FROM issues;");
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
+  // Until the commit below, the rows index holds the new rows; a failure reloads it.
+  m_rowsLoaded = false;
+  m_rows.clear();
+  m_rows.reserve(file.issues.size());
 
   auto setMeta = [&database](char const* key, auto const& value) {
     SqliteStatement& statement = database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
@@ -451,7 +467,6 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
   for (auto const& issue : file.issues) {
     insertIssue(insertIssueRow, issue);
   }
-  database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
   if (file.collisionDetection) {
     SqliteStatement& insertRun = database.prepared("INSERT INTO clash_runs(guid, name) VALUES(?, ?)");
     SqliteStatement& insertClash =
@@ -472,6 +487,7 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
     }
   }
   transaction.commit();
+  m_rowsLoaded = true;
 }
 
 std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
@@ -530,6 +546,22 @@ void SqliteProjectStore::insertIssue(SqliteStatement& insert, ProjectFile::Issue
   insert.bind(8, std::int64_t{issue.solversWithoutActiveModel ? 1 : 0});
   insert.bind(9, issue.time);
   insert.run();
+  if (!m_rows.insert(issue.guid, sqlite3_last_insert_rowid(m_database->handle()))) {
+    // What the unique Guid index refused before: one issue must not be stored twice.
+    throw ProjectStoreError(m_name, "the issue " + issue.guid.toString() + " is stored already");
+  }
+}
+
+void SqliteProjectStore::loadRows() {
+  m_rowsLoaded = false;
+  m_rows.clear();
+  m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT count(*) FROM issues")));
+  SqliteStatement& select = m_database->prepared("SELECT seq, guid FROM issues");
+  while (select.step()) {
+    m_rows.insert(columnGuid(select, 1), select.integer(0));
+  }
+  select.reset();
+  m_rowsLoaded = true;
 }
 
 void SqliteProjectStore::loadCategories() {
@@ -650,10 +682,14 @@ ProjectFile SqliteProjectStore::load() {
       categories.emplace(id, key);
     }
     {
-      file.issues.reserve(static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues")));
+      auto const count = static_cast<std::size_t>(database.integer("SELECT count(*) FROM issues"));
+      file.issues.reserve(count);
+      m_rowsLoaded = false;
+      m_rows.clear();
+      m_rows.reserve(count);
       SqliteStatement& select = database.prepared(
           "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
-          "time"
+          "time, seq"
           " FROM issues ORDER BY seq");
       std::int64_t lastCategory = -1;
       CategoryKey const* category = nullptr;
@@ -684,8 +720,10 @@ ProjectFile SqliteProjectStore::load() {
         }
         issue.solversWithoutActiveModel = select.integer(7) != 0;
         issue.time = select.real(8);
+        m_rows.insert(issue.guid, select.integer(9));
       }
       select.reset();
+      m_rowsLoaded = true;
     }
     if (file.collisionDetection) {
       std::map<std::int64_t, std::size_t> runs;
@@ -751,6 +789,7 @@ void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& sta
     insertAll(file, stamp);
   } catch (std::exception const& error) {
     reloadCategoriesQuietly();  // the rolled-back ids are free again
+    m_rowsLoaded = false;       // the rows index is read again from the rows kept
     fail(error);
   }
 }
@@ -761,16 +800,23 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
   }
   SqliteDatabase& database = *m_database;
   try {
+    if (!m_rowsLoaded) {
+      loadRows();
+    }
     SqliteTransaction transaction(database);
     if (changes.removeAllIssues) {
       database.execute("INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues");
+      m_rows.clear();
     }
     if (!changes.removedIssues.empty()) {
-      SqliteStatement& remove = database.prepared("DELETE FROM issues WHERE guid = ?");
+      SqliteStatement& remove = database.prepared("DELETE FROM issues WHERE seq = ?");
       SqliteStatement& remember = database.prepared("INSERT OR IGNORE INTO removed(guid) VALUES(?)");
       for (Guid const& guid : changes.removedIssues) {
-        bindGuid(remove, 1, guid);
-        remove.run();
+        if (std::int64_t const row = m_rows.find(guid); row != 0) {
+          remove.bind(1, row);
+          remove.run();
+          m_rows.erase(guid);
+        }
         bindGuid(remember, 1, guid);
         remember.run();
       }
@@ -782,11 +828,14 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
       }
     }
     if (!changes.issueReadStates.empty()) {
-      SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE guid = ?");
+      SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE seq = ?");
       for (auto const& [guid, read] : changes.issueReadStates) {
-        update.bind(1, std::int64_t{read ? 1 : 0});
-        bindGuid(update, 2, guid);
-        update.run();
+        // An issue the store does not hold has no read state to keep.
+        if (std::int64_t const row = m_rows.find(guid); row != 0) {
+          update.bind(1, std::int64_t{read ? 1 : 0});
+          update.bind(2, row);
+          update.run();
+        }
       }
     }
     if (!changes.clashReadStates.empty()) {
@@ -810,6 +859,8 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     transaction.commit();
   } catch (std::exception const& error) {
     reloadCategoriesQuietly();
+    // The rows index may hold what was rolled back: it is read again before the next commit.
+    m_rowsLoaded = false;
     fail(error);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectStore/IssueRowIndex.h"
 #include "ProjectStore/ProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
@@ -21,14 +22,18 @@ namespace qor::issuelog {
 // instead of both writing. Nothing here ever rewrites or repairs a file it refused.
 class SqliteProjectStore : public ProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 1;
+  static constexpr std::int64_t kSchemaVersion = 2;
+  // The oldest version read as it is where it cannot be upgraded (a folder that cannot be
+  // written): version 2 only dropped an index, the rows are the same.
+  static constexpr std::int64_t kOldestReadableVersion = 1;
   static constexpr std::int64_t kApplicationId = 0x514F524C;  // "QORL" at offset 68 of the file
 
   enum class Access { Write, ReadOnly };
 
   // Opens an existing store file. Throws ProjectStoreError when it is not a project database of
   // this program, is from a newer version, is damaged, or is open in another program. An older
-  // schema is migrated step by step (Write only; ReadOnly refuses it).
+  // schema is migrated step by step (Write only; ReadOnly reads kOldestReadableVersion and later
+  // as they are and refuses older ones).
   static std::unique_ptr<SqliteProjectStore> open(std::filesystem::path const& path, Access access);
   // A new store file at `path` (which must not exist) holding `file`. Built beside it under a
   // temporary name and renamed into place, so that a crash leaves no half-made store.
@@ -65,6 +70,8 @@ class SqliteProjectStore : public ProjectStore {
   void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);
   std::int64_t categoryId(ProjectFile::Issue const& issue);
   void loadCategories();
+  // Reads the rows index from the issues table.
+  void loadRows();
   void reloadCategoriesQuietly() noexcept;
   [[noreturn]] void fail(std::exception const& error) const;
 
@@ -75,6 +82,10 @@ class SqliteProjectStore : public ProjectStore {
   std::optional<std::pair<CategoryKey, std::int64_t>> m_lastCategory;
   std::int64_t m_nextCategory = 1;
   std::vector<std::byte> m_objectBytes;  // insertIssue's buffer
+  // Where each stored issue is; filled with the rows by insertAll and load, else read before a
+  // commit. False while it may not match the rows (before a first use, after a rollback).
+  IssueRowIndex m_rows;
+  bool m_rowsLoaded = false;
 };
 
 }  // namespace qor::issuelog

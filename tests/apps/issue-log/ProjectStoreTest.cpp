@@ -4,6 +4,7 @@
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
@@ -211,6 +212,71 @@ TEST_F(ProjectStoreTest, ArrivalsAreCommittedAtTheirIdleStepAfterEveryKindOfOpen
     }
     EXPECT_THAT(faults, ::testing::IsEmpty());
   }
+}
+
+// Runs `sql` on the store file with SQLite itself, as an older program or a person would.
+void runSql(std::filesystem::path const& store, char const* sql) {
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &database), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(database);
+}
+
+// A store of the first schema version (the same rows with a Guid index on the issues) opens,
+// keeps its read marks, loses the index and takes new marks.
+TEST_F(ProjectStoreTest, AStoreOfTheFirstVersionIsUpgradedWithItsReadMarks) {
+  session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue4); });
+  runSql(store(),
+         "CREATE UNIQUE INDEX issues_by_guid ON issues(guid);"
+         "UPDATE meta SET value = 1 WHERE key = 'schema_version'");
+
+  session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue1); });
+
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  EXPECT_THAT(shown(reopened.file), ElementsAre("I01", "I02", "I03*", "I04", "C63*", "C64", "C65"));
+  auto& database = dynamic_cast<SqliteProjectStore&>(*reopened.store).database();
+  EXPECT_EQ(database.integer("SELECT value FROM meta WHERE key = 'schema_version'"),
+            SqliteProjectStore::kSchemaVersion);
+  EXPECT_EQ(database.integer("SELECT count(*) FROM sqlite_schema WHERE name = 'issues_by_guid'"), 0);
+}
+
+// Commits find an issue's row by its Guid however the store was opened: imported, read back,
+// opened without reading its issues, and after a commit that failed and was rolled back.
+TEST_F(ProjectStoreTest, CommitsFindTheirRowsAfterEveryOpenAndAfterAFailedCommit) {
+  auto readMark = [](char const* guid, bool read) {
+    ProjectChanges changes;
+    changes.issueReadStates.emplace_back(SmallProject::guid(guid), read);
+    return changes;
+  };
+  ProjectOpener::open(project()).store->commit(readMark(SmallProject::kIssue1, true));  // imported
+  ProjectOpener::open(project()).store->commit(readMark(SmallProject::kIssue3, true));  // read back
+  {
+    std::unique_ptr<SqliteProjectStore> unread =
+        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+    ProjectChanges changes = readMark(SmallProject::kIssue4, true);
+    changes.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue2));
+    unread->commit(changes);
+
+    // An arrival under a Guid the store holds fails, and the whole commit with it, the removal
+    // of I3 before it too.
+    ProjectChanges clash = readMark(SmallProject::kIssue1, false);
+    clash.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue3));
+    ProjectFile::Issue again = unread->load().issues.front();
+    clash.addedIssues.push_back(again);
+    EXPECT_THROW(unread->commit(clash), ProjectStoreError);
+    // What the failed commit left behind must not send the next one to the wrong rows.
+    unread->commit(readMark(SmallProject::kIssue3, false));
+    ProjectChanges removal;
+    removal.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue4));
+    unread->commit(removal);
+  }
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  EXPECT_THAT(shown(reopened.file), ElementsAre("I01", "I03*", "C63*", "C64", "C65"));
+  EXPECT_THAT(reopened.store->removed(),
+              ::testing::UnorderedElementsAre(SmallProject::guid(SmallProject::kIssue2),
+                                              SmallProject::guid(SmallProject::kIssue4)));
 }
 
 TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
