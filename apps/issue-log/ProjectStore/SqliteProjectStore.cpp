@@ -1,5 +1,6 @@
 #include "ProjectStore/SqliteProjectStore.h"
 
+#include "ProjectFile/ProjectFileError.h"
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
@@ -12,6 +13,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -303,6 +306,17 @@ void SqliteProjectStore::migrate() {
 std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::path const& path,
                                                                ProjectFile const& file,
                                                                SourceStamp const& stamp) {
+  return build(path, [&](SqliteProjectStore& building) { building.insertAll(file, stamp); });
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createWhileLoading(
+    std::filesystem::path const& path, SourceStamp const& stamp,
+    std::function<ProjectFile(IssueFeed&)> const& load, ProjectFile& loaded) {
+  return build(path, [&](SqliteProjectStore& building) { building.insertWhileLoading(stamp, load, loaded); });
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::build(
+    std::filesystem::path const& path, std::function<void(SqliteProjectStore&)> const& fill) {
   std::string const name = path.string();
   std::filesystem::path temporary = path;
   temporary += ".importing-" + std::to_string(::getpid());
@@ -316,12 +330,11 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
       auto database = std::make_unique<SqliteDatabase>(temporary, SqliteDatabase::Mode::ReadWriteCreate);
       SqliteProjectStore building(std::move(database), name, true);
       // Nobody else sees this file until it is complete: no journal, no syncs until the end.
-      // The Guid index is sorted in memory (not in temporary files) by four threads.
       building.database().execute(
           "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
-          "PRAGMA cache_size = -65536; PRAGMA threads = 4");
+          "PRAGMA cache_size = -65536");
       building.migrate();
-      building.insertAll(file, stamp);
+      fill(building);
       if (building.database().text("PRAGMA journal_mode = WAL") != "wal") {
         throw ProjectStoreError(name, "cannot be switched to write-ahead logging");
       }
@@ -337,6 +350,9 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
   } catch (std::exception const& error) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
+    if (dynamic_cast<ProjectFileError const*>(&error) != nullptr) {
+      throw;  // the project file's fault, as the loader said it
+    }
     if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
       throw ProjectStoreError(name, "cannot be created: " + what(*sqliteError));
     }
@@ -367,8 +383,65 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
 }
 
 void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
+  SqliteTransaction transaction(*m_database);
+  clearForImport(file.issues.size());
+  insertIssues(file.issues);
+  insertSections(file, stamp);
+  transaction.commit();
+  m_rowsLoaded = true;
+}
+
+void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
+                                            std::function<ProjectFile(IssueFeed&)> const& load,
+                                            ProjectFile& loaded) {
+  SqliteTransaction transaction(*m_database);
+  // About the issues a file of this size holds (they take some 500 bytes each): the rows index
+  // grows from there if there are more.
+  clearForImport(static_cast<std::size_t>(stamp.size / 512));
+  IssueFeed feed;
+  std::future<ProjectFile> loading;
+  try {
+    loading = std::async(std::launch::async, [&load, &feed] { return load(feed); });
+  } catch (std::system_error const&) {
+    // No thread to be had: read the file first, write its rows after.
+    loaded = load(feed);
+  }
+  std::size_t taken = 0;
+  std::exception_ptr storeFault;
+  if (loading.valid()) {
+    try {
+      SqliteStatement& insert = insertIssueStatement();
+      std::unique_lock<std::mutex> hold;
+      for (auto batch = feed.next(taken, hold); !batch.empty(); batch = feed.next(taken, hold)) {
+        for (ProjectFile::Issue const& issue : batch) {
+          insertIssue(insert, issue);
+        }
+        taken += batch.size();
+      }
+    } catch (std::exception const&) {
+      // The loader runs to its end regardless: a fault of the file is the one to report.
+      storeFault = std::current_exception();
+    }
+    loaded = loading.get();
+  }
+  if (storeFault) {
+    std::rethrow_exception(storeFault);
+  }
+  insertIssues(std::span(loaded.issues).subspan(taken));
+  insertSections(loaded, stamp);
+  transaction.commit();
+  m_rowsLoaded = true;
+}
+
+void SqliteProjectStore::insertIssues(std::span<ProjectFile::Issue const> issues) {
+  SqliteStatement& insert = insertIssueStatement();
+  for (ProjectFile::Issue const& issue : issues) {
+    insertIssue(insert, issue);
+  }
+}
+
+void SqliteProjectStore::clearForImport(std::size_t expectedIssues) {
   SqliteDatabase& database = *m_database;
-  SqliteTransaction transaction(database);
   database.execute(
       "DELETE FROM models; DELETE FROM system_types; DELETE FROM systems; DELETE FROM actions;"
       "DELETE FROM messages; DELETE FROM objects; DELETE FROM categories; DELETE FROM clashes;"
@@ -376,11 +449,14 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
-  // Until the commit below, the rows index holds the new rows; a failure reloads it.
+  // Until the commit, the rows index holds the new rows; a failure reloads it.
   m_rowsLoaded = false;
   m_rows.clear();
-  m_rows.reserve(file.issues.size());
+  m_rows.reserve(expectedIssues);
+}
 
+void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp const& stamp) {
+  SqliteDatabase& database = *m_database;
   auto setMeta = [&database](char const* key, auto const& value) {
     SqliteStatement& statement = database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     statement.bind(1, std::string_view(key));
@@ -463,10 +539,6 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       insert.run();
     }
   }
-  SqliteStatement& insertIssueRow = insertIssueStatement();
-  for (auto const& issue : file.issues) {
-    insertIssue(insertIssueRow, issue);
-  }
   if (file.collisionDetection) {
     SqliteStatement& insertRun = database.prepared("INSERT INTO clash_runs(guid, name) VALUES(?, ?)");
     SqliteStatement& insertClash =
@@ -486,8 +558,6 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       }
     }
   }
-  transaction.commit();
-  m_rowsLoaded = true;
 }
 
 std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ProjectFile/IssueFeed.h"
 #include "ProjectStore/IssueRowIndex.h"
 #include "ProjectStore/ProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -39,6 +42,14 @@ class SqliteProjectStore : public ProjectStore {
   // temporary name and renamed into place, so that a crash leaves no half-made store.
   static std::unique_ptr<SqliteProjectStore> create(std::filesystem::path const& path,
                                                     ProjectFile const& file, SourceStamp const& stamp);
+  // The same, with the project file read while the store is written: `load` runs on a thread of
+  // its own and hands the issues it has read to the import through the feed, so that reading
+  // and writing overlap. What `load` answers ends up in `loaded`. A ProjectFileError it throws
+  // is thrown as it is (it comes first: the store's own faults are reported only for a file
+  // that was read), and no store is left behind.
+  static std::unique_ptr<SqliteProjectStore> createWhileLoading(
+      std::filesystem::path const& path, SourceStamp const& stamp,
+      std::function<ProjectFile(IssueFeed&)> const& load, ProjectFile& loaded);
   // A store in memory holding `file`, for a folder that cannot be written: everything works, and
   // nothing is kept. `name` names it in messages.
   static std::unique_ptr<SqliteProjectStore> createInMemory(std::string const& name, ProjectFile const& file,
@@ -64,7 +75,18 @@ class SqliteProjectStore : public ProjectStore {
 
   void checkOpened(Access access);
   void migrate();
+  // The store file built at `path` by `fill` under a temporary name, synced and renamed.
+  static std::unique_ptr<SqliteProjectStore> build(std::filesystem::path const& path,
+                                                   std::function<void(SqliteProjectStore&)> const& fill);
+  // Replaces everything but the removed Guids, in one transaction.
   void insertAll(ProjectFile const& file, SourceStamp const& stamp);
+  void insertWhileLoading(SourceStamp const& stamp, std::function<ProjectFile(IssueFeed&)> const& load,
+                          ProjectFile& loaded);
+  // The parts of an import, inside its transaction: emptying the tables, the issues' rows, the
+  // other sections and the meta rows.
+  void clearForImport(std::size_t expectedIssues);
+  void insertIssues(std::span<ProjectFile::Issue const> issues);
+  void insertSections(ProjectFile const& file, SourceStamp const& stamp);
   // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
   sqlite::SqliteStatement& insertIssueStatement();
   void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);

@@ -1,6 +1,8 @@
+#include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "NodeSearch.h"
 #include "ProgramRun.h"
+#include "ProjectFile/ProjectFileError.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
@@ -277,6 +279,75 @@ TEST_F(ProjectStoreTest, CommitsFindTheirRowsAfterEveryOpenAndAfterAFailedCommit
   EXPECT_THAT(reopened.store->removed(),
               ::testing::UnorderedElementsAre(SmallProject::guid(SmallProject::kIssue2),
                                               SmallProject::guid(SmallProject::kIssue4)));
+}
+
+// Writes a generated project of `issues` issues to `path`.
+void writeGenerated(std::filesystem::path const& path, std::size_t issues, std::uint64_t seed) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  GeneratorOptions options;
+  options.issues = issues;
+  options.seed = seed;
+  writeGeneratedProject(out, options);
+}
+
+// The first import writes the rows while the file is read; it stores what reading the file first
+// and writing it after stores, and the panel gets what the loader alone reads. Sizes around the
+// batches the reader is given, and one of many batches.
+TEST_F(ProjectStoreTest, AnImportWhileReadingStoresWhatReadingFirstStores) {
+  for (std::size_t const issues : {0U, 1U, 511U, 512U, 1025U, 6000U}) {
+    SCOPED_TRACE(issues);
+    writeGenerated(project(), issues, issues + 3);
+    std::filesystem::remove(store());
+    std::filesystem::remove(file("plain.qorlog"));
+
+    ProjectOpener::Opened const opened = ProjectOpener::open(project());
+    ProjectFile const loaded = loadProjectFile(project());
+    std::unique_ptr<SqliteProjectStore> const plain =
+        SqliteProjectStore::create(file("plain.qorlog"), loaded, SourceStamp{});
+    ProjectFileWriter::write(opened.store->load(), file("imported.json"));
+    ProjectFileWriter::write(plain->load(), file("plain.json"));
+    ProjectFileWriter::write(opened.file, file("opened.json"));
+    ProjectFileWriter::write(loaded, file("loaded.json"));
+    EXPECT_TRUE(contentOf(file("imported.json")) == contentOf(file("plain.json")));
+    EXPECT_TRUE(contentOf(file("opened.json")) == contentOf(file("loaded.json")));
+    EXPECT_EQ(opened.store->load().issues.size(), issues);
+  }
+}
+
+// A file found faulty after the import has written rows of it is refused as the loader alone
+// refuses it, and leaves no store behind.
+TEST_F(ProjectStoreTest, AFileFoundFaultyDuringTheImportLeavesNoStore) {
+  writeGenerated(project(), 6000, 5);
+  std::string const whole = contentOf(project());
+  struct Case {
+    char const* name;
+    std::string text;
+  };
+  std::string notOurs = whole;
+  notOurs.replace(notOurs.find("qor-issue-log"), 13, "qor-issue-lag");
+  for (Case const& fault : {Case{"cut off in the issues", whole.substr(0, whole.size() * 2 / 3)},
+                            Case{"not an issue-log file, said at its start", notOurs}}) {
+    SCOPED_TRACE(fault.name);
+    std::ofstream(project(), std::ios::binary | std::ios::trunc) << fault.text;
+    std::string expected;
+    try {
+      (void)loadProjectFile(project());
+    } catch (ProjectFileError const& error) {
+      expected = error.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      (void)ProjectOpener::open(project());
+      ADD_FAILURE() << "opened";
+    } catch (ProjectFileError const& error) {
+      EXPECT_EQ(std::string(error.what()), expected);
+    }
+    std::vector<std::string> left;
+    for (auto const& entry : std::filesystem::directory_iterator(file(""))) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(left, ElementsAre("small.json"));
+  }
 }
 
 TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
