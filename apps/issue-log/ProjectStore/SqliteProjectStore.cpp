@@ -450,8 +450,7 @@ void SqliteProjectStore::clearForImport(std::size_t expectedIssues) {
   m_lastCategory.reset();
   m_nextCategory = 1;
   // Until the commit, the rows index holds the new rows; a failure reloads it.
-  m_rowsLoaded = false;
-  m_rows.clear();
+  forgetRows();
   m_rows.reserve(expectedIssues);
 }
 
@@ -622,9 +621,48 @@ void SqliteProjectStore::insertIssue(SqliteStatement& insert, ProjectFile::Issue
   }
 }
 
-void SqliteProjectStore::loadRows() {
+void SqliteProjectStore::forgetRows() {
+  if (m_rowsBuilding.valid()) {
+    m_rowsBuilding.wait();
+    m_rowsBuilding = {};
+  }
   m_rowsLoaded = false;
   m_rows.clear();
+}
+
+void SqliteProjectStore::buildRows(std::vector<std::pair<Guid, std::int64_t>> rows) {
+  auto build = [](std::vector<std::pair<Guid, std::int64_t>> const& found) {
+    IssueRowIndex index;
+    index.reserve(found.size());
+    for (auto const& [guid, row] : found) {
+      index.insert(guid, row);
+    }
+    return index;
+  };
+  try {
+    m_rowsBuilding =
+        std::async(std::launch::async, [build, found = std::move(rows)] { return build(found); });
+  } catch (std::system_error const&) {
+    // No thread to be had: built here (if `rows` was moved from, it is read again at first use).
+    if (!rows.empty()) {
+      m_rows = build(rows);
+      m_rowsLoaded = true;
+    }
+  }
+}
+
+void SqliteProjectStore::rowsReady() {
+  if (m_rowsBuilding.valid()) {
+    m_rows = m_rowsBuilding.get();
+    m_rowsLoaded = true;
+  }
+  if (!m_rowsLoaded) {
+    loadRows();
+  }
+}
+
+void SqliteProjectStore::loadRows() {
+  forgetRows();
   m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT count(*) FROM issues")));
   SqliteStatement& select = m_database->prepared("SELECT seq, guid FROM issues");
   while (select.step()) {
@@ -754,9 +792,9 @@ ProjectFile SqliteProjectStore::load() {
     {
       auto const count = static_cast<std::size_t>(database.integer("SELECT count(*) FROM issues"));
       file.issues.reserve(count);
-      m_rowsLoaded = false;
-      m_rows.clear();
-      m_rows.reserve(count);
+      forgetRows();
+      std::vector<std::pair<Guid, std::int64_t>> rows;
+      rows.reserve(count);
       SqliteStatement& select = database.prepared(
           "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
           "time, seq"
@@ -790,10 +828,10 @@ ProjectFile SqliteProjectStore::load() {
         }
         issue.solversWithoutActiveModel = select.integer(7) != 0;
         issue.time = select.real(8);
-        m_rows.insert(issue.guid, select.integer(9));
+        rows.emplace_back(issue.guid, select.integer(9));
       }
       select.reset();
-      m_rowsLoaded = true;
+      buildRows(std::move(rows));
     }
     if (file.collisionDetection) {
       std::map<std::int64_t, std::size_t> runs;
@@ -870,9 +908,7 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
   }
   SqliteDatabase& database = *m_database;
   try {
-    if (!m_rowsLoaded) {
-      loadRows();
-    }
+    rowsReady();
     SqliteTransaction transaction(database);
     if (changes.removeAllIssues) {
       database.execute("INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues");

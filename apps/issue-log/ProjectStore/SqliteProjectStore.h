@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,13 @@ class SqliteProjectStore : public ProjectStore {
   void loadCategories();
   // Reads the rows index from the issues table.
   void loadRows();
+  // Drops the rows index (and waits for one being built).
+  void forgetRows();
+  // Builds the rows index of `rows` (Guid, row) on a thread of its own: a later open does not
+  // wait for it, the first commit does (by then it is long done).
+  void buildRows(std::vector<std::pair<Guid, std::int64_t>> rows);
+  // The rows index, complete and matching the rows, before a commit uses it.
+  void rowsReady();
   void reloadCategoriesQuietly() noexcept;
   [[noreturn]] void fail(std::exception const& error) const;
 
@@ -108,6 +116,7 @@ class SqliteProjectStore : public ProjectStore {
   // commit. False while it may not match the rows (before a first use, after a rollback).
   IssueRowIndex m_rows;
   bool m_rowsLoaded = false;
+  std::future<IssueRowIndex> m_rowsBuilding;  // while buildRows' thread runs
 };
 
 }  // namespace qor::issuelog
