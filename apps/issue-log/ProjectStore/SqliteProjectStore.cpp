@@ -663,7 +663,7 @@ void SqliteProjectStore::rowsReady() {
 
 void SqliteProjectStore::loadRows() {
   forgetRows();
-  m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT count(*) FROM issues")));
+  m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues")));
   SqliteStatement& select = m_database->prepared("SELECT seq, guid FROM issues");
   while (select.step()) {
     m_rows.insert(columnGuid(select, 1), select.integer(0));
@@ -790,7 +790,8 @@ ProjectFile SqliteProjectStore::load() {
       categories.emplace(id, key);
     }
     {
-      auto const count = static_cast<std::size_t>(database.integer("SELECT count(*) FROM issues"));
+      // The last row id is found at once and is at least the count (count(*) would read every page).
+      auto const count = static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues"));
       file.issues.reserve(count);
       forgetRows();
       std::vector<std::pair<Guid, std::int64_t>> rows;
