@@ -385,8 +385,17 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
 void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
   SqliteTransaction transaction(*m_database);
   clearForImport(file.issues.size());
+  // However the import ends, arrivals are numbered by SQLite again.
+  struct EndImport {
+    SqliteProjectStore& store;
+    ~EndImport() {
+      store.m_importing = false;
+      store.m_importedGuids = {};
+    }
+  } const endImport{*this};
   insertIssues(file.issues);
   insertSections(file, stamp);
+  finishImport();
   transaction.commit();
   m_rowsLoaded = true;
 }
@@ -395,9 +404,17 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
                                             std::function<ProjectFile(IssueFeed&)> const& load,
                                             ProjectFile& loaded) {
   SqliteTransaction transaction(*m_database);
-  // About the issues a file of this size holds (they take some 500 bytes each): the rows index
-  // grows from there if there are more.
-  clearForImport(static_cast<std::size_t>(stamp.size / 512));
+  // Room for the Guids of as many issues as a file of this size can hold (each takes more than
+  // 256 bytes of it); what is not used is address space only, never touched.
+  clearForImport(static_cast<std::size_t>(stamp.size / 256));
+  // However the import ends, arrivals are numbered by SQLite again.
+  struct EndImport {
+    SqliteProjectStore& store;
+    ~EndImport() {
+      store.m_importing = false;
+      store.m_importedGuids = {};
+    }
+  } const endImport{*this};
   IssueFeed feed;
   std::future<ProjectFile> loading;
   try {
@@ -429,8 +446,22 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
   }
   insertIssues(std::span(loaded.issues).subspan(taken));
   insertSections(loaded, stamp);
+  finishImport();
   transaction.commit();
   m_rowsLoaded = true;
+}
+
+void SqliteProjectStore::finishImport() {
+  m_importing = false;
+  std::vector<Guid> const guids = std::exchange(m_importedGuids, {});
+  m_rows.clear();
+  m_rows.reserve(guids.size());
+  for (std::size_t i = 0; i < guids.size(); ++i) {
+    if (!m_rows.insert(guids[i], static_cast<std::int64_t>(i + 1))) {
+      // What a unique index on the Guids would refuse: one issue must not be stored twice.
+      throw ProjectStoreError(m_name, "the issue " + guids[i].toString() + " is in the project twice");
+    }
+  }
 }
 
 void SqliteProjectStore::insertIssues(std::span<ProjectFile::Issue const> issues) {
@@ -449,9 +480,15 @@ void SqliteProjectStore::clearForImport(std::size_t expectedIssues) {
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
-  // Until the commit, the rows index holds the new rows; a failure reloads it.
+  // The rows index is made once the rows are written; a failure reloads it.
   forgetRows();
-  m_rows.reserve(expectedIssues);
+  m_importing = true;
+  m_importedGuids.clear();
+  try {
+    m_importedGuids.reserve(expectedIssues);
+  } catch (std::bad_alloc const&) {
+    // The list grows as it goes.
+  }
 }
 
 void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp const& stamp) {
@@ -585,6 +622,13 @@ std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
 }
 
 SqliteStatement& SqliteProjectStore::insertIssueStatement() {
+  // An arrival's row id is SQLite's (the last one plus one); an import numbers its rows itself,
+  // from 1 in file order, so that it knows them without asking for each.
+  if (m_importing) {
+    return m_database->prepared(
+        "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
+        " solvers_without_active_model, time, seq) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  }
   return m_database->prepared(
       "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
       " solvers_without_active_model, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -614,6 +658,12 @@ void SqliteProjectStore::insertIssue(SqliteStatement& insert, ProjectFile::Issue
   }
   insert.bind(8, std::int64_t{issue.solversWithoutActiveModel ? 1 : 0});
   insert.bind(9, issue.time);
+  if (m_importing) {
+    m_importedGuids.push_back(issue.guid);
+    insert.bind(10, static_cast<std::int64_t>(m_importedGuids.size()));
+    insert.run();
+    return;
+  }
   insert.run();
   if (!m_rows.insert(issue.guid, sqlite3_last_insert_rowid(m_database->handle()))) {
     // What the unique Guid index refused before: one issue must not be stored twice.

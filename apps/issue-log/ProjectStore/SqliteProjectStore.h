@@ -86,6 +86,8 @@ class SqliteProjectStore : public ProjectStore {
   // The parts of an import, inside its transaction: emptying the tables, the issues' rows, the
   // other sections and the meta rows.
   void clearForImport(std::size_t expectedIssues);
+  // The rows index of the imported rows (ends the import's numbering).
+  void finishImport();
   void insertIssues(std::span<ProjectFile::Issue const> issues);
   void insertSections(ProjectFile const& file, SourceStamp const& stamp);
   // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
@@ -117,6 +119,9 @@ class SqliteProjectStore : public ProjectStore {
   IssueRowIndex m_rows;
   bool m_rowsLoaded = false;
   std::future<IssueRowIndex> m_rowsBuilding;  // while buildRows' thread runs
+  // Between clearForImport and finishImport: the Guids of the rows written, row i + 1 at i.
+  bool m_importing = false;
+  std::vector<Guid> m_importedGuids;
 };
 
 }  // namespace qor::issuelog

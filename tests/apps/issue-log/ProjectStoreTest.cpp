@@ -350,6 +350,26 @@ TEST_F(ProjectStoreTest, AFileFoundFaultyDuringTheImportLeavesNoStore) {
   }
 }
 
+// A replace refused for an issue given twice leaves the store as it was, and the commits after
+// it number and find their rows as before.
+TEST_F(ProjectStoreTest, AReplaceThatFailsLeavesTheStoreAndLaterCommitsAsTheyWere) {
+  ProjectOpener::Opened opened = ProjectOpener::open(project());
+  ProjectFile twice = opened.store->load();
+  twice.issues.push_back(twice.issues.front());
+  EXPECT_THROW(opened.store->replace(twice, SourceStamp{}), ProjectStoreError);
+
+  ProjectChanges changes;
+  ProjectFile::Issue arrival = twice.issues.front();
+  arrival.guid = SmallProject::guid("22222222-0000-4000-8000-000000000009");
+  changes.addedIssues.push_back(arrival);
+  changes.issueReadStates.emplace_back(SmallProject::guid(SmallProject::kIssue4), true);
+  opened.store->commit(changes);
+  opened.store.reset();
+
+  EXPECT_THAT(shown(ProjectOpener::open(project()).file),
+              ElementsAre("I01*", "I02", "I03*", "I04", "I09*", "C63*", "C64", "C65"));
+}
+
 TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
   ProjectOpener::Opened opened = ProjectOpener::open(project());
   auto* const sqliteStore = dynamic_cast<SqliteProjectStore*>(opened.store.get());
