@@ -415,18 +415,14 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
       store.m_importedGuids = {};
     }
   } const endImport{*this};
+  // The file is read on this thread and the rows are written on another, not the other way
+  // round: the loaded entries are then allocated where the panel's records are made, which reuse
+  // their memory as the entries go (memory freed on another thread's heap would not be).
   IssueFeed feed;
-  std::future<ProjectFile> loading;
-  try {
-    loading = std::async(std::launch::async, [&load, &feed] { return load(feed); });
-  } catch (std::system_error const&) {
-    // No thread to be had: read the file first, write its rows after.
-    loaded = load(feed);
-  }
   std::size_t taken = 0;
-  std::exception_ptr storeFault;
-  if (loading.valid()) {
-    try {
+  std::future<void> writing;
+  try {
+    writing = std::async(std::launch::async, [this, &feed, &taken] {
       SqliteStatement& insert = insertIssueStatement();
       std::unique_lock<std::mutex> hold;
       for (auto batch = feed.next(taken, hold); !batch.empty(); batch = feed.next(taken, hold)) {
@@ -435,14 +431,27 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
         }
         taken += batch.size();
       }
-    } catch (std::exception const&) {
-      // The loader runs to its end regardless: a fault of the file is the one to report.
-      storeFault = std::current_exception();
-    }
-    loaded = loading.get();
+    });
+  } catch (std::system_error const&) {
+    // No thread to be had: the file is read first and its rows written after.
   }
-  if (storeFault) {
-    std::rethrow_exception(storeFault);
+  std::exception_ptr fileFault;
+  try {
+    loaded = load(feed);
+  } catch (...) {
+    fileFault = std::current_exception();
+  }
+  // Also when `load` failed before it began to read: the writer must not wait for more.
+  feed.close();
+  if (writing.valid()) {
+    if (fileFault) {
+      writing.wait();  // a fault of the file is the one to report
+    } else {
+      writing.get();  // the writer's own fault, if it had one
+    }
+  }
+  if (fileFault) {
+    std::rethrow_exception(fileFault);
   }
   insertIssues(std::span(loaded.issues).subspan(taken));
   insertSections(loaded, stamp);

@@ -348,6 +348,17 @@ TEST_F(ProjectStoreTest, AFileFoundFaultyDuringTheImportLeavesNoStore) {
     }
     EXPECT_THAT(left, ElementsAre("small.json"));
   }
+  // A loader that fails before it reads anything (the file cannot be opened) must not leave the
+  // import waiting for issues.
+  ProjectFile loaded;
+  EXPECT_THROW((void)SqliteProjectStore::createWhileLoading(
+                   store(), SourceStamp{},
+                   [](IssueFeed&) -> ProjectFile {
+                     throw ProjectFileError("small.json", "", "cannot open the file: Permission denied");
+                   },
+                   loaded),
+               ProjectFileError);
+  EXPECT_FALSE(std::filesystem::exists(store()));
 }
 
 // A replace refused for an issue given twice leaves the store as it was, and the commits after
