@@ -385,14 +385,7 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
 void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
   SqliteTransaction transaction(*m_database);
   clearForImport(file.issues.size());
-  // However the import ends, arrivals are numbered by SQLite again.
-  struct EndImport {
-    SqliteProjectStore& store;
-    ~EndImport() {
-      store.m_importing = false;
-      store.m_importedGuids = {};
-    }
-  } const endImport{*this};
+  ImportEnd const importEnd{*this};
   insertIssues(file.issues);
   insertSections(file, stamp);
   finishImport();
@@ -407,14 +400,7 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
   // Room for the Guids of as many issues as a file of this size can hold (each takes more than
   // 256 bytes of it); what is not used is address space only, never touched.
   clearForImport(static_cast<std::size_t>(stamp.size / 256));
-  // However the import ends, arrivals are numbered by SQLite again.
-  struct EndImport {
-    SqliteProjectStore& store;
-    ~EndImport() {
-      store.m_importing = false;
-      store.m_importedGuids = {};
-    }
-  } const endImport{*this};
+  ImportEnd const importEnd{*this};
   // The file is read on this thread and the rows are written on another, not the other way
   // round: the loaded entries are then allocated where the panel's records are made, which reuse
   // their memory as the entries go (memory freed on another thread's heap would not be).
@@ -458,6 +444,11 @@ void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
   finishImport();
   transaction.commit();
   m_rowsLoaded = true;
+}
+
+SqliteProjectStore::ImportEnd::~ImportEnd() {
+  store.m_importing = false;
+  store.m_importedGuids = {};
 }
 
 void SqliteProjectStore::finishImport() {

@@ -88,6 +88,11 @@ class SqliteProjectStore : public ProjectStore {
   void clearForImport(std::size_t expectedIssues);
   // The rows index of the imported rows (ends the import's numbering).
   void finishImport();
+  // However an import ends, arrivals are numbered by SQLite again afterwards.
+  struct ImportEnd {
+    SqliteProjectStore& store;
+    ~ImportEnd();
+  };
   void insertIssues(std::span<ProjectFile::Issue const> issues);
   void insertSections(ProjectFile const& file, SourceStamp const& stamp);
   // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
