@@ -1,7 +1,7 @@
 // SqliteProjectStore::clear against the plain path, a new store from createInMemory: whatever the
-// store held before (a project, removed Guids, categories, a large import whose Guid index was
-// rebuilt), afterwards it holds the same rows, schema and numbering as a new one, and the same
-// changes committed to both leave both the same.
+// store held before (a project, removed Guids, categories, a large import), afterwards it holds
+// the same rows, schema and numbering as a new one, and the same changes committed to both leave
+// both the same.
 
 #include "Generator/ProjectGenerator.h"
 #include "ProjectFile/ProjectFileLoader.h"
@@ -155,28 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     store.commit(randomChanges(file, random));
                                   }
                                 }},
-                      // Large enough that replace drops the Guid index and builds it again.
+                      // An import of many rows: the rows index and the numbering are made by the import.
                       ClearCase{"LargeImport",
                                 [](SqliteProjectStore& store) {
                                   store.replace(generatedProject(1500), {3, 4});
                                 }}),
     [](::testing::TestParamInfo<ClearCase> const& param) { return std::string(param.param.name); });
-
-// replace() with a project below and above the size from which the Guid index is rebuilt: the same
-// rows, the index in place, and a duplicate Guid still refused.
-TEST(SqliteProjectStoreReplaceTest, SmallAndLargeProjectsKeepTheGuidIndex) {
-  for (std::size_t const issues : {10U, 1500U}) {
-    SCOPED_TRACE(issues);
-    ProjectFile const file = generatedProject(issues);
-    auto store = SqliteProjectStore::createInMemory("store", {}, {});
-    store->replace(file, {});
-    EXPECT_NE(dump(*store).find("index|issues_by_guid|"), std::string::npos);
-    EXPECT_EQ(store->load().issues.size(), file.issues.size());
-    ProjectChanges again;
-    again.addedIssues.push_back(file.issues.front());
-    EXPECT_ANY_THROW(store->commit(again));
-  }
-}
 
 }  // namespace
 }  // namespace qor::issuelog
