@@ -71,6 +71,11 @@ void migrateToVersion2(SqliteDatabase& database) {
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
     &migrateToVersion1, &migrateToVersion2};
 
+// Below this many rows, buildRows indexes them on the calling thread: starting a thread costs
+// more than indexing a thousand rows (and under the sanitizers, as the panel fuzzer runs a reopen
+// every few dozen commands, a twentieth of a session).
+constexpr std::size_t kRowsBuiltInPlace = 1024;
+
 using GuidBytes = std::array<std::byte, 16>;
 
 GuidBytes bytesOf(Guid const& guid) {
@@ -692,6 +697,11 @@ void SqliteProjectStore::buildRows(std::vector<std::pair<Guid, std::int64_t>> ro
     }
     return index;
   };
+  if (rows.size() < kRowsBuiltInPlace) {
+    m_rows = build(rows);
+    m_rowsLoaded = true;
+    return;
+  }
   try {
     m_rowsBuilding =
         std::async(std::launch::async, [build, found = std::move(rows)] { return build(found); });

@@ -1,7 +1,10 @@
-// SqliteProjectStore::clear against the plain path, a new store from createInMemory: whatever the
-// store held before (a project, removed Guids, categories, a large import), afterwards it holds
-// the same rows, schema and numbering as a new one, and the same changes committed to both leave
-// both the same.
+// Stores in memory, against their plain paths:
+// - SqliteProjectStore::clear against a new store from createInMemory: whatever the store held
+//   before (a project, removed Guids, categories, a large import), afterwards it holds the same
+//   rows, schema and numbering as a new one, and the same changes committed to both leave both the
+//   same;
+// - the rows index that load() builds (in place for a few rows, on a thread for many) against the
+//   one an import builds: the same changes find the same rows.
 
 #include "Generator/ProjectGenerator.h"
 #include "ProjectFile/ProjectFileLoader.h"
@@ -161,6 +164,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   store.replace(generatedProject(1500), {3, 4});
                                 }}),
     [](::testing::TestParamInfo<ClearCase> const& param) { return std::string(param.param.name); });
+
+class SqliteProjectStoreLoadTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SqliteProjectStoreLoadTest, TheRowsIndexOfALoadFindsTheRowsAsAnImportsDoes) {
+  ProjectFile const file = generatedProject(GetParam());
+  auto imported = SqliteProjectStore::createInMemory("imported", {}, {});
+  imported->replace(file, {5, 6});
+  auto loaded = SqliteProjectStore::createInMemory("loaded", {}, {});
+  loaded->replace(file, {5, 6});
+  ASSERT_EQ(loaded->load().issues.size(), file.issues.size());  // its rows index built again
+  std::mt19937 random(static_cast<std::mt19937::result_type>(GetParam()));
+  for (int step = 0; step < 3; ++step) {
+    ProjectChanges const changes = randomChanges(file, random);
+    imported->commit(changes);
+    loaded->commit(changes);
+    ASSERT_EQ(dump(*loaded), dump(*imported)) << "after step " << step;
+  }
+  if (!file.issues.empty()) {
+    ProjectChanges twice;  // an issue stored already, found through the index
+    twice.addedIssues.push_back(imported->load().issues.front());
+    EXPECT_ANY_THROW(imported->commit(twice));
+    EXPECT_ANY_THROW(loaded->commit(twice));
+  }
+}
+
+// Around the size from which load() indexes the rows on a thread of its own.
+INSTANTIATE_TEST_SUITE_P(Sizes, SqliteProjectStoreLoadTest, ::testing::Values(0U, 7U, 1023U, 1024U, 2500U));
 
 }  // namespace
 }  // namespace qor::issuelog
