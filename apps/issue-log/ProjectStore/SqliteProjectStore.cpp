@@ -71,8 +71,8 @@ void migrateToVersion2(SqliteDatabase& database) {
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
     &migrateToVersion1, &migrateToVersion2};
 
-// Below this many rows, buildRows indexes them on the calling thread: starting a thread costs
-// more than indexing a thousand rows (and under the sanitizers, as the panel fuzzer runs a reopen
+// Below this many rows, buildRows indexes them on the calling thread: starting a thread costs about
+// as much as indexing a thousand rows (and under the sanitizers, where the panel fuzzer reopens
 // every few dozen commands, a twentieth of a session).
 constexpr std::size_t kRowsBuiltInPlace = 1024;
 

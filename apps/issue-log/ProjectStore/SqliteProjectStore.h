@@ -114,7 +114,7 @@ class SqliteProjectStore : public ProjectStore {
   void forgetRows();
   // Builds the rows index of `rows` (Guid, row) on a thread of its own: a later open does not
   // wait for it, the first commit does (by then it is long done). Fewer than kRowsBuiltInPlace
-  // rows are indexed at once instead, which takes less than starting the thread.
+  // rows are indexed at once instead, which takes about as long as starting the thread.
   void buildRows(std::vector<std::pair<Guid, std::int64_t>> rows);
   // The rows index, complete and matching the rows, before a commit uses it.
   void rowsReady();
