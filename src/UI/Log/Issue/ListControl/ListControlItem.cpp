@@ -45,16 +45,9 @@ void ListControlItem::append(ListControlItemInterface const& other) {
   }
   IssueInstances const added = otherItem->storedInstances();
   if (!added.empty()) {
-    if (!m_issueInstances) {
-      m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
-      // The single instance stays where it is as well: it is the row's first (see firstInstance).
-      if (m_singleInstance) {
-        m_issueInstances->push_back(m_singleInstance);
-      }
-      m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
-    }
     // Repeats are dropped when the instances are next read.
-    m_issueInstances->insert(m_issueInstances->end(), added.begin(), added.end());
+    std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
+    instances.insert(instances.end(), added.begin(), added.end());
   }
   if (otherItem->m_relatedObjects) {
     for (auto const& related : *otherItem->m_relatedObjects) {
@@ -65,6 +58,33 @@ void ListControlItem::append(ListControlItemInterface const& other) {
         }
         m_relatedObjects->insert(related);
       }
+    }
+  }
+}
+
+std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
+  if (!m_issueInstances) {
+    m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
+    // The single instance stays where it is as well: it is the row's first (see firstInstance).
+    if (m_singleInstance) {
+      m_issueInstances->push_back(m_singleInstance);
+    }
+    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+  }
+  return *m_issueInstances;
+}
+
+void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& instance) {
+  if (!instance) {
+    return;
+  }
+  allInstances().push_back(instance);
+  for (auto const& object : instance->objects) {
+    if (!(object == m_objectIdentifier)) {
+      if (!m_relatedObjects) {
+        m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+      }
+      m_relatedObjects->insert(object);
     }
   }
 }

@@ -35,6 +35,10 @@ class ListControlItem : public ListControlItemBase {
   // objects except this row's own. A row of another object is reported ("iItemIndex out of sync.")
   // and merged all the same; a row of another class is not merged.
   void append(ListControlItemInterface const& other) override;
+  // What append does with a row made of `instance` for this row's object, without making that
+  // row: the instance joins, and the instance's objects other than the row's own become related
+  // objects. A fill merges each further issue of an object this way.
+  void instanceAppend(std::shared_ptr<IssueInstance> const& instance);
   [[nodiscard]] bool isRead() const override;
   [[nodiscard]] std::uint64_t numberOfUnread() const override;
   [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override;
@@ -62,6 +66,8 @@ class ListControlItem : public ListControlItemBase {
   // sorts nothing: the row without object may gather a large share of a list's issues one
   // append at a time.
   void settleInstances() const;
+  // m_issueInstances, made on the row's first further instance.
+  std::vector<std::shared_ptr<IssueInstance>>& allInstances();
 
   ObjectIdentifier m_objectIdentifier;
   Guid m_model;

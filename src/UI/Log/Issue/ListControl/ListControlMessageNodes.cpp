@@ -93,23 +93,66 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
 }
 
 void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) {
-  for (auto const& issue : issues) {
+  auto* const stored = dynamic_cast<ListControlContent*>(&content());
+  // A row per issue and object, merged into the row of its object. With the module's own content
+  // a further issue of an object joins that row in place and a new row is made shared at once;
+  // another content gets a row to merge. `related` makes the new row's related objects.
+  auto const add = [this, stored](std::shared_ptr<IssueInstance> const& issue, ObjectIdentifier const& object,
+                                  auto const& related) {
+    if (stored == nullptr) {
+      content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related()));
+      return;
+    }
+    ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
+    if (row == nullptr) {
+      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, related()));
+    } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
+      item->instanceAppend(issue);
+    } else {
+      row->append(ListControlItem(issue, object, related()));
+    }
+  };
+  if (stored != nullptr) {
+    // Nearly one row per issue; more rows grow the vectors as usual.
+    stored->reserve(stored->storedCount() + issues.size());
+  }
+  std::size_t const count = issues.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    // At a million issues each step misses the cache three times in a chain (the issue, its
+    // objects, the index slot of the first object): start them for the issues a few steps on.
+    constexpr std::size_t kIssueAhead = 12;
+    constexpr std::size_t kObjectsAhead = 6;
+    constexpr std::size_t kSlotAhead = 3;
+    if (at + kIssueAhead < count && issues[at + kIssueAhead]) {
+      __builtin_prefetch(issues[at + kIssueAhead].get());
+    }
+    if (at + kObjectsAhead < count && issues[at + kObjectsAhead] &&
+        !issues[at + kObjectsAhead]->objects.empty()) {
+      __builtin_prefetch(issues[at + kObjectsAhead]->objects.data());
+    }
+    if (stored != nullptr && at + kSlotAhead < count && issues[at + kSlotAhead] &&
+        !issues[at + kSlotAhead]->objects.empty()) {
+      stored->prefetchObject(issues[at + kSlotAhead]->objects.front().objectGuid);
+    }
+    auto const& issue = issues[at];
     if (!issue || issue->objects.empty()) {
       continue;
     }
     // Nearly every issue names one object, whose row has no related object: no set to build.
     if (issue->objects.size() == 1) {
       static std::set<ObjectIdentifier> const kNone;
-      content().vItemAdd(std::make_unique<ListControlItem>(issue, issue->objects.front(), kNone));
+      add(issue, issue->objects.front(), []() -> std::set<ObjectIdentifier> const& { return kNone; });
       continue;
     }
-    // Every row of this issue lists the issue's other objects; build the set once and take each
-    // row's own object out of a copy.
+    // Every new row of this issue lists the issue's other objects; build the set once and take
+    // each row's own object out of a copy.
     std::set<ObjectIdentifier> const allObjects(issue->objects.begin(), issue->objects.end());
     for (auto const& object : issue->objects) {
-      std::set<ObjectIdentifier> related = allObjects;
-      related.erase(object);
-      content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related));
+      add(issue, object, [&allObjects, &object] {
+        std::set<ObjectIdentifier> related = allObjects;
+        related.erase(object);
+        return related;
+      });
     }
   }
 }
