@@ -34,6 +34,52 @@ ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
   }
 }
 
+ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
+                                 ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
+    : m_objectIdentifier(object) {
+  if (instance) {
+    if (instance->category) {
+      m_model = instance->category->modelGuid;
+    }
+    m_singleInstance = instance;
+  }
+  m_boRelatedFromInstances = true;
+  if (instance && !namesPlainObjects(*instance)) {
+    relatedFromInstancesKeep();
+  }
+}
+
+bool ListControlItem::namesPlainObjects(IssueInstance const& instance) {
+  return std::none_of(instance.objects.begin(), instance.objects.end(),
+                      [](ObjectIdentifier const& object) { return object.furtherGuid.has_value(); });
+}
+
+void ListControlItem::relatedFromInstancesMake() const {
+  m_relatedObjects.reset();
+  for (auto const& instance : storedInstances()) {
+    for (auto const& object : instance->objects) {
+      if (!(object == m_objectIdentifier)) {
+        if (!m_relatedObjects) {
+          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+        }
+        m_relatedObjects->insert(object);
+      }
+    }
+  }
+  m_boRelatedMade = true;
+}
+
+void ListControlItem::relatedFromInstancesKeep() {
+  if (!m_boRelatedFromInstances) {
+    return;
+  }
+  if (!m_boRelatedMade) {
+    relatedFromInstancesMake();
+  }
+  m_boRelatedFromInstances = false;
+  m_boRelatedMade = false;
+}
+
 void ListControlItem::append(ListControlItemInterface const& other) {
   if (!(other.objectIdentifier() == objectIdentifier())) {
     QOR_ASSERT_REPORT("iItemIndex out of sync.");
@@ -43,14 +89,22 @@ void ListControlItem::append(ListControlItemInterface const& other) {
   if (otherItem == nullptr || otherItem == this) {
     return;
   }
+  // Rows whose related objects both come from their instances merge into one whose do too.
+  if (!otherItem->m_boRelatedFromInstances) {
+    relatedFromInstancesKeep();
+  }
   IssueInstances const added = otherItem->storedInstances();
+  if (m_boRelatedFromInstances) {
+    m_boRelatedMade = false;
+    m_relatedObjects.reset();
+  }
   if (!added.empty()) {
     // Repeats are dropped when the instances are next read.
     std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
     instances.insert(instances.end(), added.begin(), added.end());
   }
-  if (otherItem->m_relatedObjects) {
-    for (auto const& related : *otherItem->m_relatedObjects) {
+  if (!m_boRelatedFromInstances && !otherItem->relatedObjectsGet().empty()) {
+    for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
         if (!m_relatedObjects) {
@@ -79,6 +133,13 @@ void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& insta
     return;
   }
   allInstances().push_back(instance);
+  if (m_boRelatedFromInstances && namesPlainObjects(*instance)) {
+    m_boRelatedMade = false;
+    m_relatedObjects.reset();
+    return;
+  }
+  // The set made from the earlier instances, then this one's objects in their order.
+  relatedFromInstancesKeep();
   for (auto const& object : instance->objects) {
     if (!(object == m_objectIdentifier)) {
       if (!m_relatedObjects) {
@@ -105,6 +166,9 @@ std::uint64_t ListControlItem::numberOfUnread() const {
 
 std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   static std::set<ObjectIdentifier> const kNone;
+  if (m_boRelatedFromInstances && !m_boRelatedMade) {
+    relatedFromInstancesMake();
+  }
   return m_relatedObjects ? *m_relatedObjects : kNone;
 }
 
@@ -186,6 +250,8 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     }
   }
   // The related objects are those the remaining instances name besides the row's own.
+  m_boRelatedFromInstances = false;
+  m_boRelatedMade = false;
   m_relatedObjects.reset();
   for (auto const& instance : storedInstances()) {
     for (auto const& object : instance->objects) {

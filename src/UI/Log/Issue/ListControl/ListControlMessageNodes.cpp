@@ -95,8 +95,9 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
 void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) {
   auto* const stored = dynamic_cast<ListControlContent*>(&content());
   // A row per issue and object, merged into the row of its object. With the module's own content
-  // a further issue of an object joins that row in place and a new row is made shared at once;
-  // another content gets a row to merge. `related` makes the new row's related objects.
+  // a further issue of an object joins that row in place, and a new row is made shared at once
+  // and takes its related objects from its instances; another content gets a row to merge, whose
+  // related objects `related` makes.
   auto const add = [this, stored](std::shared_ptr<IssueInstance> const& issue, ObjectIdentifier const& object,
                                   auto const& related) {
     if (stored == nullptr) {
@@ -105,7 +106,8 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     }
     ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
     if (row == nullptr) {
-      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, related()));
+      // The related objects are the issue's other objects: the row makes them when asked.
+      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
     } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
       item->instanceAppend(issue);
     } else {
@@ -144,12 +146,15 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
       add(issue, issue->objects.front(), []() -> std::set<ObjectIdentifier> const& { return kNone; });
       continue;
     }
-    // Every new row of this issue lists the issue's other objects; build the set once and take
-    // each row's own object out of a copy.
-    std::set<ObjectIdentifier> const allObjects(issue->objects.begin(), issue->objects.end());
+    // Every new row of this issue lists the issue's other objects; where a row needs them as a
+    // set, build it once and take each row's own object out of a copy.
+    std::optional<std::set<ObjectIdentifier>> allObjects;
     for (auto const& object : issue->objects) {
-      add(issue, object, [&allObjects, &object] {
-        std::set<ObjectIdentifier> related = allObjects;
+      add(issue, object, [&allObjects, &object, &issue] {
+        if (!allObjects) {
+          allObjects.emplace(issue->objects.begin(), issue->objects.end());
+        }
+        std::set<ObjectIdentifier> related = *allObjects;
         related.erase(object);
         return related;
       });
