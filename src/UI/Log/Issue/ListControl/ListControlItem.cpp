@@ -120,6 +120,8 @@ std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
   if (!m_issueInstances) {
     m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
     // The single instance stays where it is as well: it is the row's first (see firstInstance).
+    // Most rows that get a vector get one more instance: room for both at once.
+    m_issueInstances->reserve(2);
     if (m_singleInstance) {
       m_issueInstances->push_back(m_singleInstance);
     }
@@ -270,9 +272,16 @@ void ListControlItem::settleInstances() const {
     return;
   }
   auto& instances = *m_issueInstances;
-  auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
-  std::sort(settledEnd, instances.end(), byAddress);
-  std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+  // A few instances are sorted whole: the merge below asks for a buffer of its own each time,
+  // which for the two or three instances of nearly every merged row cost more than the sort.
+  constexpr std::size_t kSortedWhole = 32;
+  if (instances.size() <= kSortedWhole) {
+    std::sort(instances.begin(), instances.end(), byAddress);
+  } else {
+    auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
+    std::sort(settledEnd, instances.end(), byAddress);
+    std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+  }
   instances.erase(std::unique(instances.begin(), instances.end(), sameInstance), instances.end());
   if (instances.size() >= UINT32_MAX) {
     throw std::length_error("Too many issues in one row.");
