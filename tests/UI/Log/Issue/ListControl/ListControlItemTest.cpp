@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <stdexcept>
 
 namespace qor::log::issue::ui {
@@ -151,6 +152,41 @@ TEST(ListControlItemTest, RelatedObjectsFromTheInstancesEqualTheGivenSets) {
     EXPECT_EQ(test::instanceTexts(derived), test::instanceTexts(given));
   }
   EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// A row sorts a few instances whole and merges newly appended ones into many: both must give the
+// instances in address order without repeats, here against a set, through random runs of appends
+// (repeats included) read in between, across the size where the row switches.
+TEST(ListControlItemTest, InstancesComeInAddressOrderWithoutRepeatsAtEverySize) {
+  std::mt19937 random(7);
+  std::vector<std::shared_ptr<IssueInstance>> issues;
+  for (int i = 0; i < 120; ++i) {
+    issues.push_back(issueOf(kError, {5}, false, "i" + std::to_string(i)));
+  }
+  auto const draw = [&random](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  for (int round = 0; round < 30; ++round) {
+    std::set<IssueInstance const*> expected{issues.front().get()};
+    ListControlItem row(issues.front(), objectOf(5), {});
+    for (int run = 0; run < 8; ++run) {
+      for (std::size_t appends = draw(12); appends > 0; --appends) {
+        auto const& issue = issues[draw(issues.size())];
+        expected.insert(issue.get());
+        if (draw(2) == 0) {
+          row.instanceAppend(issue);
+        } else {
+          row.append(ListControlItem(issue, objectOf(5), {}));
+        }
+      }
+      std::vector<IssueInstance const*> held;
+      for (auto const& instance : row.issueInstances()) {
+        held.push_back(instance.get());
+      }
+      ASSERT_EQ(held, std::vector<IssueInstance const*>(expected.begin(), expected.end()))
+          << "round " << round << ", run " << run;
+    }
+  }
 }
 
 TEST(ListControlItemTest, AppendOfAnotherObjectIsReportedAndMergedAllTheSame) {
