@@ -43,7 +43,7 @@ ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
     }
     m_singleInstance = instance;
   }
-  m_boRelatedFromInstances = true;
+  m_boRelatedFromInstances = 1;
   if (instance && !namesPlainObjects(*instance)) {
     relatedFromInstancesKeep();
   }
@@ -66,18 +66,18 @@ void ListControlItem::relatedFromInstancesMake() const {
       }
     }
   }
-  m_boRelatedMade = true;
+  m_boRelatedMade = 1;
 }
 
 void ListControlItem::relatedFromInstancesKeep() {
-  if (!m_boRelatedFromInstances) {
+  if (m_boRelatedFromInstances == 0) {
     return;
   }
-  if (!m_boRelatedMade) {
+  if (m_boRelatedMade == 0) {
     relatedFromInstancesMake();
   }
-  m_boRelatedFromInstances = false;
-  m_boRelatedMade = false;
+  m_boRelatedFromInstances = 0;
+  m_boRelatedMade = 0;
 }
 
 void ListControlItem::append(ListControlItemInterface const& other) {
@@ -90,12 +90,12 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     return;
   }
   // Rows whose related objects both come from their instances merge into one whose do too.
-  if (!otherItem->m_boRelatedFromInstances) {
+  if (otherItem->m_boRelatedFromInstances == 0) {
     relatedFromInstancesKeep();
   }
   IssueInstances const added = otherItem->storedInstances();
-  if (m_boRelatedFromInstances) {
-    m_boRelatedMade = false;
+  if (m_boRelatedFromInstances != 0) {
+    m_boRelatedMade = 0;
     m_relatedObjects.reset();
   }
   if (!added.empty()) {
@@ -103,7 +103,7 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
     instances.insert(instances.end(), added.begin(), added.end());
   }
-  if (!m_boRelatedFromInstances && !otherItem->relatedObjectsGet().empty()) {
+  if (m_boRelatedFromInstances == 0 && !otherItem->relatedObjectsGet().empty()) {
     for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
@@ -135,8 +135,8 @@ void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& insta
     return;
   }
   allInstances().push_back(instance);
-  if (m_boRelatedFromInstances && namesPlainObjects(*instance)) {
-    m_boRelatedMade = false;
+  if (m_boRelatedFromInstances != 0 && namesPlainObjects(*instance)) {
+    m_boRelatedMade = 0;
     m_relatedObjects.reset();
     return;
   }
@@ -168,7 +168,7 @@ std::uint64_t ListControlItem::numberOfUnread() const {
 
 std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   static std::set<ObjectIdentifier> const kNone;
-  if (m_boRelatedFromInstances && !m_boRelatedMade) {
+  if (m_boRelatedFromInstances != 0 && m_boRelatedMade == 0) {
     relatedFromInstancesMake();
   }
   return m_relatedObjects ? *m_relatedObjects : kNone;
@@ -252,8 +252,8 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     }
   }
   // The related objects are those the remaining instances name besides the row's own.
-  m_boRelatedFromInstances = false;
-  m_boRelatedMade = false;
+  m_boRelatedFromInstances = 0;
+  m_boRelatedMade = 0;
   m_relatedObjects.reset();
   for (auto const& instance : storedInstances()) {
     for (auto const& object : instance->objects) {
@@ -283,7 +283,7 @@ void ListControlItem::settleInstances() const {
     std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
   }
   instances.erase(std::unique(instances.begin(), instances.end(), sameInstance), instances.end());
-  if (instances.size() >= UINT32_MAX) {
+  if (instances.size() > kMostInstances) {
     throw std::length_error("Too many issues in one row.");
   }
   m_settledInstances = static_cast<std::uint32_t>(instances.size());

@@ -88,13 +88,15 @@ class ListControlItem : public ListControlItemBase {
 
   ObjectIdentifier m_objectIdentifier;
   Guid m_model;
-  // How many of m_issueInstances are settled (next to m_model, where it costs no padding).
-  mutable std::uint32_t m_settledInstances = 0;
+  // How many of m_issueInstances are settled (next to m_model, where it costs no padding; the
+  // flags share its four bytes).
+  static constexpr std::uint32_t kMostInstances = (std::uint32_t{1} << 30U) - 1;
+  mutable std::uint32_t m_settledInstances : 30 = 0;
   // The related objects are those the instances name besides the row's own, m_relatedObjects
   // only a copy made on request (null also when it has not been asked for since the instances
   // changed); otherwise m_relatedObjects is what the row was given (null for none).
-  bool m_boRelatedFromInstances = false;
-  mutable bool m_boRelatedMade = false;
+  std::uint32_t m_boRelatedFromInstances : 1 = 0;
+  mutable std::uint32_t m_boRelatedMade : 1 = 0;
   // The instances as stored: the single one, or all of them once there are more.
   [[nodiscard]] IssueInstances storedInstances() const;
 
