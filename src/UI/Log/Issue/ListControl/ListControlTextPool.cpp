@@ -116,8 +116,10 @@ ListControlTextPool::TextId ListControlTextPool::addEntry(std::string_view text)
 }
 
 ListControlTextPool::TextId ListControlTextPool::internAt(std::size_t position, std::string_view text) {
+  // Only an id the index holds is the one intern answers: addAt may have filed the text last
+  // at this position without it.
   TextId const last = lastAt(position).id;
-  if (last != kNoSlot && sameText(last, text)) {
+  if (last != kNoSlot && !m_unindexed[last] && sameText(last, text)) {
     return last;
   }
   TextId const id = intern(text);

@@ -89,7 +89,8 @@ class ListControlTextPool {
   // Room in the index for `count` distinct texts without growing it on the way.
   void reserve(std::size_t count);
 
-  // Distinct texts held, the empty text included.
+  // Texts held, the empty text included: one past the highest id. (Distinct but for the texts
+  // addAt kept without the index.)
   [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
  private:

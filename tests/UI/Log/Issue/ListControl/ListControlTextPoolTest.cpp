@@ -167,6 +167,11 @@ TEST(ListControlTextPoolTest, TextsFiledWithoutTheIndexStayOutOfItWhenItGrows) {
   for (int i = 0; i < 20000; ++i) {
     ASSERT_EQ(pool.intern("Text " + std::to_string(i % 3000)), indexed[static_cast<std::size_t>(i)]);
   }
+  // A position that addAt filed without the index last still answers internAt with the one id
+  // intern answers.
+  ListControlTextPool::TextId const kept = pool.addAt(0, "Object 20000");
+  EXPECT_EQ(pool.internAt(0, "Object 20000"), pool.intern("Object 20000"));
+  EXPECT_EQ(pool.text(kept), "Object 20000");
   // A text kept without the index is found there only once intern files it: then once.
   ListControlTextPool::TextId const again = pool.intern("Object 19000");
   EXPECT_EQ(pool.text(again), "Object 19000");
