@@ -9,6 +9,7 @@
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/SqliteProjectStore.h"
 #include "Qor/Bench/StoreBenchSupport.h"
 #include "Window/IssueLogWindow.h"
 
@@ -126,6 +127,27 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   nlohmann::json results = nlohmann::json::array();
 
+  // The fixed costs every size pays and no size can shrink: constructing the application (not in
+  // the open times, which start with it built) and the window of a project without issues, from
+  // its construction to its first paint (which the open times do include).
+  Measured const qtStart = inChild([] {
+    Clock::time_point const start = Clock::now();
+    application();
+    Measured measured;
+    measured.ms = msSince(start);
+    return measured;
+  });
+  Measured const emptyWindow = inChild([] {
+    application();
+    ProjectOpener::Opened opened;
+    opened.store = qor::issuelog::SqliteProjectStore::createInMemory("empty", opened.file, {});
+    Measured measured;
+    measured.ms = openWindowAndPaint(std::move(opened));
+    return measured;
+  });
+  std::cout << "store bench: QApplication " << qtStart.ms << " ms, the window of an empty project "
+            << emptyWindow.ms << " ms" << std::endl;
+
   for (std::size_t const issues : sizes) {
     std::filesystem::path const file = folder / ("project-" + std::to_string(issues) + ".json");
     qor::bench::writeGeneratedProjectFile(file, issues, 15);
@@ -197,7 +219,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove(ProjectOpener::storePathOf(file));
   }
   std::filesystem::remove_all(folder);
-  std::ofstream(argv[1]) << nlohmann::json{{"paint", "Qt, offscreen platform"}, {"sizes", results}}.dump(2)
+  std::ofstream(argv[1]) << nlohmann::json{{"paint", "Qt, offscreen platform"},
+                                           {"applicationMs", qtStart.ms},
+                                           {"emptyWindowMs", emptyWindow.ms},
+                                           {"sizes", results}}
+                                .dump(2)
                          << "\n";
   return 0;
 }

@@ -482,7 +482,13 @@ def store_section(path):
     def mb(value):
         return f"{value / 1e6:.0f} MB" if value >= 1e7 else f"{value / 1e6:.1f} MB"
 
-    lines = [f"Window painted by: {data.get('paint', 'unknown')}.", "",
+    fixed = ""
+    if "emptyWindowMs" in data:
+        fixed = (f" Fixed costs of every open: the window of a project without issues takes "
+                 f"{ms(data['emptyWindowMs'])} from its construction to its first paint (counted in the open "
+                 f"times); constructing the QApplication takes {ms(data.get('applicationMs', 0.0))} (not "
+                 f"counted).")
+    lines = [f"Window painted by: {data.get('paint', 'unknown')}.{fixed}", "",
              "| issues | file | DOM parse | loader | first open (parse + import) | later open (store read) "
              "| one read mark's idle step | peak RSS first open | store |",
              "|---|---|---|---|---|---|---|---|---|"]

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -343,6 +344,14 @@ class Reader {
         m_fileName(std::move(fileName)),
         m_options(options),
         m_expectedBytes(expectedBytes) {}
+  // The feed's reader must be done with the issues before they can go.
+  ~Reader() {
+    if (m_options.issueFeed != nullptr) {
+      m_options.issueFeed->close();
+    }
+  }
+  Reader(Reader const&) = delete;
+  Reader& operator=(Reader const&) = delete;
 
   ProjectFile read() {
     m_file.fileName = m_fileName;
@@ -762,8 +771,15 @@ class Reader {
         return;
       }
       keepEntry();
-      entries.emplace_back();
       auto const path = [name, index] { return std::string("/") + name + "/" + std::to_string(index); };
+      if constexpr (std::is_same_v<Entry, ProjectFile::Issue>) {
+        if (m_options.issueFeed != nullptr) {
+          readEntry(m_options.issueFeed->add(entries), entryKey, path);
+          m_options.issueFeed->published(entries);
+          return;
+        }
+      }
+      entries.emplace_back();
       readEntry(entries.back(), entryKey, path);
     });
   }

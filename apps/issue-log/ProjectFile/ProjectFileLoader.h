@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectFile/IssueFeed.h"
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectFile/ProjectFileError.h"
 
@@ -19,6 +20,9 @@ struct ProjectFileLoadOptions {
   // How much of a file is read at a time (tests make it small, so that every kind of token
   // meets the end of a chunk somewhere).
   std::size_t chunkBytes = std::size_t{1} << 20;
+  // When set, the issues read so far go to a reader on another thread while the rest of the file
+  // is read (an import writing their rows); closed before the loader returns or throws.
+  IssueFeed* issueFeed = nullptr;
 };
 
 // Reads a project file (format: docs/issue-file.md) as a stream: the text is read in chunks and

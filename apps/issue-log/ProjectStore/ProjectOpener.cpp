@@ -100,14 +100,24 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
   bool const writable = canWrite(folder) && (!storeExists || canWrite(storePath));
 
   if (!storeExists) {
-    ProjectFile file = loadProjectFile(path);
     Opened opened;
     if (writable) {
-      opened.store = SqliteProjectStore::create(storePath, file, *stamp);
-    } else {
-      opened.store = SqliteProjectStore::createInMemory(storePath.string(), file, *stamp);
-      opened.notKept = notKeptBecause(folder);
+      // The file is read on another thread while its issues are written into the new store.
+      ProjectFile file;
+      opened.store = SqliteProjectStore::createWhileLoading(
+          storePath, *stamp,
+          [&path](IssueFeed& feed) {
+            ProjectFileLoadOptions options;
+            options.issueFeed = &feed;
+            return loadProjectFile(path, options);
+          },
+          file);
+      opened.file = std::move(file);
+      return opened;
     }
+    ProjectFile file = loadProjectFile(path);
+    opened.store = SqliteProjectStore::createInMemory(storePath.string(), file, *stamp);
+    opened.notKept = notKeptBecause(folder);
     opened.file = std::move(file);
     return opened;
   }

@@ -1,5 +1,6 @@
 #include "ProjectStore/SqliteProjectStore.h"
 
+#include "ProjectFile/ProjectFileError.h"
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
@@ -12,6 +13,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -57,9 +60,16 @@ void migrateToVersion1(SqliteDatabase& database) {
   database.execute("PRAGMA application_id = " + std::to_string(SqliteProjectStore::kApplicationId));
 }
 
+// Version 2: no Guid index on the issues. The store finds an issue's row through the Guids it
+// reads at open (IssueRowIndex), so an import no longer sorts every Guid into an index, which
+// took as long as writing the rows. Rows and read states stay as they are.
+void migrateToVersion2(SqliteDatabase& database) {
+  database.execute("DROP INDEX IF EXISTS issues_by_guid");
+}
+
 // Step i takes a store of version i to version i + 1.
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
-    &migrateToVersion1};
+    &migrateToVersion1, &migrateToVersion2};
 
 using GuidBytes = std::array<std::byte, 16>;
 
@@ -257,7 +267,7 @@ void SqliteProjectStore::checkOpened(Access access) {
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
   }
   if (access == Access::ReadOnly) {
-    if (version < kSchemaVersion) {
+    if (version < kOldestReadableVersion) {
       throw ProjectStoreError(m_name, "has the older schema version " + std::to_string(version) +
                                           " and cannot be upgraded in a folder that cannot be written");
     }
@@ -296,9 +306,23 @@ void SqliteProjectStore::migrate() {
 std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::path const& path,
                                                                ProjectFile const& file,
                                                                SourceStamp const& stamp) {
+  return build(path, [&](SqliteProjectStore& building) { building.insertAll(file, stamp); });
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createWhileLoading(
+    std::filesystem::path const& path, SourceStamp const& stamp,
+    std::function<ProjectFile(IssueFeed&)> const& load, ProjectFile& loaded) {
+  return build(path, [&](SqliteProjectStore& building) { building.insertWhileLoading(stamp, load, loaded); });
+}
+
+std::unique_ptr<SqliteProjectStore> SqliteProjectStore::build(
+    std::filesystem::path const& path, std::function<void(SqliteProjectStore&)> const& fill) {
   std::string const name = path.string();
   std::filesystem::path temporary = path;
   temporary += ".importing-" + std::to_string(::getpid());
+  // The rows index built with the rows goes to the store opened on the finished file (same rows,
+  // same ids), so that its first commit does not read every Guid again.
+  IssueRowIndex rows;
   try {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
@@ -306,15 +330,15 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
       auto database = std::make_unique<SqliteDatabase>(temporary, SqliteDatabase::Mode::ReadWriteCreate);
       SqliteProjectStore building(std::move(database), name, true);
       // Nobody else sees this file until it is complete: no journal, no syncs until the end.
-      // The Guid index is sorted in memory (not in temporary files) by four threads.
       building.database().execute(
           "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
-          "PRAGMA cache_size = -65536; PRAGMA threads = 4");
+          "PRAGMA cache_size = -65536");
       building.migrate();
-      building.insertAll(file, stamp);
+      fill(building);
       if (building.database().text("PRAGMA journal_mode = WAL") != "wal") {
         throw ProjectStoreError(name, "cannot be switched to write-ahead logging");
       }
+      rows = std::move(building.m_rows);
     }
     syncPath(temporary, O_RDONLY);
     if (std::filesystem::exists(path)) {
@@ -326,6 +350,9 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
   } catch (std::exception const& error) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
+    if (dynamic_cast<ProjectFileError const*>(&error) != nullptr) {
+      throw;  // the project file's fault, as the loader said it
+    }
     if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
       throw ProjectStoreError(name, "cannot be created: " + what(*sqliteError));
     }
@@ -334,7 +361,10 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::create(std::filesystem::
     }
     throw ProjectStoreError(name, std::string("cannot be created: ") + error.what());
   }
-  return open(path, Access::Write);
+  std::unique_ptr<SqliteProjectStore> store = open(path, Access::Write);
+  store->m_rows = std::move(rows);
+  store->m_rowsLoaded = true;
+  return store;
 }
 
 std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::string const& name,
@@ -353,18 +383,116 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
 }
 
 void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp) {
+  SqliteTransaction transaction(*m_database);
+  clearForImport(file.issues.size());
+  ImportEnd const importEnd{*this};
+  insertIssues(file.issues);
+  insertSections(file, stamp);
+  finishImport();
+  transaction.commit();
+  m_rowsLoaded = true;
+}
+
+void SqliteProjectStore::insertWhileLoading(SourceStamp const& stamp,
+                                            std::function<ProjectFile(IssueFeed&)> const& load,
+                                            ProjectFile& loaded) {
+  SqliteTransaction transaction(*m_database);
+  // Room for the Guids of as many issues as a file of this size can hold (each takes more than
+  // 256 bytes of it); what is not used is address space only, never touched.
+  clearForImport(static_cast<std::size_t>(stamp.size / 256));
+  ImportEnd const importEnd{*this};
+  // The file is read on this thread and the rows are written on another, not the other way
+  // round: the loaded entries are then allocated where the panel's records are made, which reuse
+  // their memory as the entries go (memory freed on another thread's heap would not be).
+  IssueFeed feed;
+  std::size_t taken = 0;
+  std::future<void> writing;
+  try {
+    writing = std::async(std::launch::async, [this, &feed, &taken] {
+      SqliteStatement& insert = insertIssueStatement();
+      std::unique_lock<std::mutex> hold;
+      for (auto batch = feed.next(taken, hold); !batch.empty(); batch = feed.next(taken, hold)) {
+        for (ProjectFile::Issue const& issue : batch) {
+          insertIssue(insert, issue);
+        }
+        taken += batch.size();
+      }
+    });
+  } catch (std::system_error const&) {
+    // No thread to be had: the file is read first and its rows written after.
+  }
+  std::exception_ptr fileFault;
+  try {
+    loaded = load(feed);
+  } catch (...) {
+    fileFault = std::current_exception();
+  }
+  // Also when `load` failed before it began to read: the writer must not wait for more.
+  feed.close();
+  if (writing.valid()) {
+    if (fileFault) {
+      writing.wait();  // a fault of the file is the one to report
+    } else {
+      writing.get();  // the writer's own fault, if it had one
+    }
+  }
+  if (fileFault) {
+    std::rethrow_exception(fileFault);
+  }
+  insertIssues(std::span(loaded.issues).subspan(taken));
+  insertSections(loaded, stamp);
+  finishImport();
+  transaction.commit();
+  m_rowsLoaded = true;
+}
+
+SqliteProjectStore::ImportEnd::~ImportEnd() {
+  store.m_importing = false;
+  store.m_importedGuids = {};
+}
+
+void SqliteProjectStore::finishImport() {
+  m_importing = false;
+  std::vector<Guid> const guids = std::exchange(m_importedGuids, {});
+  m_rows.clear();
+  m_rows.reserve(guids.size());
+  for (std::size_t i = 0; i < guids.size(); ++i) {
+    if (!m_rows.insert(guids[i], static_cast<std::int64_t>(i + 1))) {
+      // What a unique index on the Guids would refuse: one issue must not be stored twice.
+      throw ProjectStoreError(m_name, "the issue " + guids[i].toString() + " is in the project twice");
+    }
+  }
+}
+
+void SqliteProjectStore::insertIssues(std::span<ProjectFile::Issue const> issues) {
+  SqliteStatement& insert = insertIssueStatement();
+  for (ProjectFile::Issue const& issue : issues) {
+    insertIssue(insert, issue);
+  }
+}
+
+void SqliteProjectStore::clearForImport(std::size_t expectedIssues) {
   SqliteDatabase& database = *m_database;
-  SqliteTransaction transaction(database);
   database.execute(
       "DELETE FROM models; DELETE FROM system_types; DELETE FROM systems; DELETE FROM actions;"
       "DELETE FROM messages; DELETE FROM objects; DELETE FROM categories; DELETE FROM clashes;"
-      "DELETE FROM clash_runs;"
-      // The Guid index is built once after the rows, which is much faster than row by row.
-      "DROP INDEX issues_by_guid; DELETE FROM issues;");
+      "DELETE FROM clash_runs; DELETE FROM issues;");
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
+  // The rows index is made once the rows are written; a failure reloads it.
+  forgetRows();
+  m_importing = true;
+  m_importedGuids.clear();
+  try {
+    m_importedGuids.reserve(expectedIssues);
+  } catch (std::bad_alloc const&) {
+    // The list grows as it goes.
+  }
+}
 
+void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp const& stamp) {
+  SqliteDatabase& database = *m_database;
   auto setMeta = [&database](char const* key, auto const& value) {
     SqliteStatement& statement = database.prepared("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
     statement.bind(1, std::string_view(key));
@@ -447,11 +575,6 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       insert.run();
     }
   }
-  SqliteStatement& insertIssueRow = insertIssueStatement();
-  for (auto const& issue : file.issues) {
-    insertIssue(insertIssueRow, issue);
-  }
-  database.execute("CREATE UNIQUE INDEX issues_by_guid ON issues(guid)");
   if (file.collisionDetection) {
     SqliteStatement& insertRun = database.prepared("INSERT INTO clash_runs(guid, name) VALUES(?, ?)");
     SqliteStatement& insertClash =
@@ -471,7 +594,6 @@ void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& s
       }
     }
   }
-  transaction.commit();
 }
 
 std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
@@ -500,6 +622,13 @@ std::int64_t SqliteProjectStore::categoryId(ProjectFile::Issue const& issue) {
 }
 
 SqliteStatement& SqliteProjectStore::insertIssueStatement() {
+  // An arrival's row id is SQLite's (the last one plus one); an import numbers its rows itself,
+  // from 1 in file order, so that it knows them without asking for each.
+  if (m_importing) {
+    return m_database->prepared(
+        "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
+        " solvers_without_active_model, time, seq) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  }
   return m_database->prepared(
       "INSERT INTO issues(guid, category, objects, text, read, notification, solvers,"
       " solvers_without_active_model, time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -529,7 +658,68 @@ void SqliteProjectStore::insertIssue(SqliteStatement& insert, ProjectFile::Issue
   }
   insert.bind(8, std::int64_t{issue.solversWithoutActiveModel ? 1 : 0});
   insert.bind(9, issue.time);
+  if (m_importing) {
+    m_importedGuids.push_back(issue.guid);
+    insert.bind(10, static_cast<std::int64_t>(m_importedGuids.size()));
+    insert.run();
+    return;
+  }
   insert.run();
+  if (!m_rows.insert(issue.guid, sqlite3_last_insert_rowid(m_database->handle()))) {
+    // What the unique Guid index refused before: one issue must not be stored twice.
+    throw ProjectStoreError(m_name, "the issue " + issue.guid.toString() + " is stored already");
+  }
+}
+
+void SqliteProjectStore::forgetRows() {
+  if (m_rowsBuilding.valid()) {
+    m_rowsBuilding.wait();
+    m_rowsBuilding = {};
+  }
+  m_rowsLoaded = false;
+  m_rows.clear();
+}
+
+void SqliteProjectStore::buildRows(std::vector<std::pair<Guid, std::int64_t>> rows) {
+  auto build = [](std::vector<std::pair<Guid, std::int64_t>> const& found) {
+    IssueRowIndex index;
+    index.reserve(found.size());
+    for (auto const& [guid, row] : found) {
+      index.insert(guid, row);
+    }
+    return index;
+  };
+  try {
+    m_rowsBuilding =
+        std::async(std::launch::async, [build, found = std::move(rows)] { return build(found); });
+  } catch (std::system_error const&) {
+    // No thread to be had: built here (if `rows` was moved from, it is read again at first use).
+    if (!rows.empty()) {
+      m_rows = build(rows);
+      m_rowsLoaded = true;
+    }
+  }
+}
+
+void SqliteProjectStore::rowsReady() {
+  if (m_rowsBuilding.valid()) {
+    m_rows = m_rowsBuilding.get();
+    m_rowsLoaded = true;
+  }
+  if (!m_rowsLoaded) {
+    loadRows();
+  }
+}
+
+void SqliteProjectStore::loadRows() {
+  forgetRows();
+  m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues")));
+  SqliteStatement& select = m_database->prepared("SELECT seq, guid FROM issues");
+  while (select.step()) {
+    m_rows.insert(columnGuid(select, 1), select.integer(0));
+  }
+  select.reset();
+  m_rowsLoaded = true;
 }
 
 void SqliteProjectStore::loadCategories() {
@@ -650,10 +840,15 @@ ProjectFile SqliteProjectStore::load() {
       categories.emplace(id, key);
     }
     {
-      file.issues.reserve(static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues")));
+      // The last row id is found at once and is at least the count (count(*) would read every page).
+      auto const count = static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues"));
+      file.issues.reserve(count);
+      forgetRows();
+      std::vector<std::pair<Guid, std::int64_t>> rows;
+      rows.reserve(count);
       SqliteStatement& select = database.prepared(
           "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
-          "time"
+          "time, seq"
           " FROM issues ORDER BY seq");
       std::int64_t lastCategory = -1;
       CategoryKey const* category = nullptr;
@@ -684,8 +879,10 @@ ProjectFile SqliteProjectStore::load() {
         }
         issue.solversWithoutActiveModel = select.integer(7) != 0;
         issue.time = select.real(8);
+        rows.emplace_back(issue.guid, select.integer(9));
       }
       select.reset();
+      buildRows(std::move(rows));
     }
     if (file.collisionDetection) {
       std::map<std::int64_t, std::size_t> runs;
@@ -751,6 +948,7 @@ void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& sta
     insertAll(file, stamp);
   } catch (std::exception const& error) {
     reloadCategoriesQuietly();  // the rolled-back ids are free again
+    m_rowsLoaded = false;       // the rows index is read again from the rows kept
     fail(error);
   }
 }
@@ -761,16 +959,21 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
   }
   SqliteDatabase& database = *m_database;
   try {
+    rowsReady();
     SqliteTransaction transaction(database);
     if (changes.removeAllIssues) {
       database.execute("INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues");
+      m_rows.clear();
     }
     if (!changes.removedIssues.empty()) {
-      SqliteStatement& remove = database.prepared("DELETE FROM issues WHERE guid = ?");
+      SqliteStatement& remove = database.prepared("DELETE FROM issues WHERE seq = ?");
       SqliteStatement& remember = database.prepared("INSERT OR IGNORE INTO removed(guid) VALUES(?)");
       for (Guid const& guid : changes.removedIssues) {
-        bindGuid(remove, 1, guid);
-        remove.run();
+        if (std::int64_t const row = m_rows.find(guid); row != 0) {
+          remove.bind(1, row);
+          remove.run();
+          m_rows.erase(guid);
+        }
         bindGuid(remember, 1, guid);
         remember.run();
       }
@@ -782,11 +985,14 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
       }
     }
     if (!changes.issueReadStates.empty()) {
-      SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE guid = ?");
+      SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE seq = ?");
       for (auto const& [guid, read] : changes.issueReadStates) {
-        update.bind(1, std::int64_t{read ? 1 : 0});
-        bindGuid(update, 2, guid);
-        update.run();
+        // An issue the store does not hold has no read state to keep.
+        if (std::int64_t const row = m_rows.find(guid); row != 0) {
+          update.bind(1, std::int64_t{read ? 1 : 0});
+          update.bind(2, row);
+          update.run();
+        }
       }
     }
     if (!changes.clashReadStates.empty()) {
@@ -810,6 +1016,8 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     transaction.commit();
   } catch (std::exception const& error) {
     reloadCategoriesQuietly();
+    // The rows index may hold what was rolled back: it is read again before the next commit.
+    m_rowsLoaded = false;
     fail(error);
   }
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "ProjectFile/IssueFeed.h"
+#include "ProjectStore/IssueRowIndex.h"
 #include "ProjectStore/ProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,19 +26,31 @@ namespace qor::issuelog {
 // instead of both writing. Nothing here ever rewrites or repairs a file it refused.
 class SqliteProjectStore : public ProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 1;
+  static constexpr std::int64_t kSchemaVersion = 2;
+  // The oldest version read as it is where it cannot be upgraded (a folder that cannot be
+  // written): version 2 only dropped an index, the rows are the same.
+  static constexpr std::int64_t kOldestReadableVersion = 1;
   static constexpr std::int64_t kApplicationId = 0x514F524C;  // "QORL" at offset 68 of the file
 
   enum class Access { Write, ReadOnly };
 
   // Opens an existing store file. Throws ProjectStoreError when it is not a project database of
   // this program, is from a newer version, is damaged, or is open in another program. An older
-  // schema is migrated step by step (Write only; ReadOnly refuses it).
+  // schema is migrated step by step (Write only; ReadOnly reads kOldestReadableVersion and later
+  // as they are and refuses older ones).
   static std::unique_ptr<SqliteProjectStore> open(std::filesystem::path const& path, Access access);
   // A new store file at `path` (which must not exist) holding `file`. Built beside it under a
   // temporary name and renamed into place, so that a crash leaves no half-made store.
   static std::unique_ptr<SqliteProjectStore> create(std::filesystem::path const& path,
                                                     ProjectFile const& file, SourceStamp const& stamp);
+  // The same, with the project file read while the store is written: `load` runs on a thread of
+  // its own and hands the issues it has read to the import through the feed, so that reading
+  // and writing overlap. What `load` answers ends up in `loaded`. A ProjectFileError it throws
+  // is thrown as it is (it comes first: the store's own faults are reported only for a file
+  // that was read), and no store is left behind.
+  static std::unique_ptr<SqliteProjectStore> createWhileLoading(
+      std::filesystem::path const& path, SourceStamp const& stamp,
+      std::function<ProjectFile(IssueFeed&)> const& load, ProjectFile& loaded);
   // A store in memory holding `file`, for a folder that cannot be written: everything works, and
   // nothing is kept. `name` names it in messages.
   static std::unique_ptr<SqliteProjectStore> createInMemory(std::string const& name, ProjectFile const& file,
@@ -59,12 +76,39 @@ class SqliteProjectStore : public ProjectStore {
 
   void checkOpened(Access access);
   void migrate();
+  // The store file built at `path` by `fill` under a temporary name, synced and renamed.
+  static std::unique_ptr<SqliteProjectStore> build(std::filesystem::path const& path,
+                                                   std::function<void(SqliteProjectStore&)> const& fill);
+  // Replaces everything but the removed Guids, in one transaction.
   void insertAll(ProjectFile const& file, SourceStamp const& stamp);
+  void insertWhileLoading(SourceStamp const& stamp, std::function<ProjectFile(IssueFeed&)> const& load,
+                          ProjectFile& loaded);
+  // The parts of an import, inside its transaction: emptying the tables, the issues' rows, the
+  // other sections and the meta rows.
+  void clearForImport(std::size_t expectedIssues);
+  // The rows index of the imported rows (ends the import's numbering).
+  void finishImport();
+  // However an import ends, arrivals are numbered by SQLite again afterwards.
+  struct ImportEnd {
+    SqliteProjectStore& store;
+    ~ImportEnd();
+  };
+  void insertIssues(std::span<ProjectFile::Issue const> issues);
+  void insertSections(ProjectFile const& file, SourceStamp const& stamp);
   // The statement insertIssue runs (prepared once per connection; taken once per batch of rows).
   sqlite::SqliteStatement& insertIssueStatement();
   void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);
   std::int64_t categoryId(ProjectFile::Issue const& issue);
   void loadCategories();
+  // Reads the rows index from the issues table.
+  void loadRows();
+  // Drops the rows index (and waits for one being built).
+  void forgetRows();
+  // Builds the rows index of `rows` (Guid, row) on a thread of its own: a later open does not
+  // wait for it, the first commit does (by then it is long done).
+  void buildRows(std::vector<std::pair<Guid, std::int64_t>> rows);
+  // The rows index, complete and matching the rows, before a commit uses it.
+  void rowsReady();
   void reloadCategoriesQuietly() noexcept;
   [[noreturn]] void fail(std::exception const& error) const;
 
@@ -75,6 +119,14 @@ class SqliteProjectStore : public ProjectStore {
   std::optional<std::pair<CategoryKey, std::int64_t>> m_lastCategory;
   std::int64_t m_nextCategory = 1;
   std::vector<std::byte> m_objectBytes;  // insertIssue's buffer
+  // Where each stored issue is; filled with the rows by insertAll and load, else read before a
+  // commit. False while it may not match the rows (before a first use, after a rollback).
+  IssueRowIndex m_rows;
+  bool m_rowsLoaded = false;
+  std::future<IssueRowIndex> m_rowsBuilding;  // while buildRows' thread runs
+  // Between clearForImport and finishImport: the Guids of the rows written, row i + 1 at i.
+  bool m_importing = false;
+  std::vector<Guid> m_importedGuids;
 };
 
 }  // namespace qor::issuelog

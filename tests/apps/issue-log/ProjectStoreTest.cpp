@@ -1,9 +1,12 @@
+#include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "NodeSearch.h"
 #include "ProgramRun.h"
+#include "ProjectFile/ProjectFileError.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
@@ -211,6 +214,171 @@ TEST_F(ProjectStoreTest, ArrivalsAreCommittedAtTheirIdleStepAfterEveryKindOfOpen
     }
     EXPECT_THAT(faults, ::testing::IsEmpty());
   }
+}
+
+// Runs `sql` on the store file with SQLite itself, as an older program or a person would.
+void runSql(std::filesystem::path const& store, char const* sql) {
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &database), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(database);
+}
+
+// A store of the first schema version (the same rows with a Guid index on the issues) opens,
+// keeps its read marks, loses the index and takes new marks.
+TEST_F(ProjectStoreTest, AStoreOfTheFirstVersionIsUpgradedWithItsReadMarks) {
+  session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue4); });
+  runSql(store(),
+         "CREATE UNIQUE INDEX issues_by_guid ON issues(guid);"
+         "UPDATE meta SET value = 1 WHERE key = 'schema_version'");
+
+  session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue1); });
+
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  EXPECT_THAT(shown(reopened.file), ElementsAre("I01", "I02", "I03*", "I04", "C63*", "C64", "C65"));
+  auto& database = dynamic_cast<SqliteProjectStore&>(*reopened.store).database();
+  EXPECT_EQ(database.integer("SELECT value FROM meta WHERE key = 'schema_version'"),
+            SqliteProjectStore::kSchemaVersion);
+  EXPECT_EQ(database.integer("SELECT count(*) FROM sqlite_schema WHERE name = 'issues_by_guid'"), 0);
+}
+
+// Commits find an issue's row by its Guid however the store was opened: imported, read back,
+// opened without reading its issues, and after a commit that failed and was rolled back.
+TEST_F(ProjectStoreTest, CommitsFindTheirRowsAfterEveryOpenAndAfterAFailedCommit) {
+  auto readMark = [](char const* guid, bool read) {
+    ProjectChanges changes;
+    changes.issueReadStates.emplace_back(SmallProject::guid(guid), read);
+    return changes;
+  };
+  ProjectOpener::open(project()).store->commit(readMark(SmallProject::kIssue1, true));  // imported
+  ProjectOpener::open(project()).store->commit(readMark(SmallProject::kIssue3, true));  // read back
+  {
+    std::unique_ptr<SqliteProjectStore> unread =
+        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+    ProjectChanges changes = readMark(SmallProject::kIssue4, true);
+    changes.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue2));
+    unread->commit(changes);
+
+    // An arrival under a Guid the store holds fails, and the whole commit with it, the removal
+    // of I3 before it too.
+    ProjectChanges clash = readMark(SmallProject::kIssue1, false);
+    clash.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue3));
+    ProjectFile::Issue again = unread->load().issues.front();
+    clash.addedIssues.push_back(again);
+    EXPECT_THROW(unread->commit(clash), ProjectStoreError);
+    // What the failed commit left behind must not send the next one to the wrong rows.
+    unread->commit(readMark(SmallProject::kIssue3, false));
+    ProjectChanges removal;
+    removal.removedIssues.push_back(SmallProject::guid(SmallProject::kIssue4));
+    unread->commit(removal);
+  }
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  EXPECT_THAT(shown(reopened.file), ElementsAre("I01", "I03*", "C63*", "C64", "C65"));
+  EXPECT_THAT(reopened.store->removed(),
+              ::testing::UnorderedElementsAre(SmallProject::guid(SmallProject::kIssue2),
+                                              SmallProject::guid(SmallProject::kIssue4)));
+}
+
+// Writes a generated project of `issues` issues to `path`.
+void writeGenerated(std::filesystem::path const& path, std::size_t issues, std::uint64_t seed) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  GeneratorOptions options;
+  options.issues = issues;
+  options.seed = seed;
+  writeGeneratedProject(out, options);
+}
+
+// The first import writes the rows while the file is read; it stores what reading the file first
+// and writing it after stores, and the panel gets what the loader alone reads. Sizes around the
+// batches the reader is given, and one of many batches.
+TEST_F(ProjectStoreTest, AnImportWhileReadingStoresWhatReadingFirstStores) {
+  for (std::size_t const issues : {0U, 1U, 511U, 512U, 1025U, 6000U}) {
+    SCOPED_TRACE(issues);
+    writeGenerated(project(), issues, issues + 3);
+    std::filesystem::remove(store());
+    std::filesystem::remove(file("plain.qorlog"));
+
+    ProjectOpener::Opened const opened = ProjectOpener::open(project());
+    ProjectFile const loaded = loadProjectFile(project());
+    std::unique_ptr<SqliteProjectStore> const plain =
+        SqliteProjectStore::create(file("plain.qorlog"), loaded, SourceStamp{});
+    ProjectFileWriter::write(opened.store->load(), file("imported.json"));
+    ProjectFileWriter::write(plain->load(), file("plain.json"));
+    ProjectFileWriter::write(opened.file, file("opened.json"));
+    ProjectFileWriter::write(loaded, file("loaded.json"));
+    EXPECT_TRUE(contentOf(file("imported.json")) == contentOf(file("plain.json")));
+    EXPECT_TRUE(contentOf(file("opened.json")) == contentOf(file("loaded.json")));
+    EXPECT_EQ(opened.store->load().issues.size(), issues);
+  }
+}
+
+// A file found faulty after the import has written rows of it is refused as the loader alone
+// refuses it, and leaves no store behind.
+TEST_F(ProjectStoreTest, AFileFoundFaultyDuringTheImportLeavesNoStore) {
+  writeGenerated(project(), 6000, 5);
+  std::string const whole = contentOf(project());
+  struct Case {
+    char const* name;
+    std::string text;
+  };
+  std::string notOurs = whole;
+  notOurs.replace(notOurs.find("qor-issue-log"), 13, "qor-issue-lag");
+  for (Case const& fault : {Case{"cut off in the issues", whole.substr(0, whole.size() * 2 / 3)},
+                            Case{"not an issue-log file, said at its start", notOurs}}) {
+    SCOPED_TRACE(fault.name);
+    std::ofstream(project(), std::ios::binary | std::ios::trunc) << fault.text;
+    std::string expected;
+    try {
+      (void)loadProjectFile(project());
+    } catch (ProjectFileError const& error) {
+      expected = error.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      (void)ProjectOpener::open(project());
+      ADD_FAILURE() << "opened";
+    } catch (ProjectFileError const& error) {
+      EXPECT_EQ(std::string(error.what()), expected);
+    }
+    std::vector<std::string> left;
+    for (auto const& entry : std::filesystem::directory_iterator(file(""))) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(left, ElementsAre("small.json"));
+  }
+  // A loader that fails before it reads anything (the file cannot be opened) must not leave the
+  // import waiting for issues.
+  ProjectFile loaded;
+  EXPECT_THROW((void)SqliteProjectStore::createWhileLoading(
+                   store(), SourceStamp{},
+                   [](IssueFeed&) -> ProjectFile {
+                     throw ProjectFileError("small.json", "", "cannot open the file: Permission denied");
+                   },
+                   loaded),
+               ProjectFileError);
+  EXPECT_FALSE(std::filesystem::exists(store()));
+}
+
+// A replace refused for an issue given twice leaves the store as it was, and the commits after
+// it number and find their rows as before.
+TEST_F(ProjectStoreTest, AReplaceThatFailsLeavesTheStoreAndLaterCommitsAsTheyWere) {
+  ProjectOpener::Opened opened = ProjectOpener::open(project());
+  ProjectFile twice = opened.store->load();
+  twice.issues.push_back(twice.issues.front());
+  EXPECT_THROW(opened.store->replace(twice, SourceStamp{}), ProjectStoreError);
+
+  ProjectChanges changes;
+  ProjectFile::Issue arrival = twice.issues.front();
+  arrival.guid = SmallProject::guid("22222222-0000-4000-8000-000000000009");
+  changes.addedIssues.push_back(arrival);
+  changes.issueReadStates.emplace_back(SmallProject::guid(SmallProject::kIssue4), true);
+  opened.store->commit(changes);
+  opened.store.reset();
+
+  EXPECT_THAT(shown(ProjectOpener::open(project()).file),
+              ElementsAre("I01*", "I02", "I03*", "I04", "I09*", "C63*", "C64", "C65"));
 }
 
 TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {

@@ -5,6 +5,7 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/ListControl/ListControlItemBase.cpp
   Log/Issue/ListControl/ListControlItem.cpp
   Log/Issue/ListControl/ListControlItemColumnsGetter.cpp
+  Log/Issue/ListControl/SearchFilter/RowTextIdRanges.cpp
   Log/Issue/ListControl/SearchFilter/SearchFilter.cpp
   Log/Issue/ListControl/ListControlContent.cpp
   Log/Issue/ListControl/ListControlInterface.cpp

@@ -4,7 +4,10 @@
 //   shows them (the plain path, on the first selection after its start);
 // - with no row selected it counts the extra info box's lines instead of handing the box every
 //   row's instances; the box must show what it shows for every row fed one by one (all rows
-//   selected), and hand out the same issues for a line.
+//   selected), and hand out the same issues for a line;
+// - the search counts those lines in its own pass over the rows; through keystrokes that narrow
+//   or widen the search and removals patched into the rows, the box must show what it shows for
+//   the same rows fed one by one.
 
 #include "Qor/TestSupport/Panel/PanelHarness.h"
 #include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
@@ -206,6 +209,67 @@ TEST(ExtraInfoCountedTest, CountedLinesAndTheirIssuesAreThoseOfEveryRowFedOneByO
     }
     ASSERT_EQ(lines, fed.harness.extraInfo.native->lines());
     EXPECT_EQ(countedIssues, issuesOfSelectedLine(fed.harness, line));
+  }
+}
+
+// The lines of the extra info box with every row a fresh panel over `held` shows for `search`
+// selected: the plain path, each row's instances handed to the box one by one.
+std::vector<std::string> linesOfEveryRowFed(std::vector<std::shared_ptr<IssueInstance>> const& held,
+                                            std::string const& search) {
+  Plain fed(held, search, "Issues");
+  std::size_t const rows = fed.harness.list.control->getItemCount();
+  if (rows != 0) {
+    fed.harness.list.native->click(0);
+    fed.harness.list.native->shiftClick(rows - 1);
+    fed.harness.idle();
+  }
+  return fed.harness.extraInfo.native->lines();
+}
+
+TEST(ExtraInfoCountedTest, TheSearchsCountThroughKeystrokesAndRemovalsIsThatOfEveryRowFed) {
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::uint32_t> pick(0, 1000);
+    std::vector<IssueShape> const shapes = randomIssues(random);
+    PanelHarness panel;
+    std::vector<std::shared_ptr<IssueInstance>> held;
+    for (IssueShape const& s : shapes) {
+      held.push_back(
+          PanelHarness::makeIssue(s.type, s.systemInstance, s.action, s.message, s.objects, false, s.text));
+      panel.store->issueAdd(held.back());
+    }
+    // The first selection after the start, with the search text typed before it or none.
+    std::string search = seed % 2 == 0 ? "p" : "";
+    panel.searchBox.native->type(search);
+    ASSERT_TRUE(panel.clickNode("Issues"));
+    panel.idle();
+    ASSERT_EQ(panel.extraInfo.native->lines(), linesOfEveryRowFed(held, search)) << "first selection";
+    for (int step = 0; step < 8; ++step) {
+      std::uint32_t const what = pick(random) % 4;
+      if (what == 0 && !search.empty()) {
+        panel.searchBox.native->backspace(1);
+        search.pop_back();
+      } else if (what == 1) {
+        // Issues removed: the list patches its rows (nothing is selected).
+        std::vector<std::shared_ptr<IssueInstance>> removed;
+        for (auto& issue : held) {
+          if (issue && pick(random) % 6 == 0) {
+            removed.push_back(issue);
+            issue.reset();
+          }
+        }
+        panel.store->issuesRemove(removed);
+      } else {
+        static char const* const kLetters[] = {"p", "i", "e", " ", "o"};
+        std::string const letter = kLetters[pick(random) % 5];
+        panel.searchBox.native->type(letter);
+        search += letter;
+      }
+      panel.idle();
+      ASSERT_EQ(panel.extraInfo.native->lines(), linesOfEveryRowFed(held, search))
+          << "step " << step << ", search \"" << search << '"';
+    }
   }
 }
 

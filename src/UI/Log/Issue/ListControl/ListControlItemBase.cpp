@@ -46,6 +46,10 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
   advanceSearchEpoch();
 }
 
+ListControlItemBase::~ListControlItemBase() {
+  advanceSearchEpoch();
+}
+
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& other) {
   if (this != &other) {
     m_textPool = other.m_textPool;

@@ -30,10 +30,11 @@ class ListControlItemBase : public ListControlItemInterface {
   ListControlItemBase(ListControlItemBase&& other) noexcept;
   ListControlItemBase& operator=(ListControlItemBase const& other);
   ListControlItemBase& operator=(ListControlItemBase&& other) noexcept;
-  ~ListControlItemBase() override = default;
+  // Advances the search epoch: another row made at the same address later is not this row.
+  ~ListControlItemBase() override;
 
   // Advances whenever the searchable texts of any row may change: a cache reset or rebuild, a
-  // search text added, a row copied or assigned. While it stands still, every row answers
+  // search text added, a row copied, assigned or destroyed. While it stands still, every row answers
   // containsNormalisedText as before, and a row made since answers false (it was never rebuilt),
   // which is what lets the search filter narrow its earlier matches.
   [[nodiscard]] static std::uint64_t searchEpoch();

@@ -812,8 +812,37 @@ void ListControlMessageNodes::addItemEntriesToExtraInfoListBox(std::size_t index
 
 bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box,
                                                                       std::size_t rows) {
+  // The issues of a text, looked up among the rows shown when the box needs them.
+  auto instancesOf = [this](std::string const& text) {
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    std::size_t const count = content().iItemCountGet();
+    for (std::size_t index = 0; index < count; ++index) {
+      if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
+        for (auto const& instance : row->issueInstances()) {
+          if (instance->text == text) {
+            issues.push_back(instance);
+          }
+        }
+      }
+    }
+    return issues;
+  };
   // The toolkit's row count may run ahead of the content; such rows have no issues.
   std::size_t const shown = std::min(rows, content().iItemCountGet());
+  // Counted already by the search's pass over the rows shown, when nothing changed since.
+  auto const* const stored = dynamic_cast<ListControlContent const*>(&content());
+  auto const* const filter =
+      stored != nullptr ? dynamic_cast<SearchFilter const*>(&stored->searchFilter()) : nullptr;
+  if (filter != nullptr) {
+    if (std::optional<SearchFilter::InstanceTextCounts> const counts = filter->instanceTextCounts(shown)) {
+      std::vector<std::pair<std::string, std::size_t>> entries;
+      entries.reserve(counts->counts.size());
+      for (auto const& [id, count] : counts->counts) {
+        entries.emplace_back(std::string(counts->pool->text(id)), count);
+      }
+      return box.boEntriesShowCounted(std::move(entries), std::move(instancesOf));
+    }
+  }
   ListControlTextPool const* pool = nullptr;
   std::vector<ListControlTextPool::TextId> counted;
   for (std::size_t index = 0; index < shown; ++index) {
@@ -848,21 +877,6 @@ bool ListControlMessageNodes::boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoL
     entries.emplace_back(std::string(pool->text(id)), m_textCounts[id]);
     m_textCounts[id] = 0;
   }
-  // The issues of a text, looked up among the rows shown when the box needs them.
-  auto instancesOf = [this](std::string const& text) {
-    std::vector<std::shared_ptr<IssueInstance>> issues;
-    std::size_t const count = content().iItemCountGet();
-    for (std::size_t index = 0; index < count; ++index) {
-      if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
-        for (auto const& instance : row->issueInstances()) {
-          if (instance->text == text) {
-            issues.push_back(instance);
-          }
-        }
-      }
-    }
-    return issues;
-  };
   return box.boEntriesShowCounted(std::move(entries), std::move(instancesOf));
 }
 

@@ -77,7 +77,8 @@ class ListControlMessageNodes : public ListControlBase, public IssueListControlI
   void addItemEntriesToExtraInfoListBox(std::size_t index) override;
   // Counts the texts of the rows' instances by their ids in the rows' text pool: no instance is
   // read, copied or hashed per row. Needs every row made once since its last reset, all in one
-  // pool.
+  // pool. Takes the counts of the search's own pass over the rows shown when they are still
+  // those rows (SearchFilter::instanceTextCounts), and walks the rows otherwise.
   bool boShowEveryRowInExtraInfoListBoxCounted(ExtraInfoListBoxInterface& box, std::size_t rows) override;
 
   [[nodiscard]] IssueListControlOwnerInterface& issueListOwner() const { return m_owner; }

@@ -3,6 +3,7 @@
 #include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -23,21 +24,47 @@ char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Whether the lower case of the ASCII text `text` contains `needle`, without making the copy.
+// Whether `needle` is at `at` in the lower case of the ASCII text `text` (which has room for it).
+bool asciiLowerMatchesAt(std::string_view text, std::size_t at, std::string_view needle) {
+  std::size_t matched = 0;
+  while (matched < needle.size() && asciiLower(text[at + matched]) == needle[matched]) {
+    ++matched;
+  }
+  return matched == needle.size();
+}
+
+// Whether the lower case of the ASCII text `text` contains `needle` (not empty), without making
+// the copy. Most texts a search tests are seen once (object names, time stamps), so the scan
+// itself is what a keystroke over a long list costs: it looks for the needle's first character
+// eight characters at a time. With 0x20 set in every byte, an upper-case letter reads as its
+// lower case, so no position where the lower case holds the first character is missed; the few
+// other characters that read the same (0x20 apart from it) are ruled out by the full comparison.
 bool asciiLowerContains(std::string_view text, std::string_view needle) {
   if (needle.size() > text.size()) {
     return false;
   }
-  std::size_t const last = text.size() - needle.size();
-  for (std::size_t at = 0; at <= last; ++at) {
-    if (asciiLower(text[at]) != needle.front()) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr std::uint64_t kCaseBits = 0x2020202020202020ULL;
+  std::uint64_t const pattern = kOnes * (static_cast<unsigned char>(needle.front()) | 0x20U);
+  std::size_t const last = text.size() - needle.size();  // the last position the needle fits at
+  std::size_t at = 0;
+  for (; at + 8 <= last + 1; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    std::uint64_t const difference = (word | kCaseBits) ^ pattern;
+    // Non-zero when some byte of `difference` is zero, that is, some position is a candidate.
+    if (((difference - kOnes) & ~difference & kHighs) == 0) {
       continue;
     }
-    std::size_t matched = 1;
-    while (matched < needle.size() && asciiLower(text[at + matched]) == needle[matched]) {
-      ++matched;
+    for (std::size_t candidate = at; candidate < at + 8; ++candidate) {
+      if (asciiLowerMatchesAt(text, candidate, needle)) {
+        return true;
+      }
     }
-    if (matched == needle.size()) {
+  }
+  for (; at <= last; ++at) {
+    if (asciiLowerMatchesAt(text, at, needle)) {
       return true;
     }
   }
@@ -286,6 +313,18 @@ ListControlTextPool::TextId ListControlTextPool::idAt(IdsPlace place, std::size_
   TextId id = 0;
   std::memcpy(&id, at(place) + index * sizeof(TextId), sizeof(TextId));
   return id;
+}
+
+bool ListControlTextPool::anyContainsNeedle(IdsPlace place, std::size_t count) const {
+  char const* const ids = count == 0 ? nullptr : at(place);
+  for (std::size_t index = 0; index < count; ++index) {
+    TextId id = 0;
+    std::memcpy(&id, ids + index * sizeof(TextId), sizeof(TextId));
+    if (containsNeedle(id)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {

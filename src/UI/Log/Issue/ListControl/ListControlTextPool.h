@@ -80,6 +80,9 @@ class ListControlTextPool {
   using IdsPlace = std::uint32_t;
   [[nodiscard]] IdsPlace storeIds(std::span<TextId const> ids);
   [[nodiscard]] TextId idAt(IdsPlace place, std::size_t index) const;
+  // Whether any of the `count` ids at `place` has a text containing the needle set (needleSet):
+  // containsNeedle over a row's range in one call, for the search's pass over every row.
+  [[nodiscard]] bool anyContainsNeedle(IdsPlace place, std::size_t count) const;
 
   // Icons of row objects, kept once each like the texts; 0 stands for no icon.
   using IconId = std::uint32_t;

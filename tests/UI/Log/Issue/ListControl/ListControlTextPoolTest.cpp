@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,71 @@ TEST(ListControlTextPoolTest, SearchAgreesWithNormalisingBothSides) {
       bool const expected = NormalisedTexts::normalised(texts[i]).find(needle) != std::string::npos;
       ASSERT_EQ(pool.containsNormalised(ids[i], needle), expected)
           << "text \"" << texts[i] << "\", needle \"" << needle << "\"";
+    }
+  }
+}
+
+// Long ASCII texts, scanned eight characters at a time for the needle's first character: the
+// answer must be that of a lower-case copy and a find, for needles at every position (the last
+// ones included) and for characters that differ from the needle's only in the case bit
+// ('@' and '`', '[' and '{', '0' and 0x10, ' ' and 0).
+TEST(ListControlTextPoolTest, TheWordAtATimeScanOfAsciiTextsAgreesWithAPlainFind) {
+  std::string const alphabet = std::string("aAbB@`[{0") + '\x10' + ' ' + '\0' + "zZ";
+  std::mt19937 random(5);
+  auto const pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  auto const lower = [](std::string text) {
+    for (char& c : text) {
+      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return text;
+  };
+  ListControlTextPool pool;
+  std::vector<std::string> texts;
+  std::vector<ListControlTextPool::TextId> ids;
+  for (int i = 0; i < 600; ++i) {
+    std::string text(pick(40), 'x');
+    for (char& c : text) {
+      c = alphabet[pick(alphabet.size())];
+    }
+    texts.push_back(text);
+    ids.push_back(pool.intern(text));
+  }
+  for (int round = 0; round < 200; ++round) {
+    std::string needle(1 + pick(3), 'x');
+    for (char& c : needle) {
+      c = lower(std::string(1, alphabet[pick(alphabet.size())])).front();
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      bool const expected = lower(texts[i]).find(needle) != std::string::npos;
+      ASSERT_EQ(pool.containsNormalised(ids[i], needle), expected) << "text " << i << ", round " << round;
+    }
+  }
+}
+
+// A row's range tested in one call answers as its ids tested one by one.
+TEST(ListControlTextPoolTest, ARangeContainsTheNeedleWhenOneOfItsTextsDoes) {
+  std::mt19937 random(9);
+  auto const pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  static char const* const kWords[] = {"pipe", "Duct", "valve", "AIR", "", "joint 7"};
+  ListControlTextPool pool;
+  std::vector<std::pair<ListControlTextPool::IdsPlace, std::vector<ListControlTextPool::TextId>>> ranges;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<ListControlTextPool::TextId> ids(pick(6));
+    for (auto& id : ids) {
+      id = pool.intern(std::string(kWords[pick(6)]) + (pick(2) == 0 ? "" : std::to_string(pick(50))));
+    }
+    ranges.emplace_back(pool.storeIds(ids), ids);
+  }
+  for (std::string const needle : {"pi", "duct", "7", "air1", "x", ""}) {
+    pool.needleSet(needle);
+    for (auto const& [place, ids] : ranges) {
+      bool const expected =
+          std::any_of(ids.begin(), ids.end(), [&](auto id) { return pool.containsNormalised(id, needle); });
+      ASSERT_EQ(pool.anyContainsNeedle(place, ids.size()), expected) << '"' << needle << '"';
     }
   }
 }

@@ -22,14 +22,20 @@ std::size_t SearchFilter::getItemCountContainingSearchFilter() const {
 void SearchFilter::setSearchFilter(std::string const& text,
                                    std::vector<std::shared_ptr<ListControlItemInterface>> const& items) {
   std::string normalisedText = text.empty() ? std::string() : NormalisedTexts::normalised(text);
-  if (!text.empty() && canNarrow(normalisedText, items)) {
+  bool const narrow = !text.empty() && canNarrow(normalisedText, items);
+  // The ranges follow the rows while the epoch stands still (rows moved or replaced since are
+  // recognised by their addresses) or a patching list reported each row it changed; otherwise
+  // every row is read again in this pass.
+  bool const stale = m_searchEpoch != ListControlItemBase::searchEpoch();
+  if (stale) {
+    m_ranges.clear();
+  }
+  m_ranges.resize(items.size());
+  countsBegin();
+  if (narrow) {
     std::size_t kept = 0;
     for (std::size_t match = 0; match < m_matchingRows.size(); ++match) {
-      constexpr std::size_t kAhead = 8;
-      if (match + kAhead < m_matchingRows.size()) {
-        __builtin_prefetch(m_matchingRows[match + kAhead]);
-      }
-      if (m_matchingRows[match]->containsNormalisedText(normalisedText)) {
+      if (testAndCount(m_matchingIndices[match], *m_matchingRows[match], normalisedText)) {
         m_matchingIndices[kept] = m_matchingIndices[match];
         m_matchingRows[kept] = m_matchingRows[match];
         ++kept;
@@ -40,25 +46,90 @@ void SearchFilter::setSearchFilter(std::string const& text,
   } else {
     m_matchingIndices.clear();
     m_matchingRows.clear();
-    if (!text.empty()) {
-      for (std::size_t index = 0; index < items.size(); ++index) {
-        // The rows are separate allocations: ask for the one a few steps on while this one is
-        // tested, so that a long list is not one cache miss per row.
-        constexpr std::size_t kAhead = 8;
-        if (index + kAhead < items.size()) {
-          __builtin_prefetch(items[index + kAhead].get());
-        }
-        ListControlItemInterface const* const row = items[index].get();
-        if (row != nullptr && row->containsNormalisedText(normalisedText)) {
-          m_matchingIndices.push_back(index);
-          m_matchingRows.push_back(row);
-        }
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      // When every row is read again: the rows are separate allocations, so ask for the one a
+      // few steps on while this one is tested, so that a long list is not one cache miss per row.
+      constexpr std::size_t kAhead = 8;
+      if (stale && index + kAhead < items.size()) {
+        __builtin_prefetch(items[index + kAhead].get());
+      }
+      ListControlItemInterface const* const row = items[index].get();
+      if (row != nullptr && testAndCount(index, *row, normalisedText) && !text.empty()) {
+        m_matchingIndices.push_back(index);
+        m_matchingRows.push_back(row);
       }
     }
   }
+  countsEnd();
   m_normalisedText = std::move(normalisedText);
   m_searchEpoch = ListControlItemBase::searchEpoch();
   m_boSearchActive = !text.empty();
+}
+
+void SearchFilter::countsBegin() {
+  static_cast<void>(m_ranges.pool());  // forgets the ranges of a pool that is gone
+  m_passPool = nullptr;
+  m_counted.clear();
+  m_countedRows = 0;
+  m_boCountsValid = true;
+}
+
+bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface const& row,
+                                std::string const& normalisedText) {
+  RowTextIdRanges::Range const& range = m_ranges.rangeOf(index, row);
+  if (m_passPool == nullptr && m_ranges.poolAddress() != nullptr) {
+    // The first row of a pool this pass: the needle once for all the rows' texts.
+    m_passPool = m_ranges.poolAddress();
+    if (!normalisedText.empty()) {
+      m_passPool->needleSet(normalisedText);
+    }
+    // Zero outside a pass, so only its size changes; the room of a much larger earlier list goes.
+    if (m_textCounts.size() < m_passPool->size()) {
+      m_textCounts.resize(m_passPool->size(), 0);
+    } else if (m_textCounts.size() > 2 * m_passPool->size() + 1024) {
+      m_textCounts.assign(m_passPool->size(), 0);
+      m_textCounts.shrink_to_fit();
+    }
+  }
+  if (range.first == RowTextIdRanges::kAskTheRow) {
+    bool const shown = normalisedText.empty() || row.containsNormalisedText(normalisedText);
+    if (shown) {
+      ++m_countedRows;
+      m_boCountsValid = false;  // its search texts are not to be had by id
+    }
+    return shown;
+  }
+  ListControlTextPool const& pool = *m_passPool;
+  bool const shown = normalisedText.empty() || pool.anyContainsNeedle(range.place, range.count);
+  if (shown) {
+    ++m_countedRows;
+    for (std::uint32_t at = range.first; at < range.count; ++at) {
+      ListControlTextPool::TextId const id = pool.idAt(range.place, at);
+      if (m_textCounts[id]++ == 0) {
+        m_counted.push_back(id);
+      }
+    }
+  }
+  return shown;
+}
+
+void SearchFilter::countsEnd() {
+  m_instanceTextCounts.clear();
+  m_instanceTextCounts.reserve(m_counted.size());
+  for (ListControlTextPool::TextId const id : m_counted) {
+    m_instanceTextCounts.emplace_back(id, m_textCounts[id]);
+    m_textCounts[id] = 0;
+  }
+  m_counted.clear();
+  m_countsPool = m_passPool;
+  m_passPool = nullptr;
+}
+
+std::optional<SearchFilter::InstanceTextCounts> SearchFilter::instanceTextCounts(std::size_t rows) const {
+  if (!m_boCountsValid || rows != m_countedRows || m_searchEpoch != ListControlItemBase::searchEpoch()) {
+    return std::nullopt;
+  }
+  return InstanceTextCounts{m_countsPool, m_instanceTextCounts};
 }
 
 // Every row that contains the new text contains the previous one, so it is among the previous
@@ -83,6 +154,8 @@ bool SearchFilter::canNarrow(std::string const& normalisedText,
 }
 
 void SearchFilter::rowRemoved(std::size_t storageIndex) {
+  m_ranges.forget(storageIndex);
+  m_boCountsValid = false;
   auto const it = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), storageIndex);
   if (it == m_matchingIndices.end() || *it != storageIndex) {
     return;
@@ -93,6 +166,8 @@ void SearchFilter::rowRemoved(std::size_t storageIndex) {
 }
 
 void SearchFilter::rowRetest(std::size_t storageIndex, ListControlItemInterface const& row) {
+  m_ranges.update(storageIndex, row);
+  m_boCountsValid = false;
   if (!m_boSearchActive) {
     return;
   }
@@ -115,6 +190,8 @@ void SearchFilter::rowMoved(std::size_t from, std::size_t to) {
   if (from == to) {
     return;
   }
+  m_ranges.move(from, to);
+  m_boCountsValid = false;
   auto const first = std::lower_bound(m_matchingIndices.begin(), m_matchingIndices.end(), std::min(from, to));
   auto const last = std::upper_bound(first, m_matchingIndices.end(), std::max(from, to));
   auto const rowsFirst = m_matchingRows.begin() + std::distance(m_matchingIndices.begin(), first);

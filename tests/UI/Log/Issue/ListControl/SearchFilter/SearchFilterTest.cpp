@@ -2,12 +2,22 @@
 
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
+#include "Qor/TestSupport/FakeAttributeGetter.h"
+#include "Qor/TestSupport/FakeObjectFunctions.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
+#include <random>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -164,6 +174,260 @@ TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsTh
     EXPECT_EQ(shownRows(keystrokes), c.shown);
   }
   EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// --- the single pass (search and the count of the shown rows' instance texts) ----------------------
+
+using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+
+// The plain path: every row asked whether it contains the text, then the rows shown walked
+// for their instance texts by id, as the issue list counted them for the extra info box before
+// the search counted them in its own pass. Empty when a shown row's texts are not to be had by
+// id in the first shown row's pool.
+struct PlainPass {
+  std::vector<std::size_t> shown;
+  std::optional<std::vector<std::string>> counts;  // "text*count", in order of first occurrence
+};
+
+PlainPass plainPass(Rows const& rows, std::string const& text) {
+  PlainPass plain;
+  std::string const needle = NormalisedTexts::normalised(text);
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (rows[index] && (text.empty() || rows[index]->containsNormalisedText(needle))) {
+      plain.shown.push_back(index);
+    }
+  }
+  ListControlTextPool const* pool = nullptr;
+  std::vector<ListControlTextPool::TextId> order;
+  std::map<ListControlTextPool::TextId, std::size_t> counts;
+  for (std::size_t const index : plain.shown) {
+    ListControlItemBase::SearchTextIds const ids = rows[index]->itemBase()->searchTextIdsOfOneRebuild();
+    if (ids.pool == nullptr || (pool != nullptr && ids.pool != pool)) {
+      return plain;
+    }
+    pool = ids.pool;
+    for (std::uint32_t at = 0; at < ids.count; ++at) {
+      ListControlTextPool::TextId const id = pool->idAt(ids.place, ids.first + at);
+      if (counts[id]++ == 0) {
+        order.push_back(id);
+      }
+    }
+  }
+  plain.counts.emplace();
+  for (auto const id : order) {
+    plain.counts->push_back(std::string(pool->text(id)) + "*" + std::to_string(counts[id]));
+  }
+  return plain;
+}
+
+std::optional<std::vector<std::string>> filterCounts(SearchFilter const& filter, std::size_t rows) {
+  std::optional<SearchFilter::InstanceTextCounts> const counts = filter.instanceTextCounts(rows);
+  if (!counts) {
+    return std::nullopt;
+  }
+  std::vector<std::string> texts;
+  for (auto const& [id, count] : counts->counts) {
+    texts.push_back(std::string(counts->pool->text(id)) + "*" + std::to_string(count));
+  }
+  return texts;
+}
+
+// Column texts "name <object>" and the first instance's text, in `pool`.
+void rebuildInPool(ListControlItemInterface& row, std::shared_ptr<ListControlTextPool> const& pool) {
+  test::FakeAttributeGetter attributes;
+  attributes.valueFunction = [](ReportItemInterface const& item, IssueObjectAttribute attribute,
+                                Guid const& object) -> std::optional<std::string> {
+    if (attribute == IssueObjectAttribute::ObjectName) {
+      return "name " + std::to_string(object.data1);
+    }
+    auto const& issueItem = dynamic_cast<IssueReportItem const&>(item);
+    return issueItem.issue() ? issueItem.issue()->text : std::string();
+  };
+  test::FakeObjectFunctions const host;
+  auto const& item = dynamic_cast<ListControlItem const&>(row);
+  ListControlItemColumnsGetter const getter(
+      {IssueObjectAttribute::ObjectName, IssueObjectAttribute::Description}, attributes,
+      std::make_unique<IssueReportItem>(*item.issueInstances().begin()), row.objectIdentifier(), {}, pool);
+  row.rebuildCache(getter, host);
+}
+
+// A row destroyed and another made in its place (the same address, the same index, the same
+// pool), not made yet: nothing the filter remembers of the first may stand for the second.
+TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
+  auto const pool = std::make_shared<ListControlTextPool>();
+  auto slot = std::make_shared<std::optional<ListControlItem>>();
+  auto const issue = issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {40}, false, "hit 40");
+  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
+  Rows rows{test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {41}, false, "miss"), 41),
+            std::shared_ptr<ListControlItemInterface>(slot, &**slot)};
+  for (auto const& row : rows) {
+    rebuildInPool(*row, pool);
+  }
+  SearchFilter filter;
+  filter.setSearchFilter("hit", rows);
+  ASSERT_EQ(shownRows(filter), (std::vector<std::size_t>{1}));
+
+  ListControlItemInterface const* const before = rows[1].get();
+  slot->reset();
+  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
+  ASSERT_EQ(rows[1].get(), before);
+  filter.setSearchFilter("hi", rows);
+  EXPECT_THAT(shownRows(filter), IsEmpty());
+  filter.setSearchFilter("", rows);
+  EXPECT_FALSE(filter.instanceTextCounts(2)) << "the new row's texts are not to be had by id";
+}
+
+// Random sessions over rows in one pool (now and then a row in a pool of its own, or rebuilt twice
+// without a reset): keystrokes that narrow, texts that do not, rows patched the way the issue list
+// patches them (made again, taken out, moved) and changes nobody reports, new fills of new rows.
+// After every search the filter must show the rows and counts of the plain path.
+TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingGives) {
+  static char const* const kTexts[] = {"pipe too long", "Pipe joint", "duct", "valve open", "Air", "PIPE"};
+  std::size_t countedByThePass = 0;
+  std::size_t narrowed = 0;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    auto pool = std::make_shared<ListControlTextPool>();
+    auto const rebuild = [](ListControlItemInterface& row, std::shared_ptr<ListControlTextPool> const& into) {
+      rebuildInPool(row, into);
+    };
+    std::uint32_t nextObject = 1;
+    auto const newRow = [&]() -> std::shared_ptr<ListControlItemInterface> {
+      std::uint32_t const object = nextObject++;
+      std::shared_ptr<ListControlItemInterface> row = test::rowOf(
+          issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, kTexts[pick(6)]), object);
+      for (std::size_t more = pick(3); more > 0; --more) {
+        row->append(*test::rowOf(
+            issueOf(categoryOf(Category::Type::Warning, 1, 2, 3), {object}, false, kTexts[pick(6)]), object));
+      }
+      return row;
+    };
+    // A new fill; its rows made at once, or (as between a fill and its rebuild) not yet, which the
+    // freed rows' addresses may be taken again for.
+    auto const fill = [&](Rows& rows, bool made) {
+      rows.clear();
+      for (std::size_t count = 5 + pick(20); count > 0; --count) {
+        rows.push_back(newRow());
+      }
+      pool = std::make_shared<ListControlTextPool>();
+      for (auto const& row : rows) {
+        if (made) {
+          rebuild(*row, pick(10) == 0 ? std::make_shared<ListControlTextPool>() : pool);
+        }
+      }
+    };
+    Rows rows;
+    fill(rows, true);
+    SearchFilter filter;
+    std::string text;
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      std::size_t const present = rows.size();
+      std::size_t const change = pick(10);
+      switch (change) {
+        case 0: {  // made again with another text, reported
+          std::size_t const at = pick(present);
+          if (rows[at]) {
+            (*dynamic_cast<ListControlItem const&>(*rows[at]).issueInstances().begin())->text =
+                kTexts[pick(6)];
+            rows[at]->resetCache();
+            rebuild(*rows[at], pool);
+            filter.rowRetest(at, *rows[at]);
+            filter.confirmMatches();
+          }
+          break;
+        }
+        case 1: {  // taken out, reported
+          std::size_t const at = pick(present);
+          if (rows[at]) {
+            filter.rowRemoved(at);
+            rows[at].reset();
+            filter.confirmMatches();
+          }
+          break;
+        }
+        case 2: {  // moved, reported
+          std::size_t const from = pick(present);
+          std::size_t const to = pick(present);
+          if (rows[from]) {
+            auto const at = [&rows](std::size_t index) {
+              return rows.begin() + static_cast<std::ptrdiff_t>(index);
+            };
+            if (from < to) {
+              std::rotate(at(from), at(from) + 1, at(to) + 1);
+            } else {
+              std::rotate(at(to), at(from), at(from) + 1);
+            }
+            filter.rowMoved(from, to);
+          }
+          break;
+        }
+        case 3: {  // made again behind the filter's back, or again without a reset
+          std::size_t const at = pick(present);
+          if (rows[at]) {
+            if (pick(2) == 0) {
+              rows[at]->resetCache();
+            }
+            rebuild(*rows[at], pool);
+          }
+          break;
+        }
+        case 4:  // a row added, not made yet, or two rows swapped behind the filter's back
+          if (pick(2) == 0) {
+            rows.push_back(newRow());
+          } else {
+            std::swap(rows[pick(present)], rows[pick(present)]);
+          }
+          break;
+        case 5:  // the next node's rows
+          if (pick(3) == 0) {
+            fill(rows, pick(2) == 0);
+          }
+          break;
+        default:
+          break;
+      }
+      // After a reported patch (or none), counts the filter still offers must be those of the
+      // rows it shows now, as the issue list's box would count them without a new search.
+      if (change <= 2 || change > 5) {
+        std::vector<std::size_t> shownNow = shownRows(filter);
+        if (!filter.isSearchActive()) {
+          for (std::size_t index = 0; index < rows.size(); ++index) {
+            if (rows[index]) {
+              shownNow.push_back(index);
+            }
+          }
+        }
+        Rows shownRowsNow;
+        for (std::size_t const index : shownNow) {
+          shownRowsNow.push_back(rows[index]);
+        }
+        if (std::optional<std::vector<std::string>> const kept = filterCounts(filter, shownNow.size())) {
+          ASSERT_EQ(plainPass(shownRowsNow, "").counts, kept) << "after change " << change;
+        }
+      }
+      // Mostly one more letter; now and then another text or none.
+      static char const* const kLetters[] = {"p", "i", "e", " ", "o", "a"};
+      std::size_t const how = pick(8);
+      bool const narrowing = how < 5 && !text.empty();
+      text = how < 5 ? text + kLetters[pick(6)] : how < 7 ? std::string(kLetters[pick(6)]) : std::string();
+      narrowed += narrowing ? 1 : 0;
+      filter.setSearchFilter(text, rows);
+      PlainPass const plain = plainPass(rows, text);
+      ASSERT_EQ(text.empty() ? plain.shown : shownRows(filter), plain.shown) << '"' << text << '"';
+      std::optional<std::vector<std::string>> const counted = filterCounts(filter, plain.shown.size());
+      if (counted) {
+        ++countedByThePass;
+        ASSERT_EQ(plain.counts, counted) << '"' << text << '"';
+      }
+    }
+  }
+  EXPECT_GT(countedByThePass, 1000U) << "the sessions must reach the counted pass";
+  EXPECT_GT(narrowed, 500U);
 }
 
 }  // namespace
