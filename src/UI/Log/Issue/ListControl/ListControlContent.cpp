@@ -254,6 +254,28 @@ void ListControlContent::itemAddNew(std::shared_ptr<ListControlItemInterface> it
   m_items.push_back(std::move(item));
 }
 
+void ListControlContent::releaseUnusedRoom() {
+  if (m_items.capacity() <= 2 * m_items.size() + 1024) {
+    return;
+  }
+  m_arrivals.shrink_to_fit();
+  m_arrivalKeys.shrink_to_fit();
+  m_items.shrink_to_fit();
+  m_keys.shrink_to_fit();
+  auto const hashOf = [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); };
+  std::size_t live = 0;
+  for (ListControlItemInterface const* const row : m_arrivals) {
+    live += row != nullptr ? 1 : 0;
+  }
+  m_objectGuidToArrival.clear();
+  m_objectGuidToArrival.reserve(live, hashOf);
+  for (std::size_t at = 0; at < m_arrivals.size(); ++at) {
+    if (m_arrivals[at] != nullptr) {
+      m_objectGuidToArrival.insert(at, hashOf(at), hashOf);
+    }
+  }
+}
+
 ListControlItemInterface* ListControlContent::rowOfObject(Guid const& object) const {
   std::optional<std::size_t> const arrival = arrivalOfObject(object);
   return arrival ? m_arrivals[*arrival] : nullptr;

@@ -78,6 +78,9 @@ class ListControlContent : public ListControlContentInterface {
   // For a fill of many rows, which merges most of its issues into new rows: room for `rows` rows
   // in all, so that the vectors and the object index do not grow (and copy) on the way.
   void reserve(std::size_t rows);
+  // Gives back the room reserve left unused when it is more than the rows take (a fill's
+  // estimate that came out high); the rows, their order and the index stay as they are.
+  void releaseUnusedRoom();
   // The row of `object` found by its arrival, without the storage index (which a fill does not
   // need); null when the object has no row. A row may be appended to in place.
   [[nodiscard]] ListControlItemInterface* rowOfObject(Guid const& object) const;

@@ -114,12 +114,19 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
       row->append(ListControlItem(issue, object, related()));
     }
   };
-  if (stored != nullptr) {
-    // Nearly one row per issue; more rows grow the vectors as usual.
-    stored->reserve(stored->storedCount() + issues.size());
-  }
+  // Room for the rows is reserved once the first issues tell how many rows an issue makes here:
+  // an issues group makes nearly one per issue, a node of many issues on few objects a handful,
+  // and growing to a million rows copies the vectors and rehashes the object index (a cache miss
+  // per row) some twenty times.
+  constexpr std::size_t kIssuesToEstimateFrom = 4096;
+  std::size_t const rowsBefore = stored != nullptr ? stored->storedCount() : 0;
   std::size_t const count = issues.size();
   for (std::size_t at = 0; at < count; ++at) {
+    if (stored != nullptr && at == kIssuesToEstimateFrom && count >= 2 * kIssuesToEstimateFrom) {
+      std::size_t const made = stored->storedCount() - rowsBefore;
+      std::size_t const expected = made + (made * (count - at) / at) + made / 16;
+      stored->reserve(stored->storedCount() + (expected - made));
+    }
     // At a million issues each step misses the cache three times in a chain (the issue, its
     // objects, the index slot of the first object): start them for the issues a few steps on.
     constexpr std::size_t kIssueAhead = 12;
@@ -159,6 +166,10 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
         return related;
       });
     }
+  }
+  if (stored != nullptr) {
+    // An estimate from issues that named more objects than the rest gives room back.
+    stored->releaseUnusedRoom();
   }
 }
 

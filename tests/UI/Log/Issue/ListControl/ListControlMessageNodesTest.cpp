@@ -221,6 +221,44 @@ TEST_F(ListControlMessageNodesTest, TheFillOfTheOwnContentEqualsThePlainFill) {
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
+// A long fill reserves room for the rows it expects from its first issues; issues that then stop
+// naming new objects leave most of it unused, which the content gives back. The rows, the object
+// index and a further fill must come out as the plain fill's.
+TEST_F(ListControlMessageNodesTest, ALongFillWhoseEstimateCameOutHighEqualsThePlainFill) {
+  auto const category = test::categoryOf(Category::Type::Error, 1, 2, 3, 4, 9);
+  std::mt19937 random(5);
+  auto const issuesOn = [&](std::size_t issues, std::uint32_t firstObject, std::uint32_t objects) {
+    std::vector<std::shared_ptr<IssueInstance>> made;
+    for (std::size_t i = 0; i < issues; ++i) {
+      auto const object =
+          firstObject +
+          static_cast<std::uint32_t>(std::uniform_int_distribution<std::uint32_t>(0, objects - 1)(random));
+      made.push_back(test::issueOf(category, {object}, false, "t" + std::to_string(i % 7)));
+      if (i < 4096) {
+        made.back()->objects.front() = test::objectOf(static_cast<std::uint32_t>(1 + i));
+      }
+    }
+    return made;
+  };
+  std::shared_ptr<qor::ui::ListControl> noControl;
+  test::TestIssueListControl fast(noControl, f.owner,
+                                  std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+  test::TestIssueListControl plain(noControl, f.owner, std::make_unique<ForwardingContent>());
+  for (auto issues : {issuesOn(40000, 1, 50), issuesOn(9000, 20000, 30)}) {
+    fast.setIssuesToDisplay(issues);
+    plain.setIssuesToDisplay(issues);
+    fast.vRebuildCache();
+    plain.vRebuildCache();
+    ASSERT_EQ(rowsInFull(fast), rowsInFull(plain));
+    for (std::uint32_t object = 0; object < 20100; ++object) {
+      ASSERT_EQ(fast.content().getItemIndexFromObjectIdentifier(test::objectOf(object)),
+                plain.content().getItemIndexFromObjectIdentifier(test::objectOf(object)))
+          << "object " << object;
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
 TEST_F(ListControlMessageNodesTest, RowsWithoutObjectDescribeThemselves) {
   f.owner.texts->texts[guidOf(3)] = "Pipe sizes";
   f.fill({test::issueOf(kError, {0}, true, "lonely")});
