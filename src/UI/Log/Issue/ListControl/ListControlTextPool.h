@@ -3,7 +3,6 @@
 #include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
 #include "QorIssueUi/Qor/Id/Guid.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
