@@ -197,11 +197,9 @@ std::set<std::size_t> ListControlBase::itemRelatedItemsGet(std::size_t index) co
 void ListControlBase::vRebuildCache() {
   std::vector<IssueObjectAttribute> const columns = columnAttributes();
   // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.
+  // The texts a row has of its own (an object name, a time stamp) mostly go without the pool's
+  // index (ListControlTextPool::addAt), so the index is not sized for the rows.
   auto const textPool = std::make_shared<ListControlTextPool>();
-  // About two texts of their own per row (an object name, a time stamp); the others repeat.
-  if (auto const* const stored = dynamic_cast<ListControlContent const*>(m_content.get())) {
-    textPool->reserve(2 * stored->storedCount() + 64);
-  }
   m_content->forEachItem([&](ListControlItemInterface& item, std::size_t /*index*/) {
     rebuildItemCache(item, columns, textPool);
   });
@@ -225,12 +223,14 @@ void ListControlBase::rebuildItemCache(ListControlItemInterface& item,
     if (attribute != IssueObjectAttribute::Description) {
       return std::nullopt;
     }
-    std::string description = text;
-    if (!item.objectIdentifier().hasObject() && description.empty()) {
-      description = getDescriptionForItemWithoutObject(item);
-    }
     // The indent is taken at the rebuild: a later read-state change shows in the style, not here.
-    return std::string(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ') + description;
+    std::string described(item.isRead() ? kReadDescriptionIndent : kUnreadDescriptionIndent, ' ');
+    if (!item.objectIdentifier().hasObject() && text.empty()) {
+      described += getDescriptionForItemWithoutObject(item);
+    } else {
+      described += text;
+    }
+    return described;
   };
   ListControlItemColumnsGetter const getter(
       std::span<IssueObjectAttribute const>(columns), m_owner.getObjectAttributeGetter(),

@@ -229,10 +229,16 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   if (!item) {
     return;
   }
-  Guid const& object = item->objectIdentifier().objectGuid;
   // The row is reached through its arrival: a fill merges without looking for storage indices.
-  if (auto const arrival = arrivalOfObject(object)) {
-    m_arrivals[*arrival]->append(*item);
+  if (ListControlItemInterface* const row = rowOfObject(item->objectIdentifier().objectGuid)) {
+    row->append(*item);
+    return;
+  }
+  itemAddNew(std::move(item));
+}
+
+void ListControlContent::itemAddNew(std::shared_ptr<ListControlItemInterface> item) {
+  if (!item) {
     return;
   }
   std::optional<std::uint64_t> key = keyAfterLast();
@@ -240,12 +246,51 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
     closeHoles();
     key = keyAfterLast();
   }
-  m_objectGuidToArrival.insert(m_arrivals.size(), GuidHash{}(object),
+  m_objectGuidToArrival.insert(m_arrivals.size(), GuidHash{}(item->objectIdentifier().objectGuid),
                                [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
   m_arrivals.push_back(item.get());
   m_arrivalKeys.push_back(*key);
   m_keys.push_back(*key);
   m_items.push_back(std::move(item));
+}
+
+void ListControlContent::releaseUnusedRoom() {
+  if (m_items.capacity() <= 2 * m_items.size() + 1024) {
+    return;
+  }
+  m_arrivals.shrink_to_fit();
+  m_arrivalKeys.shrink_to_fit();
+  m_items.shrink_to_fit();
+  m_keys.shrink_to_fit();
+  auto const hashOf = [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); };
+  std::size_t live = 0;
+  for (ListControlItemInterface const* const row : m_arrivals) {
+    live += row != nullptr ? 1 : 0;
+  }
+  m_objectGuidToArrival.clear();
+  m_objectGuidToArrival.reserve(live, hashOf);
+  for (std::size_t at = 0; at < m_arrivals.size(); ++at) {
+    if (m_arrivals[at] != nullptr) {
+      m_objectGuidToArrival.insert(at, hashOf(at), hashOf);
+    }
+  }
+}
+
+ListControlItemInterface* ListControlContent::rowOfObject(Guid const& object) const {
+  std::optional<std::size_t> const arrival = arrivalOfObject(object);
+  return arrival ? m_arrivals[*arrival] : nullptr;
+}
+
+void ListControlContent::prefetchObject(Guid const& object) const {
+  m_objectGuidToArrival.prefetch(GuidHash{}(object));
+}
+
+void ListControlContent::reserve(std::size_t rows) {
+  m_arrivals.reserve(rows);
+  m_arrivalKeys.reserve(rows);
+  m_items.reserve(rows);
+  m_keys.reserve(rows);
+  m_objectGuidToArrival.reserve(rows, [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
 }
 
 void ListControlContent::forEachItem(

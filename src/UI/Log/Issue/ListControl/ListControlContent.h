@@ -74,6 +74,21 @@ class ListControlContent : public ListControlContentInterface {
   // again, which closes the empty slots). Storage indices taken before are stale afterwards.
   void itemMoveBefore(std::size_t storageIndex, std::size_t before);
   [[nodiscard]] std::size_t storedCount() const { return m_items.size(); }
+
+  // For a fill of many rows, which merges most of its issues into new rows: room for `rows` rows
+  // in all, so that the vectors and the object index do not grow (and copy) on the way.
+  void reserve(std::size_t rows);
+  // Gives back the room reserve left unused when it is more than the rows take (a fill's
+  // estimate that came out high); the rows, their order and the index stay as they are.
+  void releaseUnusedRoom();
+  // The row of `object` found by its arrival, without the storage index (which a fill does not
+  // need); null when the object has no row. A row may be appended to in place.
+  [[nodiscard]] ListControlItemInterface* rowOfObject(Guid const& object) const;
+  // Adds `item`, whose object has no row yet (rowOfObject answered null), as vItemAdd adds it;
+  // the shared pointer may come from std::make_shared, one allocation for row and count.
+  void itemAddNew(std::shared_ptr<ListControlItemInterface> item);
+  // Starts loading the index slot a look-up of `object` begins at (a fill asks a few issues ahead).
+  void prefetchObject(Guid const& object) const;
   [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
   [[nodiscard]] SearchFilterInterface& searchFilter() const { return *m_searchFilter; }
 

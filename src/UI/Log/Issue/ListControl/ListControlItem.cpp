@@ -34,6 +34,52 @@ ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
   }
 }
 
+ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
+                                 ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
+    : m_objectIdentifier(object) {
+  if (instance) {
+    if (instance->category) {
+      m_model = instance->category->modelGuid;
+    }
+    m_singleInstance = instance;
+  }
+  m_boRelatedFromInstances = 1;
+  if (instance && !namesPlainObjects(*instance)) {
+    relatedFromInstancesKeep();
+  }
+}
+
+bool ListControlItem::namesPlainObjects(IssueInstance const& instance) {
+  return std::none_of(instance.objects.begin(), instance.objects.end(),
+                      [](ObjectIdentifier const& object) { return object.furtherGuid.has_value(); });
+}
+
+void ListControlItem::relatedFromInstancesMake() const {
+  m_relatedObjects.reset();
+  for (auto const& instance : storedInstances()) {
+    for (auto const& object : instance->objects) {
+      if (!(object == m_objectIdentifier)) {
+        if (!m_relatedObjects) {
+          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+        }
+        m_relatedObjects->insert(object);
+      }
+    }
+  }
+  m_boRelatedMade = 1;
+}
+
+void ListControlItem::relatedFromInstancesKeep() {
+  if (m_boRelatedFromInstances == 0) {
+    return;
+  }
+  if (m_boRelatedMade == 0) {
+    relatedFromInstancesMake();
+  }
+  m_boRelatedFromInstances = 0;
+  m_boRelatedMade = 0;
+}
+
 void ListControlItem::append(ListControlItemInterface const& other) {
   if (!(other.objectIdentifier() == objectIdentifier())) {
     QOR_ASSERT_REPORT("iItemIndex out of sync.");
@@ -43,21 +89,22 @@ void ListControlItem::append(ListControlItemInterface const& other) {
   if (otherItem == nullptr || otherItem == this) {
     return;
   }
-  IssueInstances const added = otherItem->storedInstances();
-  if (!added.empty()) {
-    if (!m_issueInstances) {
-      m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
-      // The single instance stays where it is as well: it is the row's first (see firstInstance).
-      if (m_singleInstance) {
-        m_issueInstances->push_back(m_singleInstance);
-      }
-      m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
-    }
-    // Repeats are dropped when the instances are next read.
-    m_issueInstances->insert(m_issueInstances->end(), added.begin(), added.end());
+  // Rows whose related objects both come from their instances merge into one whose do too.
+  if (otherItem->m_boRelatedFromInstances == 0) {
+    relatedFromInstancesKeep();
   }
-  if (otherItem->m_relatedObjects) {
-    for (auto const& related : *otherItem->m_relatedObjects) {
+  IssueInstances const added = otherItem->storedInstances();
+  if (m_boRelatedFromInstances != 0) {
+    m_boRelatedMade = 0;
+    m_relatedObjects.reset();
+  }
+  if (!added.empty()) {
+    // Repeats are dropped when the instances are next read.
+    std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
+    instances.insert(instances.end(), added.begin(), added.end());
+  }
+  if (m_boRelatedFromInstances == 0 && !otherItem->relatedObjectsGet().empty()) {
+    for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
         if (!m_relatedObjects) {
@@ -65,6 +112,42 @@ void ListControlItem::append(ListControlItemInterface const& other) {
         }
         m_relatedObjects->insert(related);
       }
+    }
+  }
+}
+
+std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
+  if (!m_issueInstances) {
+    m_issueInstances = std::make_unique<std::vector<std::shared_ptr<IssueInstance>>>();
+    // The single instance stays where it is as well: it is the row's first (see firstInstance).
+    // Most rows that get a vector get one more instance: room for both at once.
+    m_issueInstances->reserve(2);
+    if (m_singleInstance) {
+      m_issueInstances->push_back(m_singleInstance);
+    }
+    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+  }
+  return *m_issueInstances;
+}
+
+void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& instance) {
+  if (!instance) {
+    return;
+  }
+  allInstances().push_back(instance);
+  if (m_boRelatedFromInstances != 0 && namesPlainObjects(*instance)) {
+    m_boRelatedMade = 0;
+    m_relatedObjects.reset();
+    return;
+  }
+  // The set made from the earlier instances, then this one's objects in their order.
+  relatedFromInstancesKeep();
+  for (auto const& object : instance->objects) {
+    if (!(object == m_objectIdentifier)) {
+      if (!m_relatedObjects) {
+        m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
+      }
+      m_relatedObjects->insert(object);
     }
   }
 }
@@ -85,6 +168,9 @@ std::uint64_t ListControlItem::numberOfUnread() const {
 
 std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   static std::set<ObjectIdentifier> const kNone;
+  if (m_boRelatedFromInstances != 0 && m_boRelatedMade == 0) {
+    relatedFromInstancesMake();
+  }
   return m_relatedObjects ? *m_relatedObjects : kNone;
 }
 
@@ -166,6 +252,8 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     }
   }
   // The related objects are those the remaining instances name besides the row's own.
+  m_boRelatedFromInstances = 0;
+  m_boRelatedMade = 0;
   m_relatedObjects.reset();
   for (auto const& instance : storedInstances()) {
     for (auto const& object : instance->objects) {
@@ -184,11 +272,18 @@ void ListControlItem::settleInstances() const {
     return;
   }
   auto& instances = *m_issueInstances;
-  auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
-  std::sort(settledEnd, instances.end(), byAddress);
-  std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+  // A few instances are sorted whole: the merge below asks for a buffer of its own each time,
+  // which for the two or three instances of nearly every merged row cost more than the sort.
+  constexpr std::size_t kSortedWhole = 32;
+  if (instances.size() <= kSortedWhole) {
+    std::sort(instances.begin(), instances.end(), byAddress);
+  } else {
+    auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
+    std::sort(settledEnd, instances.end(), byAddress);
+    std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+  }
   instances.erase(std::unique(instances.begin(), instances.end(), sameInstance), instances.end());
-  if (instances.size() >= UINT32_MAX) {
+  if (instances.size() > kMostInstances) {
     throw std::length_error("Too many issues in one row.");
   }
   m_settledInstances = static_cast<std::uint32_t>(instances.size());

@@ -28,6 +28,17 @@ class ListControlItem : public ListControlItemBase {
   // category. A null instance leaves the row without instances (its rebuild is reported).
   ListControlItem(std::shared_ptr<IssueInstance> const& instance, ObjectIdentifier const& object,
                   std::set<ObjectIdentifier> const& relatedObjects);
+  // A row as the list fills it: its related objects are those its instances name besides its
+  // own, what the constructor above is given by a fill, and they stay so through instanceAppend.
+  // While no instance names an object with a further Guid (which one of several identifiers of
+  // an object the set keeps depends on the order they came in), the set is only made when
+  // asked for: a list of a million rows asks for the related objects of its selected rows.
+  struct RelatedFromInstances {
+    // Not made from "{}", which stays the empty set of the constructor above.
+    constexpr explicit RelatedFromInstances(int /*unused*/) {}
+  };
+  ListControlItem(std::shared_ptr<IssueInstance> const& instance, ObjectIdentifier const& object,
+                  RelatedFromInstances);
 
   [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_objectIdentifier; }
   [[nodiscard]] Guid getModel() const override { return m_model; }
@@ -35,6 +46,10 @@ class ListControlItem : public ListControlItemBase {
   // objects except this row's own. A row of another object is reported ("iItemIndex out of sync.")
   // and merged all the same; a row of another class is not merged.
   void append(ListControlItemInterface const& other) override;
+  // What append does with a row made of `instance` for this row's object, without making that
+  // row: the instance joins, and the instance's objects other than the row's own become related
+  // objects. A fill merges each further issue of an object this way.
+  void instanceAppend(std::shared_ptr<IssueInstance> const& instance);
   [[nodiscard]] bool isRead() const override;
   [[nodiscard]] std::uint64_t numberOfUnread() const override;
   [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override;
@@ -62,11 +77,26 @@ class ListControlItem : public ListControlItemBase {
   // sorts nothing: the row without object may gather a large share of a list's issues one
   // append at a time.
   void settleInstances() const;
+  // Whether no object `instance` names has a further Guid.
+  [[nodiscard]] static bool namesPlainObjects(IssueInstance const& instance);
+  // Makes the related objects from the instances (in the order they are held), as a set given.
+  void relatedFromInstancesMake() const;
+  // Ends m_boRelatedFromInstances: the set from the instances becomes the row's own.
+  void relatedFromInstancesKeep();
+  // m_issueInstances, made on the row's first further instance.
+  std::vector<std::shared_ptr<IssueInstance>>& allInstances();
 
   ObjectIdentifier m_objectIdentifier;
   Guid m_model;
-  // How many of m_issueInstances are settled (next to m_model, where it costs no padding).
-  mutable std::uint32_t m_settledInstances = 0;
+  // How many of m_issueInstances are settled (next to m_model, where it costs no padding; the
+  // flags share its four bytes).
+  static constexpr std::uint32_t kMostInstances = (std::uint32_t{1} << 30U) - 1;
+  mutable std::uint32_t m_settledInstances : 30 = 0;
+  // The related objects are those the instances name besides the row's own, m_relatedObjects
+  // only a copy made on request (null also when it has not been asked for since the instances
+  // changed); otherwise m_relatedObjects is what the row was given (null for none).
+  std::uint32_t m_boRelatedFromInstances : 1 = 0;
+  mutable std::uint32_t m_boRelatedMade : 1 = 0;
   // The instances as stored: the single one, or all of them once there are more.
   [[nodiscard]] IssueInstances storedInstances() const;
 
@@ -75,8 +105,11 @@ class ListControlItem : public ListControlItemBase {
   // Every instance once the row has more than one (m_singleInstance among them), sorted and free
   // of repeats up to m_settledInstances; appended instances follow unsorted.
   mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
-  // Null while the row has no related object.
-  std::unique_ptr<std::set<ObjectIdentifier>> m_relatedObjects;
+  // Null while the row has no related object (see m_boRelatedFromInstances).
+  mutable std::unique_ptr<std::set<ObjectIdentifier>> m_relatedObjects;
 };
+
+// The tag of the fill's constructor.
+inline constexpr ListControlItem::RelatedFromInstances kRelatedFromInstances{0};
 
 }  // namespace qor::log::issue::ui

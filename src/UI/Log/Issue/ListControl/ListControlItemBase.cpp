@@ -3,6 +3,7 @@
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
+#include <array>
 #include <atomic>
 #include <stdexcept>
 #include <utility>
@@ -104,18 +105,36 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   if (!pool) {
     pool = m_textPool ? m_textPool : std::make_shared<ListControlTextPool>();
   }
-  std::vector<ListControlTextPool::TextId> ids;
-  ids.reserve(texts.size() + (m_textIdCount - m_columnTextCount) + searchTextsToAdd.size());
+  // A row of a list has ten ids or a few more: they are gathered on the stack.
+  std::size_t const idCount = texts.size() + (m_textIdCount - m_columnTextCount) + searchTextsToAdd.size();
+  constexpr std::size_t kOnStack = 16;
+  std::array<ListControlTextPool::TextId, kOnStack> idsOnStack{};
+  std::vector<ListControlTextPool::TextId> idsOnHeap;
+  if (idCount > kOnStack) {
+    idsOnHeap.resize(idCount);
+  }
+  std::span<ListControlTextPool::TextId> const ids =
+      idCount > kOnStack ? std::span<ListControlTextPool::TextId>(idsOnHeap)
+                         : std::span<ListControlTextPool::TextId>(idsOnStack.data(), idCount);
+  std::size_t filled = 0;
+  // Rows of one list file their texts in the same order, and neighbouring rows mostly share a
+  // column's text: the pool answers those without hashing. Column texts are only shown and
+  // searched, so they may be kept twice (addAt); the search texts are counted by id and stay
+  // one id per text (internAt).
   for (auto const& text : texts) {
-    ids.push_back(pool->intern(text));
+    ids[filled] = pool->addAt(filled, text);
+    ++filled;
   }
   // Search texts of earlier rebuilds stay; a row moving to another pool takes them along.
   for (std::size_t at = m_columnTextCount; at < m_textIdCount; ++at) {
     ListControlTextPool::TextId const id = textId(at);
-    ids.push_back(pool == m_textPool ? id : pool->intern(m_textPool->text(id)));
+    ids[filled++] = pool == m_textPool ? id : pool->intern(m_textPool->text(id));
   }
+  // The memo stays small: a row of many instances files the rest the plain way.
+  constexpr std::size_t kRememberedPositions = 64;
   for (std::string_view const text : searchTextsToAdd) {
-    ids.push_back(pool->intern(text));
+    ids[filled] = filled < kRememberedPositions ? pool->internAt(filled, text) : pool->intern(text);
+    ++filled;
   }
   if (ids.size() >= UINT32_MAX || texts.size() > UINT16_MAX) {
     throw std::length_error("Too many texts in one row.");

@@ -93,24 +93,83 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
 }
 
 void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) {
-  for (auto const& issue : issues) {
+  auto* const stored = dynamic_cast<ListControlContent*>(&content());
+  // A row per issue and object, merged into the row of its object. With the module's own content
+  // a further issue of an object joins that row in place, and a new row is made shared at once
+  // and takes its related objects from its instances; another content gets a row to merge, whose
+  // related objects `related` makes.
+  auto const add = [this, stored](std::shared_ptr<IssueInstance> const& issue, ObjectIdentifier const& object,
+                                  auto const& related) {
+    if (stored == nullptr) {
+      content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related()));
+      return;
+    }
+    ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
+    if (row == nullptr) {
+      // The related objects are the issue's other objects: the row makes them when asked.
+      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
+    } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
+      item->instanceAppend(issue);
+    } else {
+      row->append(ListControlItem(issue, object, related()));
+    }
+  };
+  // Room for the rows is reserved once the first issues tell how many rows an issue makes here:
+  // an issues group makes nearly one per issue, a node of many issues on few objects a handful,
+  // and growing to a million rows copies the vectors and rehashes the object index (a cache miss
+  // per row) some twenty times.
+  constexpr std::size_t kIssuesToEstimateFrom = 4096;
+  std::size_t const rowsBefore = stored != nullptr ? stored->storedCount() : 0;
+  std::size_t const count = issues.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    if (stored != nullptr && at == kIssuesToEstimateFrom && count >= 2 * kIssuesToEstimateFrom) {
+      std::size_t const made = stored->storedCount() - rowsBefore;
+      std::size_t const expected = made + (made * (count - at) / at) + made / 16;
+      stored->reserve(stored->storedCount() + (expected - made));
+    }
+    // At a million issues each step misses the cache three times in a chain (the issue, its
+    // objects, the index slot of the first object): start them for the issues a few steps on.
+    constexpr std::size_t kIssueAhead = 12;
+    constexpr std::size_t kObjectsAhead = 6;
+    constexpr std::size_t kSlotAhead = 3;
+    if (at + kIssueAhead < count && issues[at + kIssueAhead]) {
+      __builtin_prefetch(issues[at + kIssueAhead].get());
+    }
+    if (at + kObjectsAhead < count && issues[at + kObjectsAhead] &&
+        !issues[at + kObjectsAhead]->objects.empty()) {
+      __builtin_prefetch(issues[at + kObjectsAhead]->objects.data());
+    }
+    if (stored != nullptr && at + kSlotAhead < count && issues[at + kSlotAhead] &&
+        !issues[at + kSlotAhead]->objects.empty()) {
+      stored->prefetchObject(issues[at + kSlotAhead]->objects.front().objectGuid);
+    }
+    auto const& issue = issues[at];
     if (!issue || issue->objects.empty()) {
       continue;
     }
     // Nearly every issue names one object, whose row has no related object: no set to build.
     if (issue->objects.size() == 1) {
       static std::set<ObjectIdentifier> const kNone;
-      content().vItemAdd(std::make_unique<ListControlItem>(issue, issue->objects.front(), kNone));
+      add(issue, issue->objects.front(), []() -> std::set<ObjectIdentifier> const& { return kNone; });
       continue;
     }
-    // Every row of this issue lists the issue's other objects; build the set once and take each
-    // row's own object out of a copy.
-    std::set<ObjectIdentifier> const allObjects(issue->objects.begin(), issue->objects.end());
+    // Every new row of this issue lists the issue's other objects; where a row needs them as a
+    // set, build it once and take each row's own object out of a copy.
+    std::optional<std::set<ObjectIdentifier>> allObjects;
     for (auto const& object : issue->objects) {
-      std::set<ObjectIdentifier> related = allObjects;
-      related.erase(object);
-      content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related));
+      add(issue, object, [&allObjects, &object, &issue] {
+        if (!allObjects) {
+          allObjects.emplace(issue->objects.begin(), issue->objects.end());
+        }
+        std::set<ObjectIdentifier> related = *allObjects;
+        related.erase(object);
+        return related;
+      });
     }
+  }
+  if (stored != nullptr) {
+    // An estimate from issues that named more objects than the rest gives room back.
+    stored->releaseUnusedRoom();
   }
 }
 

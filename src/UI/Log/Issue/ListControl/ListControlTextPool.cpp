@@ -75,8 +75,10 @@ bool asciiLowerContains(std::string_view text, std::string_view needle) {
 
 // Blocks of up to 256 KiB: large enough that their own bookkeeping is negligible, small enough
 // that the unused end of the last one is.
-ListControlTextPool::ListControlTextPool() : m_index(16, kNoSlot) {
+ListControlTextPool::ListControlTextPool() : m_index(16, kNoSlot), m_tags(16, 0) {
   m_entries.push_back(Entry{0, kSame});
+  m_unindexed.push_back(false);
+  m_indexedCount = 1;
   indexInsert(kEmptyText, hashOf({}));
 }
 
@@ -85,16 +87,33 @@ ListControlTextPool::~ListControlTextPool() = default;
 ListControlTextPool::TextId ListControlTextPool::intern(std::string_view text) {
   std::size_t const hash = hashOf(text);
   std::size_t const mask = m_index.size() - 1;
+  std::uint8_t const tag = tagOf(hash);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     TextId const id = m_index[slot];
     if (id == kNoSlot) {
       break;
+    }
+    if (m_tags[slot] != tag) {
+      continue;
     }
     Entry const& entry = m_entries[id];
     if (lengthOf(entry) == text.size() && std::string_view(characters(entry), text.size()) == text) {
       return id;
     }
   }
+  TextId const id = addEntry(text);
+  ++m_indexedCount;
+  // At most half full, so a probe ends soon at a free slot.
+  if (2 * m_indexedCount > m_index.size()) {
+    m_unindexed[id] = false;  // the new index files it with the others
+    indexGrow();
+  } else {
+    indexInsert(id, hash);
+  }
+  return id;
+}
+
+ListControlTextPool::TextId ListControlTextPool::addEntry(std::string_view text) {
   if (text.size() > kMaxLength) {
     throw std::length_error("Text too long for the list cache.");
   }
@@ -119,13 +138,52 @@ ListControlTextPool::TextId ListControlTextPool::intern(std::string_view text) {
   }
   auto const id = static_cast<TextId>(m_entries.size());
   m_entries.push_back(Entry{place, static_cast<std::uint32_t>(text.size() << 2U) | kind});
-  // At most half full, so a probe ends soon at a free slot.
-  if (2 * m_entries.size() > m_index.size()) {
-    indexGrow();
-  } else {
-    indexInsert(id, hash);
-  }
+  m_unindexed.push_back(true);  // until intern files it
   return id;
+}
+
+ListControlTextPool::TextId ListControlTextPool::internAt(std::size_t position, std::string_view text) {
+  // Only an id the index holds is the one intern answers: addAt may have filed the text last
+  // at this position without it.
+  TextId const last = lastAt(position).id;
+  if (last != kNoSlot && !m_unindexed[last] && sameText(last, text)) {
+    return last;
+  }
+  TextId const id = intern(text);
+  lastAt(position).id = id;
+  return id;
+}
+
+ListControlTextPool::TextId ListControlTextPool::addAt(std::size_t position, std::string_view text) {
+  Position& at = lastAt(position);
+  if (at.id != kNoSlot && sameText(at.id, text)) {
+    return at.id;
+  }
+  // A position whose texts keep coming new (object names, time stamps) skips the index but for
+  // one text in kSampleEvery, which tells whether its texts have started to repeat.
+  if (at.newInARow >= kNewInARowToSkipIndex && ++at.sinceSample < kSampleEvery) {
+    at.id = addEntry(text);
+    return at.id;
+  }
+  at.sinceSample = 0;
+  std::size_t const before = m_entries.size();
+  TextId const id = intern(text);
+  // (intern leaves m_positions as they are: `at` still stands.)
+  at.newInARow = m_entries.size() != before ? std::min(at.newInARow + 1, kNewInARowToSkipIndex) : 0;
+  at.id = id;
+  return id;
+}
+
+ListControlTextPool::Position& ListControlTextPool::lastAt(std::size_t position) {
+  if (position >= m_positions.size()) {
+    m_positions.resize(position + 1);
+  }
+  return m_positions[position];
+}
+
+bool ListControlTextPool::sameText(TextId id, std::string_view text) const {
+  Entry const& entry = m_entries[id];
+  return lengthOf(entry) == text.size() && std::string_view(characters(entry), text.size()) == text;
 }
 
 std::string_view ListControlTextPool::text(TextId id) const {
@@ -276,6 +334,8 @@ void ListControlTextPool::indexInsert(TextId id, std::size_t hash) {
     slot = (slot + 1) & mask;
   }
   m_index[slot] = id;
+  m_tags[slot] = tagOf(hash);
+  m_unindexed[id] = false;
 }
 
 void ListControlTextPool::reserve(std::size_t count) {
@@ -284,17 +344,21 @@ void ListControlTextPool::reserve(std::size_t count) {
     slots *= 2;
   }
   if (slots != m_index.size()) {
-    m_index.assign(slots, kNoSlot);
-    for (std::size_t id = 0; id < m_entries.size(); ++id) {
-      indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
-    }
+    indexRebuild(slots);
   }
 }
 
 void ListControlTextPool::indexGrow() {
-  m_index.assign(m_index.size() * 2, kNoSlot);
+  indexRebuild(m_index.size() * 2);
+}
+
+void ListControlTextPool::indexRebuild(std::size_t slots) {
+  m_index.assign(slots, kNoSlot);
+  m_tags.assign(slots, 0);
   for (std::size_t id = 0; id < m_entries.size(); ++id) {
-    indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
+    if (!m_unindexed[id]) {
+      indexInsert(static_cast<TextId>(id), hashOf(text(static_cast<TextId>(id))));
+    }
   }
 }
 

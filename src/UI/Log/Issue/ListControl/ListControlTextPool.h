@@ -15,7 +15,8 @@
 
 namespace qor::log::issue::ui {
 
-// The cached texts of the rows of one list, each distinct text kept once.
+// The cached texts of the rows of one list, each distinct text kept once (but for the column
+// texts addAt keeps without the index, see there).
 //
 // Most column texts repeat from row to row (a system, a profession, a message text), so a row
 // keeps a small id per text and the pool keeps the text, its normalised form for the search
@@ -45,6 +46,17 @@ class ListControlTextPool {
   // The id of `text`, adding it on first sight. Throws std::length_error for a text of 1 GiB or
   // more and when the pool would outgrow its 32-bit ids or places.
   [[nodiscard]] TextId intern(std::string_view text);
+  // intern for a caller that files texts in rows of positions (a list's columns): a text that
+  // repeats the one last filed at `position` is answered without hashing. Answers what intern
+  // answers.
+  [[nodiscard]] TextId internAt(std::size_t position, std::string_view text);
+  // internAt for texts that are only shown and searched (a row's column texts), whose ids need not
+  // be the only ones of their texts: a position whose texts have kept coming new (object names,
+  // time stamps) keeps them without the hash index, as a text of its own each, but for a sample
+  // that tells whether they have started to repeat. At a million rows the look-up of a new text
+  // is a cache miss, and its slots were a fifth of the pool. The text of the id answered is
+  // `text` either way.
+  [[nodiscard]] TextId addAt(std::size_t position, std::string_view text);
   // The text of `id` (an id this pool answered).
   [[nodiscard]] std::string_view text(TextId id) const;
   // The text of `id` as a string that stays in place for the pool's lifetime, made on the first
@@ -79,10 +91,21 @@ class ListControlTextPool {
   // Room in the index for `count` distinct texts without growing it on the way.
   void reserve(std::size_t count);
 
-  // Distinct texts held, the empty text included.
+  // Texts held, the empty text included: one past the highest id. (Distinct but for the texts
+  // addAt kept without the index.)
   [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
  private:
+  // What internAt and addAt remember per position: the id last filed there, how many texts in a
+  // row were new there (up to kNewInARowToSkipIndex), and the texts since addAt last asked the
+  // index.
+  struct Position {
+    TextId id = kNoSlot;
+    std::uint32_t newInARow = 0;
+    std::uint32_t sinceSample = 0;
+  };
+  static constexpr std::uint32_t kNewInARowToSkipIndex = 64;
+  static constexpr std::uint32_t kSampleEvery = 32;
   // Eight bytes per distinct text: where its characters are, and its length with the kind of
   // its normalised form.
   struct Entry {
@@ -109,6 +132,15 @@ class ListControlTextPool {
   // Tests the text of `id` against the needle set, and remembers the answer.
   bool testNeedle(TextId id) const;
   void indexInsert(TextId id, std::size_t hash);
+  // Keeps `text` as a new entry, without a slot in the index.
+  TextId addEntry(std::string_view text);
+  Position& lastAt(std::size_t position);
+  [[nodiscard]] bool sameText(TextId id, std::string_view text) const;
+  [[nodiscard]] static std::uint8_t tagOf(std::size_t hash) {
+    return static_cast<std::uint8_t>(hash >> (8U * sizeof(std::size_t) - 8U));
+  }
+  // Fills m_index and m_tags again for `slots` slots.
+  void indexRebuild(std::size_t slots);
   void indexGrow();
 
   std::vector<std::unique_ptr<char[]>> m_blocks;
@@ -118,7 +150,15 @@ class ListControlTextPool {
   std::deque<Entry> m_entries;
   // Open addressing over the ids, a power of two in size; kNoSlot marks a free slot.
   std::vector<TextId> m_index;
+  // Eight more bits of each slot's hash (m_index[slot]'s), so that a probe passes a slot of
+  // another text without reading its entry and characters: at a million rows both are cache
+  // misses, and a new text probes two or three taken slots on average.
+  std::vector<std::uint8_t> m_tags;
   static constexpr TextId kNoSlot = UINT32_MAX;
+  std::vector<Position> m_positions;
+  // Per entry: kept without a slot in m_index (addAt), so a rebuild of the index leaves it out.
+  std::vector<bool> m_unindexed;
+  std::size_t m_indexedCount = 0;
 
   // The texts handed out as strings, by id.
   mutable std::unordered_map<TextId, std::string> m_strings;

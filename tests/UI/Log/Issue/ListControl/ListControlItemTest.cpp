@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <stdexcept>
 
 namespace qor::log::issue::ui {
@@ -73,6 +75,118 @@ TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
   EXPECT_EQ(row->numberOfUnread(), 4U);
   EXPECT_EQ(test::instanceTexts(*row), "first,fourth,second,third");
   EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// A row made by a fill takes its related objects from its instances when asked; through random
+// steps (issues joining in place or as rows, with and without further Guids, removals, asking in
+// between or not) it must answer what a row given the sets answers.
+TEST(ListControlItemTest, RelatedObjectsFromTheInstancesEqualTheGivenSets) {
+  test::CapturingAssertSink sink;
+  auto const text = [](std::set<ObjectIdentifier> const& objects) {
+    std::string written;
+    for (auto const& object : objects) {
+      written += std::to_string(object.objectGuid.data1) + "/" +
+                 (object.furtherGuid ? std::to_string(object.furtherGuid->data1) : "-") + " ";
+    }
+    return written;
+  };
+  for (unsigned const seed : {1U, 2U, 3U, 4U, 5U, 6U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const draw = [&random](std::size_t below) {
+      return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+    };
+    bool const furtherGuids = seed % 2 == 0;
+    auto const newIssue = [&] {
+      auto issue = issueOf(kError, {5}, false, "i");
+      for (std::size_t o = draw(4); o > 0; --o) {
+        ObjectIdentifier object = objectOf(static_cast<std::uint32_t>(draw(8)));
+        if (furtherGuids && draw(3) == 0) {
+          object.furtherGuid = guidOf(static_cast<std::uint32_t>(100 + draw(2)));
+        }
+        issue->objects.push_back(object);
+      }
+      return issue;
+    };
+    // The set a fill would have given the row of `issue`.
+    auto const givenSet = [](std::shared_ptr<IssueInstance> const& issue) {
+      std::set<ObjectIdentifier> related(issue->objects.begin(), issue->objects.end());
+      related.erase(objectOf(5));
+      return related;
+    };
+    std::vector<std::shared_ptr<IssueInstance>> held{newIssue()};
+    ListControlItem derived(held.front(), objectOf(5), kRelatedFromInstances);
+    ListControlItem given(held.front(), objectOf(5), givenSet(held.front()));
+    for (int step = 0; step < 40; ++step) {
+      switch (draw(4)) {
+        case 0: {
+          held.push_back(newIssue());
+          derived.instanceAppend(held.back());
+          given.append(ListControlItem(held.back(), objectOf(5), givenSet(held.back())));
+          break;
+        }
+        case 1: {
+          held.push_back(newIssue());
+          derived.append(ListControlItem(held.back(), objectOf(5), kRelatedFromInstances));
+          given.append(ListControlItem(held.back(), objectOf(5), givenSet(held.back())));
+          break;
+        }
+        case 2: {
+          IssueInstance const* const removed = held[draw(held.size())].get();
+          if (held.size() > 1 && removed != held.front().get()) {
+            auto const isRemoved = [removed](IssueInstance const* instance) { return instance == removed; };
+            derived.instancesRemove(isRemoved);
+            given.instancesRemove(isRemoved);
+            std::erase_if(held, [removed](auto const& issue) { return issue.get() == removed; });
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (draw(2) == 0) {
+        ASSERT_EQ(text(derived.relatedObjectsGet()), text(given.relatedObjectsGet())) << "step " << step;
+      }
+    }
+    ASSERT_EQ(text(derived.relatedObjectsGet()), text(given.relatedObjectsGet()));
+    EXPECT_EQ(test::instanceTexts(derived), test::instanceTexts(given));
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// A row sorts a few instances whole and merges newly appended ones into many: both must give the
+// instances in address order without repeats, here against a set, through random runs of appends
+// (repeats included) read in between, across the size where the row switches.
+TEST(ListControlItemTest, InstancesComeInAddressOrderWithoutRepeatsAtEverySize) {
+  std::mt19937 random(7);
+  std::vector<std::shared_ptr<IssueInstance>> issues;
+  for (int i = 0; i < 120; ++i) {
+    issues.push_back(issueOf(kError, {5}, false, "i" + std::to_string(i)));
+  }
+  auto const draw = [&random](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  for (int round = 0; round < 30; ++round) {
+    std::set<IssueInstance const*> expected{issues.front().get()};
+    ListControlItem row(issues.front(), objectOf(5), {});
+    for (int run = 0; run < 8; ++run) {
+      for (std::size_t appends = draw(12); appends > 0; --appends) {
+        auto const& issue = issues[draw(issues.size())];
+        expected.insert(issue.get());
+        if (draw(2) == 0) {
+          row.instanceAppend(issue);
+        } else {
+          row.append(ListControlItem(issue, objectOf(5), {}));
+        }
+      }
+      std::vector<IssueInstance const*> held;
+      for (auto const& instance : row.issueInstances()) {
+        held.push_back(instance.get());
+      }
+      ASSERT_EQ(held, std::vector<IssueInstance const*>(expected.begin(), expected.end()))
+          << "round " << round << ", run " << run;
+    }
+  }
 }
 
 TEST(ListControlItemTest, AppendOfAnotherObjectIsReportedAndMergedAllTheSame) {

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <random>
+#include <sstream>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -85,6 +87,176 @@ TEST_F(ListControlMessageNodesTest, FillingAddsToWhatTheListHolds) {
   f.list->setIssuesToDisplay(first);
   f.list->setIssuesToDisplay(second);
   EXPECT_EQ(rows(), "5[a,c]{} 6[b]{}");
+}
+
+// A content that is not the module's own: the list fills it the plain way, a row per issue and
+// object handed to vItemAdd, which is what the fill of the module's content must come out as.
+class ForwardingContent final : public ListControlContentInterface {
+ public:
+  [[nodiscard]] std::size_t iItemCountGet() const override { return m_content.iItemCountGet(); }
+  [[nodiscard]] std::pair<ObjectIdentifier, Guid> objectAndModelIdentifierFromIndex(
+      std::size_t index) const override {
+    return m_content.objectAndModelIdentifierFromIndex(index);
+  }
+  void vReset() override { m_content.vReset(); }
+  void vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) override {
+    m_content.vItemAdd(std::move(item));
+  }
+  void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) override {
+    m_content.forEachItem(function);
+  }
+  [[nodiscard]] bool boIsItemIndexValid(std::size_t index) const override {
+    return m_content.boIsItemIndexValid(index);
+  }
+  [[nodiscard]] ListControlItemInterface const& itemFromIndex(std::size_t index) const override {
+    return m_content.itemFromIndex(index);
+  }
+  [[nodiscard]] std::set<std::size_t> itemRelatedItemsGet(std::size_t index) const override {
+    return m_content.itemRelatedItemsGet(index);
+  }
+  [[nodiscard]] std::optional<std::size_t> getItemIndexFromObjectIdentifier(
+      ObjectIdentifier const& object) const override {
+    return m_content.getItemIndexFromObjectIdentifier(object);
+  }
+  [[nodiscard]] bool isItemUnread(std::size_t index) const override { return m_content.isItemUnread(index); }
+  [[nodiscard]] std::uint64_t numberOfUnreadOnItem(std::size_t index) const override {
+    return m_content.numberOfUnreadOnItem(index);
+  }
+  [[nodiscard]] std::optional<std::size_t> iIndexOfNextUnreadItem(
+      std::size_t start, UnreadItemIndexStartFromState state) const override {
+    return m_content.iIndexOfNextUnreadItem(start, state);
+  }
+  [[nodiscard]] std::optional<std::size_t> iIndexOfPreviousUnreadItem(
+      std::size_t start, UnreadItemIndexStartFromState state) const override {
+    return m_content.iIndexOfPreviousUnreadItem(start, state);
+  }
+  void setSearchFilter(std::string const& text) override { m_content.setSearchFilter(text); }
+
+ private:
+  ListControlContent m_content{std::make_unique<SearchFilter>()};
+};
+
+// Everything a row answers, its caches included: "object/further model first [instances]
+// {related objects with their further Guids} | column texts | search texts | matches".
+std::vector<std::string> rowsInFull(ListControlBase& list) {
+  std::vector<std::string> rows;
+  auto const guidText = [](Guid const& guid) { return std::to_string(guid.data1); };
+  auto const objectText = [&guidText](ObjectIdentifier const& object) {
+    return guidText(object.objectGuid) + "/" + (object.furtherGuid ? guidText(*object.furtherGuid) : "-");
+  };
+  list.forEachItem([&](ListControlItemInterface const& item) {
+    auto const& row = dynamic_cast<ListControlItem const&>(item);
+    std::ostringstream text;
+    text << objectText(row.objectIdentifier()) << " " << guidText(row.getModel()) << " "
+         << row.firstInstance() << " [";
+    for (auto const& instance : row.issueInstances()) {
+      text << instance.get() << ",";
+    }
+    text << "] {";
+    for (auto const& related : row.relatedObjectsGet()) {
+      text << objectText(related) << ",";
+    }
+    text << "} |";
+    for (std::size_t column = 0; column < ListControlMessageNodes::kColumnCount; ++column) {
+      text << row.getColumnText(column) << "|";
+    }
+    for (auto const& searchText : row.searchTexts()) {
+      text << searchText << ",";
+    }
+    text << " " << row.isRead() << row.numberOfUnread();
+    for (std::string const needle : {"o1", "t3", "i", "O2"}) {
+      text << row.containsGivenText(needle);
+    }
+    rows.push_back(text.str());
+  });
+  return rows;
+}
+
+// The fill of the module's content merges a further issue of an object into its row in place
+// and makes new rows shared at once; it must come out as the plain fill does, over random issues
+// with shared objects, repeated objects, the null object, objects named with different further
+// Guids, null issues, and a second fill into what the list holds. The first fill of each list
+// is its first since it was made.
+TEST_F(ListControlMessageNodesTest, TheFillOfTheOwnContentEqualsThePlainFill) {
+  std::vector<std::shared_ptr<Category const>> const categories{
+      test::categoryOf(Category::Type::Error, 1, 2, 3, 4, 9),
+      test::categoryOf(Category::Type::Warning, 1, 2, 3, 4, 8),
+      test::categoryOf(Category::Type::Message, 5, 6, 7, 0, 0), nullptr};
+  for (unsigned const seed : {1U, 2U, 3U, 4U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const draw = [&random](std::size_t below) {
+      return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+    };
+    std::shared_ptr<qor::ui::ListControl> noControl;
+    test::TestIssueListControl fast(noControl, f.owner,
+                                    std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+    test::TestIssueListControl plain(noControl, f.owner, std::make_unique<ForwardingContent>());
+    for (int fill = 0; fill < 2; ++fill) {
+      std::vector<std::shared_ptr<IssueInstance>> issues;
+      for (int i = 0; i < 300; ++i) {
+        if (draw(40) == 0) {
+          issues.push_back(nullptr);
+          continue;
+        }
+        auto issue = test::issueOf(categories[draw(categories.size())], {}, draw(3) == 0,
+                                   "t" + std::to_string(draw(20)));
+        std::size_t const objects = draw(10) < 7 ? 1 : draw(4);
+        for (std::size_t o = 0; o < objects; ++o) {
+          ObjectIdentifier object = test::objectOf(static_cast<std::uint32_t>(draw(40)));
+          if (draw(4) == 0) {
+            object.furtherGuid = test::guidOf(static_cast<std::uint32_t>(100 + draw(3)));
+          }
+          issue->objects.push_back(object);
+        }
+        issues.push_back(issue);
+      }
+      fast.setIssuesToDisplay(issues);
+      plain.setIssuesToDisplay(issues);
+      fast.vRebuildCache();
+      plain.vRebuildCache();
+      ASSERT_EQ(rowsInFull(fast), rowsInFull(plain)) << "fill " << fill;
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// A long fill reserves room for the rows it expects from its first issues; issues that then stop
+// naming new objects leave most of it unused, which the content gives back. The rows, the object
+// index and a further fill must come out as the plain fill's.
+TEST_F(ListControlMessageNodesTest, ALongFillWhoseEstimateCameOutHighEqualsThePlainFill) {
+  auto const category = test::categoryOf(Category::Type::Error, 1, 2, 3, 4, 9);
+  std::mt19937 random(5);
+  auto const issuesOn = [&](std::size_t issues, std::uint32_t firstObject, std::uint32_t objects) {
+    std::vector<std::shared_ptr<IssueInstance>> made;
+    for (std::size_t i = 0; i < issues; ++i) {
+      auto const object =
+          firstObject +
+          static_cast<std::uint32_t>(std::uniform_int_distribution<std::uint32_t>(0, objects - 1)(random));
+      made.push_back(test::issueOf(category, {object}, false, "t" + std::to_string(i % 7)));
+      if (i < 4096) {
+        made.back()->objects.front() = test::objectOf(static_cast<std::uint32_t>(1 + i));
+      }
+    }
+    return made;
+  };
+  std::shared_ptr<qor::ui::ListControl> noControl;
+  test::TestIssueListControl fast(noControl, f.owner,
+                                  std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+  test::TestIssueListControl plain(noControl, f.owner, std::make_unique<ForwardingContent>());
+  for (auto issues : {issuesOn(40000, 1, 50), issuesOn(9000, 20000, 30)}) {
+    fast.setIssuesToDisplay(issues);
+    plain.setIssuesToDisplay(issues);
+    fast.vRebuildCache();
+    plain.vRebuildCache();
+    ASSERT_EQ(rowsInFull(fast), rowsInFull(plain));
+    for (std::uint32_t object = 0; object < 20100; ++object) {
+      ASSERT_EQ(fast.content().getItemIndexFromObjectIdentifier(test::objectOf(object)),
+                plain.content().getItemIndexFromObjectIdentifier(test::objectOf(object)))
+          << "object " << object;
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
 TEST_F(ListControlMessageNodesTest, RowsWithoutObjectDescribeThemselves) {

@@ -161,6 +161,89 @@ TEST(ListControlTextPoolTest, RememberedAnswersBelongToOneNeedle) {
   EXPECT_TRUE(pool.containsNormalised(valve, ""));
 }
 
+// Rows of positions filed through internAt and addAt, columns of every kind: constant, repeating
+// from the row before, drawn from a few texts, new in every row, and new for a long stretch that
+// then starts repeating (which must bring addAt back to the index). Each answer must name the
+// text filed, internAt must answer what intern answers, and searching must agree.
+TEST(ListControlTextPoolTest, PositionalFilingAnswersWhatThePlainInternAnswers) {
+  for (unsigned const seed : {1U, 2U, 3U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const draw = [&random](std::size_t below) {
+      return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+    };
+    ListControlTextPool positional;
+    ListControlTextPool plain;
+    constexpr std::size_t kRows = 6000;
+    constexpr std::size_t kPositions = 6;
+    std::vector<std::string> previous(kPositions);
+    std::vector<ListControlTextPool::TextId> filed;
+    std::vector<std::string> texts;
+    for (std::size_t row = 0; row < kRows; ++row) {
+      std::vector<std::string> const rowTexts{
+          "Building A",
+          draw(4) == 0 ? "System " + std::to_string(row) : previous[1],
+          "Profession " + std::to_string(draw(5)) + (draw(7) == 0 ? "Ä" : ""),
+          "Object " + std::to_string(row),
+          row < kRows / 2 ? "2024-05-14 " + std::to_string(row) : "2024-05-14 " + std::to_string(draw(100)),
+          draw(3) == 0 ? std::string() : "Duct " + std::to_string(draw(2000)),
+      };
+      for (std::size_t position = 0; position < kPositions; ++position) {
+        std::string const& text = rowTexts[position];
+        // Odd positions stand for search texts (one id per text), even ones for column texts.
+        bool const once = position % 2 == 1;
+        ListControlTextPool::TextId const id =
+            once ? positional.internAt(position, text) : positional.addAt(position, text);
+        ASSERT_EQ(positional.text(id), text) << "row " << row << ", position " << position;
+        if (once) {
+          ASSERT_EQ(id, positional.intern(text)) << "row " << row << ", position " << position;
+        }
+        filed.push_back(id);
+        texts.push_back(text);
+        previous[position] = text;
+        (void)plain.intern(text);
+      }
+    }
+    // Kept without the index, the texts new in every row cost no slots; kept at all, they stay
+    // where they were (a text filed again later may get an id of its own).
+    EXPECT_GE(positional.size(), plain.size());
+    for (std::size_t at = 0; at < filed.size(); ++at) {
+      ASSERT_EQ(positional.text(filed[at]), texts[at]) << "filing " << at;
+    }
+    for (std::string const needle : {"a", "duct 1", "2024-05-14 29", "ä", "object 59"}) {
+      std::string const normalised = NormalisedTexts::normalised(needle);
+      for (std::size_t at = 0; at < filed.size(); ++at) {
+        ASSERT_EQ(positional.containsNormalised(filed[at], normalised),
+                  plain.containsNormalised(plain.intern(texts[at]), normalised))
+            << "needle " << needle << ", filing " << at;
+      }
+    }
+  }
+}
+
+// The index grows while a position files its texts without it: every text filed through the
+// index before and after must still be found there, one id per text.
+TEST(ListControlTextPoolTest, TextsFiledWithoutTheIndexStayOutOfItWhenItGrows) {
+  ListControlTextPool pool;
+  std::vector<ListControlTextPool::TextId> indexed;
+  for (int i = 0; i < 20000; ++i) {
+    (void)pool.addAt(0, "Object " + std::to_string(i));
+    indexed.push_back(pool.internAt(1, "Text " + std::to_string(i % 3000)));
+  }
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(pool.intern("Text " + std::to_string(i % 3000)), indexed[static_cast<std::size_t>(i)]);
+  }
+  // A position that addAt filed without the index last still answers internAt with the one id
+  // intern answers.
+  ListControlTextPool::TextId const kept = pool.addAt(0, "Object 20000");
+  EXPECT_EQ(pool.internAt(0, "Object 20000"), pool.intern("Object 20000"));
+  EXPECT_EQ(pool.text(kept), "Object 20000");
+  // A text kept without the index is found there only once intern files it: then once.
+  ListControlTextPool::TextId const again = pool.intern("Object 19000");
+  EXPECT_EQ(pool.text(again), "Object 19000");
+  EXPECT_EQ(pool.intern("Object 19000"), again);
+}
+
 TEST(ListControlTextPoolTest, KeepsEachIconOnce) {
   ListControlTextPool pool;
   Guid const first(1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11});

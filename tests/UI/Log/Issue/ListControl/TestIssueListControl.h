@@ -13,6 +13,7 @@ namespace qor::test {
 class TestIssueListControl final : public log::issue::ui::ListControlMessageNodes {
  public:
   using ListControlMessageNodes::bcfPlugin;
+  using ListControlMessageNodes::content;
   using ListControlMessageNodes::ListControlMessageNodes;
 
   // One item per instance of the row.
