@@ -154,6 +154,8 @@ CHANGES = [
     ("search.first", "panel", 1_000_000), ("search.second", "panel", 1_000_000),
     ("select.rows", "panel", 1_000_000), ("toggle.rows", "panel", 1_000_000),
     ("navigate.next-unread", "panel", 1_000_000), ("remove-all", "panel", 1_000_000),
+    ("list.select.group", "panel", 1_000_000), ("list.search.first", "panel", 1_000_000),
+    ("list.search.second", "panel", 1_000_000), ("list.remove.shown", "panel", 1_000_000),
 ]
 
 
