@@ -3,6 +3,7 @@
 #include "ProjectStore/ProjectStoreRecorder.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace qor::issuelog {
@@ -12,8 +13,17 @@ using log::issue::IssueInstance;
 
 ProjectIssues::ProjectIssues(std::shared_ptr<ProjectIndex const> project) : m_project(std::move(project)) {}
 
+std::size_t ProjectIssues::CategoryKeyHash::operator()(CategoryKey const& key) const noexcept {
+  GuidHash const hash;
+  // Each Guid's hash is already well mixed; an odd multiplier between them keeps the order.
+  std::size_t value = hash(key.system);
+  value = value * 0x9e3779b97f4a7c15ULL + hash(key.action);
+  value = value * 0x9e3779b97f4a7c15ULL + hash(key.message);
+  return value * 0x9e3779b97f4a7c15ULL + static_cast<std::size_t>(key.type);
+}
+
 std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
-  // The issues of one category mostly come one after another: the issue's own Guids and type
+  // The issues of one category often come one after another: the issue's own Guids and type
   // decide (the system's type and model follow from its system).
   if (m_lastCategory != nullptr) {
     Category const& last = **m_lastCategory;
@@ -22,13 +32,12 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
       return *m_lastCategory;
     }
   }
-  // The loader guarantees that the system and its type exist.
-  ProjectFile::System const* const system = m_project->system(issue.system);
-  Guid const systemType = system != nullptr ? system->systemType : Guid{};
-  Guid const model = system != nullptr ? system->model : Guid{};
-  CategoryKey const key{systemType, issue.action, issue.system, model, issue.message, issue.type};
-  auto& category = m_categories[key];
+  auto& category = m_categories[CategoryKey{issue.system, issue.action, issue.message, issue.type}];
   if (!category) {
+    // The loader guarantees that the system and its type exist.
+    ProjectFile::System const* const system = m_project->system(issue.system);
+    Guid const systemType = system != nullptr ? system->systemType : Guid{};
+    Guid const model = system != nullptr ? system->model : Guid{};
     category = std::make_shared<Category const>(
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
@@ -38,22 +47,33 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
 
 namespace {
 
-// The record of `issue` in `category`; `text` becomes its text.
-std::shared_ptr<IssueInstance> recordOf(ProjectFile::Issue const& issue,
-                                        std::shared_ptr<Category const> const& category, std::string text) {
+// The record of `issue` in `category`. `Source` is the file's entry, const when it stays as it is;
+// from a mutable one the texts (the issue's and its solvers' names) are moved into the record.
+template <class Source>
+std::shared_ptr<IssueInstance> recordOf(Source& issue, std::shared_ptr<Category const> const& category) {
+  constexpr bool kTaking = !std::is_const_v<Source>;
   auto instance = std::make_shared<IssueInstance>();
   instance->category = category;
   instance->objects.reserve(issue.objects.size());
   for (Guid const& object : issue.objects) {
     instance->objects.push_back({object, std::nullopt});
   }
-  instance->text = std::move(text);
+  if constexpr (kTaking) {
+    instance->text = std::move(issue.text);
+  } else {
+    instance->text = issue.text;
+  }
   instance->guid = issue.guid;
   instance->notificationKind = issue.notificationKind;
   instance->solvers.reserve(issue.solvers.size());
-  for (std::string const& name : issue.solvers) {
+  for (auto& name : issue.solvers) {
     // The model is a stand-in: every solver succeeds on every object.
-    instance->solvers.push_back({name, [](log::issue::ObjectIdentifier const&) { return true; }});
+    auto solve = [](log::issue::ObjectIdentifier const&) { return true; };
+    if constexpr (kTaking) {
+      instance->solvers.push_back({std::move(name), solve});
+    } else {
+      instance->solvers.push_back({name, solve});
+    }
   }
   instance->solversOfferedWithoutActiveModel = issue.solversWithoutActiveModel;
   instance->read = issue.read;
@@ -64,7 +84,7 @@ std::shared_ptr<IssueInstance> recordOf(ProjectFile::Issue const& issue,
 }  // namespace
 
 std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue const& issue) {
-  return recordOf(issue, categoryOf(issue), issue.text);
+  return recordOf(issue, categoryOf(issue));
 }
 
 std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
@@ -73,7 +93,7 @@ std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<Proj
   m_templates.reserve(m_templates.size() + issues.size());
   for (auto& issue : issues) {
     std::shared_ptr<Category const> const& category = categoryOf(issue);
-    made.push_back(recordOf(issue, category, std::move(issue.text)));
+    made.push_back(recordOf(issue, category));
     // The file's entry goes as soon as its record exists.
     issue = ProjectFile::Issue{};
     m_templates.push_back(made.back());
