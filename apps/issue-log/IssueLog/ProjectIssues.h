@@ -50,7 +50,7 @@ class ProjectIssues {
 
   std::shared_ptr<ProjectIndex const> m_project;
   // Hashed, not ordered: in a large project the issues of one category rarely come together,
-  // and a walk down an ordered tree of five-Guid keys was the dearest part of making a record.
+  // and a walk down an ordered tree of five-Guid keys was about a third of making the records.
   std::unordered_map<CategoryKey, std::shared_ptr<log::issue::Category const>, CategoryKeyHash> m_categories;
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
   // The category of the last issue asked about (an entry of m_categories), or null.

@@ -352,8 +352,8 @@ class IndexedIssues {
   static Bucket const& bucketOf(TripleBucket const& bucket) { return bucket.own; }
 
   // The bucket of the record's Guids, found by the record's address when an add saw it before:
-  // in a large store the issues of one category rarely come together, and hashing and comparing
-  // five Guids per add was a tenth of the index build.
+  // in a large store the issues of one category rarely come together, and a look-up by address
+  // is cheaper than hashing and comparing five Guids per add.
   CategoryBucket& categoryBucketOfRecord(std::shared_ptr<Category const> const& record) {
     if (auto const it = m_recordBuckets.find(record.get()); it != m_recordBuckets.end()) {
       return *it->second.bucket;
