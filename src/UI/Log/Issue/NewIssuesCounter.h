@@ -36,8 +36,8 @@ class NewIssuesCounter : public StorageListenerInterface {
   [[nodiscard]] std::size_t size() const;
   // Starts loading what issueAdded(issue) will look at, for a caller that knows the arrivals a
   // few steps ahead (the panel's intake); changes nothing. Answers valueHash(issue), which the
-  // caller hands to issueAddedWithHash so that the issue is hashed once.
-  [[nodiscard]] std::size_t prefetch(IssueInstance const& issue) const;
+  // caller hands to issueAddedWithHash so that the issue is hashed once, or ignores.
+  std::size_t prefetch(IssueInstance const& issue) const;
   // As issueAdded(issue, false), with `hash` the issue's valueHash as prefetch answered it. The
   // hashed fields must not have changed in between.
   void issueAddedWithHash(std::shared_ptr<IssueInstance> const& issue, std::size_t hash);
