@@ -12,8 +12,17 @@ using log::issue::IssueInstance;
 
 ProjectIssues::ProjectIssues(std::shared_ptr<ProjectIndex const> project) : m_project(std::move(project)) {}
 
+std::size_t ProjectIssues::CategoryKeyHash::operator()(CategoryKey const& key) const noexcept {
+  GuidHash const hash;
+  // Each Guid's hash is already well mixed; an odd multiplier between them keeps the order.
+  std::size_t value = hash(key.system);
+  value = value * 0x9e3779b97f4a7c15ULL + hash(key.action);
+  value = value * 0x9e3779b97f4a7c15ULL + hash(key.message);
+  return value * 0x9e3779b97f4a7c15ULL + static_cast<std::size_t>(key.type);
+}
+
 std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
-  // The issues of one category mostly come one after another: the issue's own Guids and type
+  // The issues of one category often come one after another: the issue's own Guids and type
   // decide (the system's type and model follow from its system).
   if (m_lastCategory != nullptr) {
     Category const& last = **m_lastCategory;
@@ -22,13 +31,12 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
       return *m_lastCategory;
     }
   }
-  // The loader guarantees that the system and its type exist.
-  ProjectFile::System const* const system = m_project->system(issue.system);
-  Guid const systemType = system != nullptr ? system->systemType : Guid{};
-  Guid const model = system != nullptr ? system->model : Guid{};
-  CategoryKey const key{systemType, issue.action, issue.system, model, issue.message, issue.type};
-  auto& category = m_categories[key];
+  auto& category = m_categories[CategoryKey{issue.system, issue.action, issue.message, issue.type}];
   if (!category) {
+    // The loader guarantees that the system and its type exist.
+    ProjectFile::System const* const system = m_project->system(issue.system);
+    Guid const systemType = system != nullptr ? system->systemType : Guid{};
+    Guid const model = system != nullptr ? system->model : Guid{};
     category = std::make_shared<Category const>(
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
@@ -38,7 +46,9 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
 
 namespace {
 
-// The record of `issue` in `category`; `text` becomes its text.
+// The record of `issue` in `category`; `text` becomes its text. The solvers' names are copied
+// even from a taken entry: moving them saved no time and raised the first open's peak RSS at 1M
+// by about 16 MB.
 std::shared_ptr<IssueInstance> recordOf(ProjectFile::Issue const& issue,
                                         std::shared_ptr<Category const> const& category, std::string text) {
   auto instance = std::make_shared<IssueInstance>();

@@ -3,10 +3,10 @@
 #include "IssueLog/ProjectIndex.h"
 #include "QorIssueUi/Application/Log/Issue/IssueInstance.h"
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +31,27 @@ class ProjectIssues {
   [[nodiscard]] ProjectIndex const& project() const { return *m_project; }
 
  private:
-  using CategoryKey = std::tuple<Guid, Guid, Guid, Guid, Guid, log::issue::Category::Type>;
+  // What tells the file's categories apart: the issue's own Guids and type (the system's type
+  // and model follow from its system).
+  struct CategoryKey {
+    Guid system;
+    Guid action;
+    Guid message;
+    log::issue::Category::Type type = log::issue::Category::Type::Message;
+
+    friend bool operator==(CategoryKey const&, CategoryKey const&) = default;
+  };
+  struct CategoryKeyHash {
+    std::size_t operator()(CategoryKey const& key) const noexcept;
+  };
 
   [[nodiscard]] std::shared_ptr<log::issue::Category const> const& categoryOf(
       ProjectFile::Issue const& issue);
 
   std::shared_ptr<ProjectIndex const> m_project;
-  std::map<CategoryKey, std::shared_ptr<log::issue::Category const>> m_categories;
+  // Hashed, not ordered: in a large project the issues of one category rarely come together,
+  // and a walk down an ordered tree of five-Guid keys was about a third of making the records.
+  std::unordered_map<CategoryKey, std::shared_ptr<log::issue::Category const>, CategoryKeyHash> m_categories;
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
   // The category of the last issue asked about (an entry of m_categories), or null.
   std::shared_ptr<log::issue::Category const> const* m_lastCategory = nullptr;

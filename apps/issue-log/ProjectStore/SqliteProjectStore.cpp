@@ -17,6 +17,7 @@
 #include <mutex>
 #include <span>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace qor::issuelog {
@@ -848,7 +849,10 @@ ProjectFile SqliteProjectStore::load() {
       select.reset();
     }
     loadCategories();
-    std::map<std::int64_t, CategoryKey> categories;
+    // Hashed: the issues of one category rarely follow one another, and the ordered map's walk
+    // per row was about a sixth of reading the rows at a million issues.
+    std::unordered_map<std::int64_t, CategoryKey> categories;
+    categories.reserve(m_categories.size());
     for (auto const& [key, id] : m_categories) {
       categories.emplace(id, key);
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qor::issuelog {
@@ -75,6 +76,39 @@ TEST(ProjectIssuesTest, TakenRecordsAreTheRecordsMadeOneByOne) {
     EXPECT_EQ(taking.templateAt(i).guid, taken[i]->guid);
   }
   EXPECT_GT(sharedAs.size(), 1U);
+}
+
+// Records share one Category exactly when the category's five Guids and type agree, and the
+// system's type and model are those the project file gives the issue's system: checked against
+// a plain ordered table of the full categories over a generated project's issues.
+TEST(ProjectIssuesTest, RecordsShareACategoryExactlyWhenItsGuidsAndTypeAgree) {
+  ProjectFile file = generatedProject(3000);
+  std::vector<ProjectFile::Issue> issues = std::exchange(file.issues, {});
+  auto const project = std::make_shared<ProjectIndex const>(std::move(file));
+  ProjectIssues making(project);
+  std::vector<std::shared_ptr<IssueInstance>> const taken = making.take(issues);
+
+  using FullKey = std::tuple<Guid, Guid, Guid, Guid, Guid, Category::Type>;
+  std::map<FullKey, Category const*> recordOf;
+  std::map<Category const*, FullKey> keyOf;
+  ASSERT_EQ(taken.size(), issues.size());
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    ProjectFile::Issue const& issue = issues[i];
+    ProjectFile::System const* const system = project->system(issue.system);
+    ASSERT_NE(system, nullptr) << "issue " << i;
+    FullKey const key{system->systemType, issue.action,  issue.system,
+                      system->model,      issue.message, issue.type};
+    Category const& category = *taken[i]->category;
+    ASSERT_EQ((FullKey{category.systemTypeGuid, category.actionGuid, category.systemInstanceGuid,
+                       category.modelGuid, category.messageGuid, category.type}),
+              key)
+        << "issue " << i;
+    auto const [record, newKey] = recordOf.emplace(key, &category);
+    EXPECT_EQ(record->second, &category) << "issue " << i << " has a second record of its category";
+    auto const [filed, newRecord] = keyOf.emplace(&category, key);
+    EXPECT_EQ(filed->second, key) << "issue " << i << " shares a record of another category";
+  }
+  EXPECT_GT(recordOf.size(), 10U);
 }
 
 }  // namespace

@@ -150,10 +150,12 @@ class EventRecorder : public StorageListenerInterface {
 
 // Random operations on the store and the reference side by side. Small key ranges make buckets
 // overlap; values one past each range name keys that never hold an issue. The store grows to two
-// thousand issues and shrinks again, so both kinds of compaction run.
+// thousand issues and shrinks again, so both kinds of compaction run. `sharedPercent` of the new
+// issues take one of forty shared category records, the others a record of their own (which
+// may equal a shared one in its Guids): the store finds buckets through the records it has seen.
 class Scenario {
  public:
-  explicit Scenario(std::uint32_t seed) : m_random(seed) {
+  Scenario(std::uint32_t seed, std::uint32_t sharedPercent) : m_random(seed), m_sharedPercent(sharedPercent) {
     m_storage.broadcaster().registerListener(m_recorder);
     for (int i = 0; i < 40; ++i) {
       m_categories.push_back(freshCategory());
@@ -193,8 +195,8 @@ class Scenario {
 
   // Mostly shared categories; sometimes a new object, possibly equal to a shared one in its Guids.
   std::shared_ptr<Category const> randomCategory() {
-    return percent(85) ? m_categories[below(static_cast<std::uint32_t>(m_categories.size()))]
-                       : freshCategory();
+    return percent(m_sharedPercent) ? m_categories[below(static_cast<std::uint32_t>(m_categories.size()))]
+                                    : freshCategory();
   }
 
   Issue randomStoredIssue() {
@@ -404,6 +406,7 @@ class Scenario {
   static constexpr std::uint32_t kModels = 3;
 
   std::mt19937 m_random;
+  std::uint32_t m_sharedPercent;
   IssueStorage m_storage;
   ReferenceStore m_reference;
   std::shared_ptr<EventRecorder> m_recorder = std::make_shared<EventRecorder>();
@@ -413,9 +416,14 @@ class Scenario {
 };
 
 TEST(IssueStorageIndexTest, QueriesAndEventsAgreeWithBruteForceUnderRandomChanges) {
-  for (std::uint32_t const seed : {1U, 2U, 3U}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Scenario scenario(seed);
+  struct Case {
+    std::uint32_t seed;
+    std::uint32_t sharedPercent;
+  };
+  // Mostly shared records; every issue a record of its own; half and half.
+  for (Case const c : {Case{1, 85}, Case{2, 85}, Case{3, 85}, Case{4, 0}, Case{5, 50}}) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", shared " + std::to_string(c.sharedPercent) + " %");
+    Scenario scenario(c.seed, c.sharedPercent);
     scenario.run(600);
   }
 }

@@ -27,6 +27,8 @@ constexpr std::size_t kMaxSlots = std::numeric_limits<std::uint32_t>::max();
 // every removal; the factor two keeps the work amortised O(1) per removed issue.
 constexpr std::size_t kBucketSlack = 16;
 constexpr std::size_t kSlotSlack = 1024;
+// Category records the index of records may hold beyond twice the live categories.
+constexpr std::size_t kRecordSlack = 64;
 
 // Counters keep one row per known issue type and a last row for any other value a caller put in
 // the 32-bit type; criteria naming such a value are therefore counted by walking a bucket.
@@ -152,6 +154,13 @@ struct CategoryBucket {
   std::size_t live = 0;
 };
 
+// A category record an add has seen and the bucket of its Guids. The entry holds the record, so
+// no other record can take its address while the entry exists.
+struct RecordBucket {
+  std::shared_ptr<Category const> record;
+  CategoryBucket* bucket = nullptr;
+};
+
 struct Slot {
   std::shared_ptr<IssueInstance> issue;           // null once removed
   CategoryBucket* category = nullptr;             // null once removed
@@ -197,7 +206,7 @@ class IndexedIssues {
     // Issues of one category mostly come one after another and share its record: the same record
     // (whose Guids cannot change) finds the same bucket without hashing its five Guids again.
     if (issue->category != m_lastCategoryRecord) {
-      m_lastCategory = &categoryBucketFor(*issue->category);
+      m_lastCategory = &categoryBucketOfRecord(issue->category);
       m_lastCategoryRecord = issue->category;
     }
     CategoryBucket& category = *m_lastCategory;
@@ -342,6 +351,23 @@ class IndexedIssues {
   static Bucket const& bucketOf(Bucket const& bucket) { return bucket; }
   static Bucket const& bucketOf(TripleBucket const& bucket) { return bucket.own; }
 
+  // The bucket of the record's Guids, found by the record's address when an add saw it before:
+  // in a large store the issues of one category rarely come together, and a look-up by address
+  // is cheaper than hashing and comparing five Guids per add.
+  CategoryBucket& categoryBucketOfRecord(std::shared_ptr<Category const> const& record) {
+    if (auto const it = m_recordBuckets.find(record.get()); it != m_recordBuckets.end()) {
+      return *it->second.bucket;
+    }
+    CategoryBucket& bucket = categoryBucketFor(*record);
+    // Callers that make a record per issue would fill the index with records of removed issues:
+    // beyond twice the categories it starts again (each entry was one add, so this is amortised).
+    if (m_recordBuckets.size() >= 2 * m_categories.size() + kRecordSlack) {
+      m_recordBuckets = {};
+    }
+    m_recordBuckets.emplace(record.get(), RecordBucket{record, &bucket});
+    return bucket;
+  }
+
   CategoryBucket& categoryBucketFor(Category const& category) {
     if (auto const it = m_categories.find(category); it != m_categories.end()) {
       return it->second;
@@ -388,6 +414,9 @@ class IndexedIssues {
     // Keys are copied before erasing: the bucket that holds the category goes first.
     Category const key = category.category;
     if (--category.live == 0) {
+      // Entries of the index of records may point at the bucket; they go with it (each was one
+      // add, so starting the index again is amortised).
+      m_recordBuckets = {};
       m_categories.erase(key);
     }
     if (buckets[0]->live == 0) {
@@ -577,6 +606,9 @@ class IndexedIssues {
   // The live slots by the issue's address.
   utilities::PositionHashIndex m_positionOf;
   std::unordered_map<Category, CategoryBucket, KeyHash> m_categories;
+  // Category records adds have seen, by address, with their buckets (see categoryBucketOfRecord);
+  // every bucket they point at is live.
+  std::unordered_map<Category const*, RecordBucket> m_recordBuckets;
   std::unordered_map<TripleKey, TripleBucket, KeyHash> m_triples;
   std::unordered_map<PairKey, Bucket, KeyHash> m_pairs;
   std::unordered_map<Guid, Bucket, KeyHash> m_systemInstances;

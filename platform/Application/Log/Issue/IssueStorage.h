@@ -36,7 +36,10 @@ namespace qor::log::issue {
 //
 // Memory besides the issue itself: about 85 bytes per issue (a 32-byte slot, five 4-byte
 // positions with vector slack, one hash-map entry from issue to slot), plus one bucket per
-// distinct key and one record per distinct category.
+// distinct key and one record per distinct category. Adds find a category's buckets through the
+// issue's category record (by address, for up to twice as many records as live categories),
+// which keeps those records alive until the last issue of some category goes or the index of
+// records starts again.
 //
 // Contract on shared instances: the store indexes an issue's category (type included) and its
 // read flag when the issue is added. A stored issue's category must not be replaced, and its read

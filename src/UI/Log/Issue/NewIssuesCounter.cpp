@@ -61,7 +61,13 @@ void NewIssuesCounter::issueAdded(std::shared_ptr<IssueInstance> const& issue, b
   if (flag || !issue) {
     return;
   }
-  std::size_t const hash = valueHash(*issue);
+  issueAddedWithHash(issue, valueHash(*issue));
+}
+
+void NewIssuesCounter::issueAddedWithHash(std::shared_ptr<IssueInstance> const& issue, std::size_t hash) {
+  if (!issue) {
+    return;
+  }
   bool equalIsNew = false;
   (void)m_byValue.find(hash, [&](Position position) {
     auto const& filed = m_newIssues[position];
@@ -143,8 +149,10 @@ std::size_t NewIssuesCounter::size() const {
   return m_newIssues.size() - m_freeRecords.size();
 }
 
-void NewIssuesCounter::prefetch(IssueInstance const& issue) const {
-  m_byValue.prefetch(valueHash(issue));
+std::size_t NewIssuesCounter::prefetch(IssueInstance const& issue) const {
+  std::size_t const hash = valueHash(issue);
+  m_byValue.prefetch(hash);
+  return hash;
 }
 
 void NewIssuesCounter::reserve(std::size_t count) {

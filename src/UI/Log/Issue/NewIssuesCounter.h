@@ -35,8 +35,12 @@ class NewIssuesCounter : public StorageListenerInterface {
   void clear();
   [[nodiscard]] std::size_t size() const;
   // Starts loading what issueAdded(issue) will look at, for a caller that knows the arrivals a
-  // few steps ahead (the panel's intake); changes nothing.
-  void prefetch(IssueInstance const& issue) const;
+  // few steps ahead (the panel's intake); changes nothing. Answers valueHash(issue), which the
+  // caller hands to issueAddedWithHash so that the issue is hashed once, or ignores.
+  std::size_t prefetch(IssueInstance const& issue) const;
+  // As issueAdded(issue, false), with `hash` the issue's valueHash as prefetch answered it. The
+  // hashed fields must not have changed in between.
+  void issueAddedWithHash(std::shared_ptr<IssueInstance> const& issue, std::size_t hash);
   // Makes room for `count` more new issues (the panel's intake knows how many are coming).
   void reserve(std::size_t count);
 

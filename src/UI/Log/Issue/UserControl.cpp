@@ -11,6 +11,7 @@
 #include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
@@ -292,14 +293,26 @@ void UserControl::addExistingIssuesInStorage() {
   m_newIssuesCounter->reserve(issues.size());
   // The new-issue set's look-up of each issue is a cache miss at a million issues; asking for the
   // slot of an issue some steps ahead overlaps the misses instead of waiting for each in turn.
+  // The value hash the prefetch computed waits in a ring for the issue's add, so that each issue's
+  // seven or more Guids are hashed once (a stored issue's hashed fields do not change meanwhile).
   constexpr std::size_t kPrefetchAhead = 16;
-  for (std::size_t i = 0; i < issues.size(); ++i) {
-    if (i + kPrefetchAhead < issues.size() && issues[i + kPrefetchAhead]) {
-      m_newIssuesCounter->prefetch(*issues[i + kPrefetchAhead]);
+  std::array<std::size_t, kPrefetchAhead> aheadHashes{};
+  auto const prefetched = [&](std::size_t i) {
+    if (issues[i]) {
+      aheadHashes[i % kPrefetchAhead] = m_newIssuesCounter->prefetch(*issues[i]);
     }
+  };
+  for (std::size_t i = 0; i < std::min(kPrefetchAhead, issues.size()); ++i) {
+    prefetched(i);
+  }
+  for (std::size_t i = 0; i < issues.size(); ++i) {
     std::shared_ptr<IssueInstance> const& issue = issues[i];
+    std::size_t const hash = aheadHashes[i % kPrefetchAhead];
+    if (i + kPrefetchAhead < issues.size()) {
+      prefetched(i + kPrefetchAhead);
+    }
     m_issueCounters->issueAdded(issue, false);
-    m_newIssuesCounter->issueAdded(issue, false);
+    m_newIssuesCounter->issueAddedWithHash(issue, hash);
     issueAdded(issue, false);
   }
   m_boIntakeRunning = false;

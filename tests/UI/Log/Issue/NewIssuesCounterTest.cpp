@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ using ::testing::IsEmpty;
 
 // The host's hook: records every count the counter reports.
 class RecordingNotification final : public NewIssuesNotificationInterface {
-public:
+ public:
   bool boOnIssueAdded(IssueInstance const& /*issue*/) override { return true; }
   void vOnIssuesRemoved() override {}
   void vOnNewIssueCountChanged(std::size_t count) override { counts.push_back(count); }
@@ -54,7 +55,7 @@ std::shared_ptr<IssueInstance> issueWithKind(std::string text, std::int32_t kind
 }
 
 class NewIssuesCounterTest : public ::testing::Test {
-protected:
+ protected:
   test::CapturingAssertSink sink;
   RecordingNotification hook;
   NewIssuesCounter counter{&hook};
@@ -84,7 +85,11 @@ TEST_F(NewIssuesCounterTest, EqualInstancesAreKeptOnceByTheFiveComparedFields) {
       {"model Guid", withCategory([](Category& c) { c.modelGuid = guidOf(20); }), true},
       {"message Guid", withCategory([](Category& c) { c.messageGuid = guidOf(20); }), true},
       {"one object fewer", [](IssueInstance& i) { i.objects.pop_back(); }, true},
-      {"one object more", [](IssueInstance& i) { i.objects.push_back({guidOf(7), std::nullopt}); }, true},
+      {"one object more",
+       [](IssueInstance& i) {
+         i.objects.push_back({guidOf(7), std::nullopt});
+       },
+       true},
       {"second object Guid", [](IssueInstance& i) { i.objects[1].objectGuid = guidOf(20); }, true},
       {"objects swapped", [](IssueInstance& i) { std::swap(i.objects[0], i.objects[1]); }, true},
       {"object's further Guid", [](IssueInstance& i) { i.objects[0].furtherGuid = guidOf(20); }, false},
@@ -106,7 +111,8 @@ TEST_F(NewIssuesCounterTest, EqualInstancesAreKeptOnceByTheFiveComparedFields) {
     caseCounter.issueAdded(first, false);
     caseCounter.issueAdded(second, false);
 
-    std::vector<std::size_t> const expected = counted ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{1};
+    std::vector<std::size_t> const expected =
+        counted ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{1};
     EXPECT_EQ(caseHook.counts, expected) << "differs in: " << change;
     if (!counted) {
       // The one kept is the first: removing the second changes nothing.
@@ -138,7 +144,7 @@ TEST_F(NewIssuesCounterTest, RemovalReportsOnceWithTheNewSizeAndOnlyForHeldInsta
   counter.issuesRemoved({a, stranger, b});
   EXPECT_THAT(hook.counts, ElementsAre(1U));
 
-  counter.issuesRemoved({a});         // already gone
+  counter.issuesRemoved({a});          // already gone
   counter.issuesRemoved({copyOf(c)});  // equal to c, but another instance
   counter.issuesRemoved({});
   EXPECT_THAT(hook.counts, ElementsAre(1U));
@@ -198,7 +204,9 @@ TEST_F(NewIssuesCounterTest, FirstNewIssueIsTheEarliestThatWantsANotification) {
        {issueWithKind("k0", 0, 1), issueWithKind("late", 2, 9), issueWithKind("early", 2, 5),
         issueWithKind("k3", 3, 2)},
        "early"},
-      {"a negative time stamp is earliest", {issueWithKind("zero", 2, 0), issueWithKind("before", 2, -5)}, "before"},
+      {"a negative time stamp is earliest",
+       {issueWithKind("zero", 2, 0), issueWithKind("before", 2, -5)},
+       "before"},
   };
   for (auto const& [name, issues, expected] : cases) {
     RecordingNotification caseHook;
@@ -275,6 +283,56 @@ TEST(NewIssuesCounterWithoutHookTest, KeepsTheSet) {
   EXPECT_EQ(counter.size(), 2U);
   counter.issuesRemoved({a});
   EXPECT_EQ(counter.size(), 1U);
+}
+
+// The intake hashes each issue once, for the prefetch, and hands the hash to the add: on random
+// arrivals (equal copies, the same instance twice, removals and re-arrivals among them) that set
+// must be the one plain adds make, report the same sizes and pick the same first new issue.
+TEST(NewIssuesCounterWithHashTest, AddsWithThePrefetchedHashKeepTheSetPlainAddsKeep) {
+  for (std::uint32_t const seed : {1U, 2U, 3U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const below = [&random](std::uint32_t bound) {
+      return static_cast<std::uint32_t>(random() % bound);
+    };
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (int i = 0; i < 600; ++i) {
+      if (!issues.empty() && below(10) == 0) {
+        auto const& earlier = issues[below(static_cast<std::uint32_t>(issues.size()))];
+        issues.push_back(below(2) == 0 ? earlier : copyOf(earlier));
+        continue;
+      }
+      auto issue =
+          test::issueOf(categoryOf(static_cast<Category::Type>(below(3)), below(4), below(3), 1 + below(5)),
+                        {1 + below(6)}, false, "i" + std::to_string(i));
+      issue->guid = guidOf(1 + below(200));
+      issue->notificationKind = below(4) == 0 ? 2 : 0;
+      issue->timeStamp = datetime::DateTime(static_cast<double>(below(50)));
+      issues.push_back(std::move(issue));
+    }
+    RecordingNotification plainHook;
+    RecordingNotification hashedHook;
+    NewIssuesCounter plain{&plainHook};
+    NewIssuesCounter hashed{&hashedHook};
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+      plain.issueAdded(issues[i], false);
+      hashed.issueAddedWithHash(issues[i], hashed.prefetch(*issues[i]));
+      if (below(8) == 0) {
+        std::vector<std::shared_ptr<IssueInstance>> const gone{
+            issues[below(static_cast<std::uint32_t>(i + 1))]};
+        plain.issuesRemoved(gone);
+        hashed.issuesRemoved(gone);
+      }
+      ASSERT_EQ(hashed.size(), plain.size()) << "after arrival " << i;
+    }
+    EXPECT_EQ(hashedHook.counts, plainHook.counts);
+    EXPECT_EQ(hashed.firstNewIssue(), plain.firstNewIssue());
+    // Both find every issue again for its removal.
+    plain.issuesRemoved(issues);
+    hashed.issuesRemoved(issues);
+    EXPECT_EQ(plain.size(), 0U);
+    EXPECT_EQ(hashed.size(), 0U);
+  }
 }
 
 TEST(NewIssuesCountsWithoutPanelTest, AreZero) {
