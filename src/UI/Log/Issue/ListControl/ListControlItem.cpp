@@ -251,20 +251,11 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
       m_singleInstance = m_issueInstances->front();
     }
   }
-  // The related objects are those the remaining instances name besides the row's own.
+  // The related objects are those the remaining instances name besides the row's own, and the
+  // row keeps them as its own set from now on.
+  relatedFromInstancesMake();
   m_boRelatedFromInstances = 0;
   m_boRelatedMade = 0;
-  m_relatedObjects.reset();
-  for (auto const& instance : storedInstances()) {
-    for (auto const& object : instance->objects) {
-      if (!(object == m_objectIdentifier)) {
-        if (!m_relatedObjects) {
-          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-        }
-        m_relatedObjects->insert(object);
-      }
-    }
-  }
 }
 
 void ListControlItem::settleInstances() const {
