@@ -80,7 +80,7 @@ Measured inChild(Work work) {
 // painted image, without closing the window and the store afterwards.
 double openWindowAndPaint(ProjectOpener::Opened opened) {
   Clock::time_point const start = Clock::now();
-  IssueLogWindow window(std::move(opened.file));
+  IssueLogWindow window(std::move(opened.file), opened.moreIssues);
   window.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
   window.resize(1280, 800);
   window.show();
@@ -104,10 +104,11 @@ QApplication& application() {
 
 // The project opened and its window painted once; the part is the open alone (an import on the
 // first open, reading the store on a later one).
-Measured openedAndPainted(std::filesystem::path const& file) {
+Measured openedAndPainted(std::filesystem::path const& file,
+                          ProjectOpener::Issues issues = ProjectOpener::Issues::WithPanel) {
   application();
   Clock::time_point const start = Clock::now();
-  ProjectOpener::Opened opened = ProjectOpener::open(file);
+  ProjectOpener::Opened opened = ProjectOpener::open(file, true, issues);
   Measured measured;
   measured.partMs = msSince(start);
   measured.ms = measured.partMs + openWindowAndPaint(std::move(opened));
@@ -177,8 +178,11 @@ int main(int argc, char** argv) {
     // open (parse and import) alone.
     Measured const first = inChild([&] { return openedAndPainted(file); });
     auto const storeBytes = std::filesystem::file_size(ProjectOpener::storePathOf(file));
-    // A later open: the store read back, the window's first paint. The part is reading the store.
+    // A later open: the store read back, the window's first paint. The part is the open before
+    // the window is made (the issues' rows are read while the panel makes their records).
     Measured const later = inChild([&] { return openedAndPainted(file); });
+    // The same with the whole store read first and the records made after, for comparison.
+    Measured const readFirst = inChild([&] { return openedAndPainted(file, ProjectOpener::Issues::InFile); });
     // One read mark and the idle step that commits it, the median of 101 (headless panel).
     Measured const mark = inChild([&] {
       ProjectOpener::Opened opened = ProjectOpener::open(file);
@@ -212,8 +216,10 @@ int main(int argc, char** argv) {
                        {"laterOpenMs", later.ms},
                        {"laterOpenStoreMs", later.partMs},
                        {"laterOpenRssKb", later.peakRssKb},
+                       {"laterOpenReadFirstMs", readFirst.ms},
+                       {"laterOpenReadFirstRssKb", readFirst.peakRssKb},
                        {"readMarkIdleMs", mark.ms},
-                       {"ok", dom.ok && load.ok && first.ok && later.ok && mark.ok}});
+                       {"ok", dom.ok && load.ok && first.ok && later.ok && readFirst.ok && mark.ok}});
     std::cout << results.back().dump() << std::endl;
     std::filesystem::remove(file);
     std::filesystem::remove(ProjectOpener::storePathOf(file));

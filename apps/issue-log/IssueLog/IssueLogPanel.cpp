@@ -19,6 +19,7 @@
 #include "QorIssueUi/UI/Log/Issue/SearchFilterEditBox.h"
 #include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeController.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -59,6 +60,10 @@ std::string counted(std::size_t count, char const* one, char const* many) {
 
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins,
                              std::uint32_t arrivalSeed)
+    : IssueLogPanel(std::move(file), IssueSource{}, std::move(controls), std::move(plugins), arrivalSeed) {}
+
+IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
+                             PluginsFactory plugins, std::uint32_t arrivalSeed)
     : m_controls(std::move(controls)),
       m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
@@ -69,6 +74,12 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
       m_issues(m_project),
       m_arrivals(m_issues, arrivalSeed) {
   ProjectFile const& projectFile = m_project->file();
+  // The records first, before anything outside the panel is changed: a store that fails while
+  // its rows are read leaves nothing to undo. The issue store has no listeners yet.
+  addFileIssues(std::exchange(m_fileIssues, {}));
+  if (moreIssues) {
+    moreIssues([this](std::vector<ProjectFile::Issue> batch) { addFileIssues(std::move(batch)); });
+  }
   // The tree's delete entry removes issues through the store's free functions.
   m_previousStorage = log::issue::currentStorageSet(m_store);
   m_clashAction =
@@ -146,13 +157,6 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
     m_controls.nextButton->setText("Next unread");
   }
 
-  m_openedReadStates.reserve(m_fileIssues.size());
-  for (auto const& issue : m_fileIssues) {
-    m_openedReadStates.emplace_back(issue.guid, issue.read);
-  }
-  for (auto const& issue : m_issues.take(std::exchange(m_fileIssues, {}))) {
-    m_store->issueAdd(issue);
-  }
   m_panel = std::make_shared<ui::UserControl>(params);
   m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts(),
                                                           m_images.image(HostImages::Icon::Unread)));
@@ -200,6 +204,19 @@ IssueLogPanel::~IssueLogPanel() {
     plugin::AbstractPluginAdministrator::currentSet(std::move(m_previousPlugins));
   }
   log::issue::currentStorageSet(m_previousStorage);
+}
+
+void IssueLogPanel::addFileIssues(std::vector<ProjectFile::Issue> issues) {
+  if (m_openedReadStates.capacity() < m_openedReadStates.size() + issues.size()) {
+    m_openedReadStates.reserve(
+        std::max(m_openedReadStates.size() + issues.size(), m_openedReadStates.capacity() * 3 / 2));
+  }
+  for (auto const& issue : issues) {
+    m_openedReadStates.emplace_back(issue.guid, issue.read);
+  }
+  for (auto const& issue : m_issues.take(std::move(issues))) {
+    m_store->issueAdd(issue);
+  }
 }
 
 void IssueLogPanel::registerClashTree() {

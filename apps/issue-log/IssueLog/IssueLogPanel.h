@@ -11,6 +11,7 @@
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
 #include "ProjectFile/ProjectFile.h"
+#include "ProjectStore/IssueBatches.h"
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SharedProjectStore.h"
@@ -51,6 +52,11 @@ class IssueLogPanel {
 
   IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins = {},
                 std::uint32_t arrivalSeed = kDefaultArrivalSeed);
+  // The same, with the issues after the file's own handed over by `moreIssues` in batches (a
+  // store read on another thread meanwhile: the records are made as the rows come). What it
+  // throws leaves the constructor before anything outside the panel was changed.
+  IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
+                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   ~IssueLogPanel();
   IssueLogPanel(IssueLogPanel const&) = delete;
   IssueLogPanel& operator=(IssueLogPanel const&) = delete;
@@ -117,6 +123,8 @@ class IssueLogPanel {
   static constexpr int kTextBcfTopic = 7;
 
  private:
+  // Records of `issues`, in the store, with their read states kept for recordTo.
+  void addFileIssues(std::vector<ProjectFile::Issue> issues);
   void registerClashTree();
   void addClashes();
   void clashEvent(std::string const& event);

@@ -1,5 +1,7 @@
 #include "IssueLog/ProjectIssues.h"
 
+#include <algorithm>
+
 #include "ProjectStore/ProjectStoreRecorder.h"
 
 #include <string>
@@ -80,7 +82,10 @@ std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue cons
 std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
   std::vector<std::shared_ptr<IssueInstance>> made;
   made.reserve(issues.size());
-  m_templates.reserve(m_templates.size() + issues.size());
+  if (m_templates.capacity() < m_templates.size() + issues.size()) {
+    // Called batch after batch while a store is read: grown by half, not to each batch's end.
+    m_templates.reserve(std::max(m_templates.size() + issues.size(), m_templates.capacity() * 3 / 2));
+  }
   for (auto& issue : issues) {
     std::shared_ptr<Category const> const& category = categoryOf(issue);
     made.push_back(recordOf(issue, category, std::move(issue.text)));

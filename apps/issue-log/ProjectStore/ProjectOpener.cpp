@@ -59,7 +59,17 @@ std::filesystem::path ProjectOpener::storePathOf(std::filesystem::path const& pr
   return store;
 }
 
-ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, bool keepChanges) {
+ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, bool keepChanges,
+                                          Issues issues) {
+  // A store kept as it is, read whole or with its issues left to the panel.
+  auto const readStore = [issues](std::shared_ptr<SqliteProjectStore> const& store, Opened& opened) {
+    if (issues == Issues::InFile) {
+      opened.file = store->load();
+      return;
+    }
+    opened.file = store->loadSections();
+    opened.moreIssues = [store](IssueBatchTaker const& take) { store->loadIssues(take); };
+  };
   if (!keepChanges) {
     Opened opened;
     opened.file = loadProjectFile(path);
@@ -74,7 +84,11 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
     std::shared_ptr<SqliteProjectStore> store =
         SqliteProjectStore::open(path, writable ? Access::Write : Access::ReadOnly);
     Opened opened;
-    opened.file = store->load();
+    if (writable) {
+      readStore(store, opened);
+    } else {
+      opened.file = store->load();
+    }
     opened.file.fileName = path.string();
     if (writable) {
       opened.store = std::move(store);
@@ -126,7 +140,11 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
       SqliteProjectStore::open(storePath, writable ? Access::Write : Access::ReadOnly);
   Opened opened;
   if (store->source() == stamp) {
-    opened.file = store->load();
+    if (writable) {
+      readStore(store, opened);
+    } else {
+      opened.file = store->load();
+    }
     opened.file.fileName = path.string();
     if (writable) {
       opened.store = std::move(store);

@@ -13,8 +13,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <unordered_map>
@@ -28,6 +30,11 @@ using sqlite::SqliteStatement;
 using sqlite::SqliteTransaction;
 
 namespace {
+
+constexpr char const* kSelectIssueRows =
+    "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
+    "time, seq"
+    " FROM issues ORDER BY seq";
 
 // Version 1: the project's sections, categories, issues, clashes, removed Guids and the meta
 // table. Guids are 16-byte blobs in the byte order of their text form; lists of Guids are their
@@ -771,162 +778,261 @@ ProjectFile SqliteProjectStore::load() {
       SqliteDatabase& database;
       ~EndRead() { database.rollbackQuietly(); }
     } endRead{database};
-    file.fileName = m_name;
-    {
-      SqliteStatement& select = database.prepared("SELECT key, value FROM meta");
-      std::optional<Guid> collisionAction;
-      std::string collisionName;
-      while (select.step()) {
-        std::string_view const key = select.text(0);
-        if (key == "name") {
-          file.name = std::string(select.text(1));
-        } else if (key == "active_model" && !select.isNull(1)) {
-          file.activeModel = guidOf(select.blob(1));
-        } else if (key == "collision_action" && !select.isNull(1)) {
-          collisionAction = guidOf(select.blob(1));
-        } else if (key == "collision_name") {
-          collisionName = std::string(select.text(1));
-        }
-      }
-      select.reset();
-      if (collisionAction) {
-        file.collisionDetection = ProjectFile::CollisionDetection{*collisionAction, collisionName, {}};
-      }
-    }
-    {
-      SqliteStatement& select = database.prepared("SELECT guid, name FROM models ORDER BY seq");
-      while (select.step()) {
-        file.models.push_back({columnGuid(select, 0), std::string(select.text(1))});
-      }
-      select.reset();
-    }
-    {
-      SqliteStatement& select = database.prepared("SELECT guid, name, icon FROM system_types ORDER BY seq");
-      while (select.step()) {
-        file.systemTypes.push_back(
-            {columnGuid(select, 0), std::string(select.text(1)), std::string(select.text(2))});
-      }
-      select.reset();
-    }
-    {
-      SqliteStatement& select =
-          database.prepared("SELECT guid, name, system_type, model FROM systems ORDER BY seq");
-      while (select.step()) {
-        file.systems.push_back({columnGuid(select, 0), std::string(select.text(1)), columnGuid(select, 2),
-                                columnGuid(select, 3)});
-      }
-      select.reset();
-    }
-    {
-      SqliteStatement& select = database.prepared("SELECT guid, name FROM actions ORDER BY seq");
-      while (select.step()) {
-        file.actions.push_back({columnGuid(select, 0), std::string(select.text(1))});
-      }
-      select.reset();
-    }
-    {
-      SqliteStatement& select = database.prepared("SELECT guid, text FROM messages ORDER BY seq");
-      while (select.step()) {
-        file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
-      }
-      select.reset();
-    }
-    {
-      SqliteStatement& select =
-          database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq");
-      while (select.step()) {
-        ProjectFile::Object object{columnGuid(select, 0),
-                                   std::string(select.text(1)),
-                                   std::string(select.text(2)),
-                                   columnGuid(select, 3),
-                                   std::nullopt,
-                                   std::string(select.text(5))};
-        if (!select.isNull(4)) {
-          object.system = columnGuid(select, 4);
-        }
-        file.objects.push_back(std::move(object));
-      }
-      select.reset();
-    }
-    loadCategories();
-    // Hashed: the issues of one category rarely follow one another, and the ordered map's walk
-    // per row was about a sixth of reading the rows at a million issues.
-    std::unordered_map<std::int64_t, CategoryKey> categories;
-    categories.reserve(m_categories.size());
-    for (auto const& [key, id] : m_categories) {
-      categories.emplace(id, key);
-    }
-    {
-      // The last row id is found at once and is at least the count (count(*) would read every page).
-      auto const count = static_cast<std::size_t>(database.integer("SELECT max(seq) FROM issues"));
-      file.issues.reserve(count);
-      forgetRows();
-      std::vector<std::pair<Guid, std::int64_t>> rows;
-      rows.reserve(count);
-      SqliteStatement& select = database.prepared(
-          "SELECT guid, category, objects, text, read, notification, solvers, solvers_without_active_model, "
-          "time, seq"
-          " FROM issues ORDER BY seq");
-      std::int64_t lastCategory = -1;
-      CategoryKey const* category = nullptr;
-      while (select.step()) {
-        std::int64_t const categoryNumber = select.integer(1);
-        if (categoryNumber != lastCategory) {
-          auto const found = categories.find(categoryNumber);
-          if (found == categories.end()) {
-            throw ProjectStoreError(m_name,
-                                    "the project database is damaged (an issue names no category); it "
-                                    "was left as it is");
-          }
-          category = &found->second;
-          lastCategory = categoryNumber;
-        }
-        ProjectFile::Issue& issue = file.issues.emplace_back();
-        issue.guid = columnGuid(select, 0);
-        issue.system = std::get<0>(*category);
-        issue.action = std::get<1>(*category);
-        issue.message = std::get<2>(*category);
-        issue.type = static_cast<log::issue::Category::Type>(std::get<3>(*category));
-        issue.objects = guidListOf(select.blob(2));
-        issue.text = std::string(select.text(3));
-        issue.read = select.integer(4) != 0;
-        issue.notificationKind = static_cast<std::int32_t>(select.integer(5));
-        if (!select.isNull(6)) {
-          issue.solvers = textListOf(select.blob(6));
-        }
-        issue.solversWithoutActiveModel = select.integer(7) != 0;
-        issue.time = select.real(8);
-        rows.emplace_back(issue.guid, select.integer(9));
-      }
-      select.reset();
-      buildRows(std::move(rows));
-    }
-    if (file.collisionDetection) {
-      std::map<std::int64_t, std::size_t> runs;
-      SqliteStatement& selectRuns = database.prepared("SELECT seq, guid, name FROM clash_runs ORDER BY seq");
-      while (selectRuns.step()) {
-        runs.emplace(selectRuns.integer(0), file.collisionDetection->runs.size());
-        file.collisionDetection->runs.push_back(
-            {columnGuid(selectRuns, 1), std::string(selectRuns.text(2)), {}});
-      }
-      selectRuns.reset();
-      SqliteStatement& select =
-          database.prepared("SELECT guid, run, text, objects, read FROM clashes ORDER BY seq");
-      while (select.step()) {
-        auto const run = runs.find(select.integer(1));
-        if (run == runs.end()) {
-          continue;
-        }
-        file.collisionDetection->runs[run->second].clashes.push_back(
-            {columnGuid(select, 0), std::string(select.text(2)), guidListOf(select.blob(3)),
-             select.integer(4) != 0});
-      }
-      select.reset();
-    }
+    readSections(file);
+    IssueRows rows = startIssueRows();
+    file.issues.reserve(rows.count);
+    readIssueRows(
+        rows, [&file]() -> ProjectFile::Issue& { return file.issues.emplace_back(); }, [] { return true; });
+    buildRows(std::move(rows.rows));
   } catch (std::exception const& error) {
     fail(error);
   }
   return file;
+}
+
+ProjectFile SqliteProjectStore::loadSections() {
+  ProjectFile file;
+  try {
+    m_database->execute("BEGIN");
+    struct EndRead {
+      SqliteDatabase& database;
+      ~EndRead() { database.rollbackQuietly(); }
+    } endRead{*m_database};
+    readSections(file);
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+  return file;
+}
+
+void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
+  std::exception_ptr takerFault;
+  try {
+    m_database->execute("BEGIN");
+    struct EndRead {
+      SqliteDatabase& database;
+      ~EndRead() { database.rollbackQuietly(); }
+    } endRead{*m_database};
+    IssueRows rows = startIssueRows();
+    // The rows are read and decoded on a thread of their own while `take` (the records made of
+    // them) runs here; the connection is used by the reader alone until it is joined.
+    IssueBatches batches;
+    std::exception_ptr readFault;
+    auto const readAll = [this, &rows, &batches, &readFault] {
+      try {
+        std::vector<ProjectFile::Issue> batch;
+        batch.reserve(IssueBatches::kBatch);
+        bool taking = true;
+        readIssueRows(
+            rows, [&batch]() -> ProjectFile::Issue& { return batch.emplace_back(); },
+            [&] {
+              if (batch.size() == IssueBatches::kBatch) {
+                taking = batches.put(std::exchange(batch, {}));
+                batch.reserve(IssueBatches::kBatch);
+              }
+              return taking;
+            });
+        if (taking && !batch.empty()) {
+          batches.put(std::move(batch));
+        }
+      } catch (...) {
+        readFault = std::current_exception();
+      }
+      batches.close();
+    };
+    std::future<void> reading;
+    try {
+      reading = std::async(std::launch::async, readAll);
+    } catch (std::system_error const&) {
+      // No thread to be had: every row is read first and taken after.
+      readAll();
+    }
+    try {
+      while (std::optional<std::vector<ProjectFile::Issue>> batch = batches.take()) {
+        take(std::move(*batch));
+      }
+    } catch (...) {
+      takerFault = std::current_exception();
+      batches.stop();
+    }
+    if (reading.valid()) {
+      reading.wait();
+    }
+    if (takerFault) {
+      // Not the store's fault: thrown as it is, below.
+      m_database->prepared(kSelectIssueRows).reset();
+    } else {
+      if (readFault) {
+        std::rethrow_exception(readFault);
+      }
+      buildRows(std::move(rows.rows));
+    }
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+  if (takerFault) {
+    std::rethrow_exception(takerFault);
+  }
+}
+
+void SqliteProjectStore::readSections(ProjectFile& file) {
+  SqliteDatabase& database = *m_database;
+  file.fileName = m_name;
+  {
+    SqliteStatement& select = database.prepared("SELECT key, value FROM meta");
+    std::optional<Guid> collisionAction;
+    std::string collisionName;
+    while (select.step()) {
+      std::string_view const key = select.text(0);
+      if (key == "name") {
+        file.name = std::string(select.text(1));
+      } else if (key == "active_model" && !select.isNull(1)) {
+        file.activeModel = guidOf(select.blob(1));
+      } else if (key == "collision_action" && !select.isNull(1)) {
+        collisionAction = guidOf(select.blob(1));
+      } else if (key == "collision_name") {
+        collisionName = std::string(select.text(1));
+      }
+    }
+    select.reset();
+    if (collisionAction) {
+      file.collisionDetection = ProjectFile::CollisionDetection{*collisionAction, collisionName, {}};
+    }
+  }
+  {
+    SqliteStatement& select = database.prepared("SELECT guid, name FROM models ORDER BY seq");
+    while (select.step()) {
+      file.models.push_back({columnGuid(select, 0), std::string(select.text(1))});
+    }
+    select.reset();
+  }
+  {
+    SqliteStatement& select = database.prepared("SELECT guid, name, icon FROM system_types ORDER BY seq");
+    while (select.step()) {
+      file.systemTypes.push_back(
+          {columnGuid(select, 0), std::string(select.text(1)), std::string(select.text(2))});
+    }
+    select.reset();
+  }
+  {
+    SqliteStatement& select =
+        database.prepared("SELECT guid, name, system_type, model FROM systems ORDER BY seq");
+    while (select.step()) {
+      file.systems.push_back(
+          {columnGuid(select, 0), std::string(select.text(1)), columnGuid(select, 2), columnGuid(select, 3)});
+    }
+    select.reset();
+  }
+  {
+    SqliteStatement& select = database.prepared("SELECT guid, name FROM actions ORDER BY seq");
+    while (select.step()) {
+      file.actions.push_back({columnGuid(select, 0), std::string(select.text(1))});
+    }
+    select.reset();
+  }
+  {
+    SqliteStatement& select = database.prepared("SELECT guid, text FROM messages ORDER BY seq");
+    while (select.step()) {
+      file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
+    }
+    select.reset();
+  }
+  {
+    SqliteStatement& select =
+        database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq");
+    while (select.step()) {
+      ProjectFile::Object object{columnGuid(select, 0),
+                                 std::string(select.text(1)),
+                                 std::string(select.text(2)),
+                                 columnGuid(select, 3),
+                                 std::nullopt,
+                                 std::string(select.text(5))};
+      if (!select.isNull(4)) {
+        object.system = columnGuid(select, 4);
+      }
+      file.objects.push_back(std::move(object));
+    }
+    select.reset();
+  }
+  if (file.collisionDetection) {
+    std::map<std::int64_t, std::size_t> runs;
+    SqliteStatement& selectRuns = database.prepared("SELECT seq, guid, name FROM clash_runs ORDER BY seq");
+    while (selectRuns.step()) {
+      runs.emplace(selectRuns.integer(0), file.collisionDetection->runs.size());
+      file.collisionDetection->runs.push_back(
+          {columnGuid(selectRuns, 1), std::string(selectRuns.text(2)), {}});
+    }
+    selectRuns.reset();
+    SqliteStatement& select =
+        database.prepared("SELECT guid, run, text, objects, read FROM clashes ORDER BY seq");
+    while (select.step()) {
+      auto const run = runs.find(select.integer(1));
+      if (run == runs.end()) {
+        continue;
+      }
+      file.collisionDetection->runs[run->second].clashes.push_back(
+          {columnGuid(select, 0), std::string(select.text(2)), guidListOf(select.blob(3)),
+           select.integer(4) != 0});
+    }
+    select.reset();
+  }
+}
+
+SqliteProjectStore::IssueRows SqliteProjectStore::startIssueRows() {
+  IssueRows rows;
+  loadCategories();
+  // Hashed: the issues of one category rarely follow one another, and the ordered map's walk
+  // per row was about a sixth of reading the rows at a million issues.
+  rows.categories.reserve(m_categories.size());
+  for (auto const& [key, id] : m_categories) {
+    rows.categories.emplace(id, key);
+  }
+  // The last row id is found at once and is at least the count (count(*) would read every page).
+  rows.count = static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues"));
+  forgetRows();
+  rows.rows.reserve(rows.count);
+  return rows;
+}
+
+template <typename Next, typename Done>
+void SqliteProjectStore::readIssueRows(IssueRows& rows, Next&& next, Done&& done) {
+  auto const& categories = rows.categories;
+  SqliteStatement& select = m_database->prepared(kSelectIssueRows);
+  std::int64_t lastCategory = -1;
+  CategoryKey const* category = nullptr;
+  while (select.step()) {
+    std::int64_t const categoryNumber = select.integer(1);
+    if (categoryNumber != lastCategory) {
+      auto const found = categories.find(categoryNumber);
+      if (found == categories.end()) {
+        throw ProjectStoreError(m_name,
+                                "the project database is damaged (an issue names no category); it "
+                                "was left as it is");
+      }
+      category = &found->second;
+      lastCategory = categoryNumber;
+    }
+    ProjectFile::Issue& issue = next();
+    issue.guid = columnGuid(select, 0);
+    issue.system = std::get<0>(*category);
+    issue.action = std::get<1>(*category);
+    issue.message = std::get<2>(*category);
+    issue.type = static_cast<log::issue::Category::Type>(std::get<3>(*category));
+    issue.objects = guidListOf(select.blob(2));
+    issue.text = std::string(select.text(3));
+    issue.read = select.integer(4) != 0;
+    issue.notificationKind = static_cast<std::int32_t>(select.integer(5));
+    if (!select.isNull(6)) {
+      issue.solvers = textListOf(select.blob(6));
+    }
+    issue.solversWithoutActiveModel = select.integer(7) != 0;
+    issue.time = select.real(8);
+    rows.rows.emplace_back(issue.guid, select.integer(9));
+    if (!done()) {
+      break;  // the taker stopped
+    }
+  }
+  select.reset();
 }
 
 std::optional<SourceStamp> SqliteProjectStore::source() {

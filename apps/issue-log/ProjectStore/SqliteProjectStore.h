@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProjectFile/IssueFeed.h"
+#include "ProjectStore/IssueBatches.h"
 #include "ProjectStore/IssueRowIndex.h"
 #include "ProjectStore/ProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
@@ -15,6 +16,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,13 @@ class SqliteProjectStore : public ProjectStore {
   ~SqliteProjectStore() override;
 
   [[nodiscard]] ProjectFile load() override;
+  // load() in two reads, for a caller that makes its records while the rows are read: the
+  // project without its issues, then its issues handed to `take` in batches (read on a thread of
+  // their own meanwhile; joined before it answers, however either side ends). A fault of the
+  // store is thrown as load() throws it, after the batches read before it were taken; what
+  // `take` throws is thrown as it is.
+  [[nodiscard]] ProjectFile loadSections();
+  void loadIssues(IssueBatchTaker const& take);
   [[nodiscard]] std::optional<SourceStamp> source() override;
   [[nodiscard]] std::unordered_set<Guid> removed() override;
   void replace(ProjectFile const& file, SourceStamp const& stamp) override;
@@ -108,6 +117,18 @@ class SqliteProjectStore : public ProjectStore {
   void insertIssue(sqlite::SqliteStatement& insert, ProjectFile::Issue const& issue);
   std::int64_t categoryId(ProjectFile::Issue const& issue);
   void loadCategories();
+  // The parts of load(): the sections and clashes, then the issues' rows.
+  void readSections(ProjectFile& file);
+  struct IssueRows {
+    std::unordered_map<std::int64_t, CategoryKey> categories;  // by category id
+    std::size_t count = 0;                                     // at least the rows' count
+    std::vector<std::pair<Guid, std::int64_t>> rows;           // the rows index, as read
+  };
+  IssueRows startIssueRows();
+  // Each row: `next()` answers the issue to fill, `done()` follows once it is filled and answers
+  // whether to go on.
+  template <typename Next, typename Done>
+  void readIssueRows(IssueRows& rows, Next&& next, Done&& done);
   // Reads the rows index from the issues table.
   void loadRows();
   // Drops the rows index (and waits for one being built).

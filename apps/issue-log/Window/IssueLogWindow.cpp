@@ -59,6 +59,10 @@ T* parentOwned(Arguments&&... arguments) {
 
 IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
                                IssueLogPanel::PluginsFactory plugins)
+    : IssueLogWindow(std::move(file), IssueSource{}, arrivalsPerSecond, std::move(plugins)) {}
+
+IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, double arrivalsPerSecond,
+                               IssueLogPanel::PluginsFactory plugins)
     : m_catalogue(std::make_shared<ui::qt::QtImageCatalogue>()) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(HostImages::Icon::Count_); ++i) {
     auto const icon = static_cast<HostImages::Icon>(i);
@@ -102,7 +106,8 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
   controls.previousButton = m_previous.control;
   controls.nextButton = m_next.control;
   controls.unreadCount = m_unreadCount.control;
-  m_panel = std::make_unique<IssueLogPanel>(std::move(file), std::move(controls), std::move(plugins));
+  m_panel =
+      std::make_unique<IssueLogPanel>(std::move(file), moreIssues, std::move(controls), std::move(plugins));
   // The icon column is as wide as its icon (the read-state column's width is the panel's); the
   // others take what their texts need, the description the room that is left, so that System and
   // Time stay in view.

@@ -35,6 +35,10 @@ class IssueLogWindow : public QMainWindow {
   // background would report them).
   explicit IssueLogWindow(ProjectFile file, double arrivalsPerSecond = 0.0,
                           IssueLogPanel::PluginsFactory plugins = {});
+  // The file's issues and then those `moreIssues` hands over (see IssueLogPanel); what it
+  // throws leaves the constructor before the window was shown.
+  IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, double arrivalsPerSecond = 0.0,
+                 IssueLogPanel::PluginsFactory plugins = {});
   ~IssueLogWindow() override;
   IssueLogWindow(IssueLogWindow const&) = delete;
   IssueLogWindow& operator=(IssueLogWindow const&) = delete;
