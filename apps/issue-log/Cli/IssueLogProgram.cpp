@@ -162,9 +162,18 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   qInstallMessageHandler(qtMessage);
   QApplication application(argc, argv);
   QApplication::setApplicationName("qor-issue-log");
-  IssueLogWindow window(std::move(project.file), snapshotOnly ? 0.0 : options.arrivalsPerSecond,
-                        bcfPlugin(options));
-  record(window.panel(), project, err);
+  std::unique_ptr<IssueLogWindow> window;
+  try {
+    window =
+        std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                         snapshotOnly ? 0.0 : options.arrivalsPerSecond, bcfPlugin(options));
+  } catch (ProjectStoreError const& error) {
+    // The store's issues are read while the window is made: a store found damaged on the way is
+    // refused as at the open, before the window is shown.
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return CommandLine::kBadInput;
+  }
+  record(window->panel(), project, err);
   // A shared project changes without anything happening here: wake the loop, so that its idle
   // step shows the others' changes within a second.
   QTimer sharedTicks;
@@ -172,10 +181,10 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
     sharedTicks.start(250);
   }
-  applyView(window.panel(), options);
+  applyView(window->panel(), options);
   if (snapshotOnly) {
     std::string const snapshot = TerminalText::path(options.snapshot->string());
-    std::string const png = window.snapshotPng();
+    std::string const png = window->snapshotPng();
     if (png.empty()) {
       err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
           << " is left as it was\n";
@@ -191,7 +200,7 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     out << "Snapshot written to " << snapshot << "\n";
     return 0;
   }
-  window.show();
+  window->show();
   return QApplication::exec();
 }
 
@@ -220,7 +229,12 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
            options.fileGiven ? std::optional<std::filesystem::path>(options.file) : std::nullopt,
            std::nullopt});
     } else {
-      project = ProjectOpener::open(options.file, options.file != defaultFile);
+      // Only the window reads no issue before the panel is made: there the store's rows are read
+      // while the panel makes their records.
+      bool const windowOnly = !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
+      project =
+          ProjectOpener::open(options.file, options.file != defaultFile,
+                              windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
     }
   } catch (ProjectFileError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";

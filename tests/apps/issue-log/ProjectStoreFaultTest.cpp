@@ -75,25 +75,33 @@ class ProjectStoreBadStoreTest : public ProjectStoreFaultTest,
                                  public ::testing::WithParamInterface<BadStore> {};
 
 // The program says what is wrong with the store in one line naming it, exits 2, and leaves the
-// store (and the project file) exactly as they were: no repair, no new import over it.
+// store (and the project file) exactly as they were: no repair, no new import over it. Also where
+// the store's issues are read only while the window is made (a snapshot): nothing is drawn.
 TEST_P(ProjectStoreBadStoreTest, OneLineNamingTheStoreExitTwoAndTheFileUntouched) {
   importProject();
   GetParam().spoil(store());
   std::string const storeBefore = contentOf(store());
   std::string const projectBefore = contentOf(project());
+  std::filesystem::path const snapshot =
+      std::filesystem::temp_directory_path() / (folder().filename().string() + ".png");
+  std::filesystem::remove(snapshot);
 
-  ProgramRun const result = run("--text '" + project().string() + "'");
+  for (std::string const& mode : {std::string("--text"), "--snapshot '" + snapshot.string() + "'"}) {
+    SCOPED_TRACE(mode);
+    ProgramRun const result = run(mode + " '" + project().string() + "'");
 
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_THAT(result.err, StartsWith("qor-issue-log: " + store().string() + ": "));
-  EXPECT_THAT(result.err, HasSubstr(GetParam().message));
-  EXPECT_THAT(result.err, EndsWith("\n"));
-  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(contentOf(store()) == storeBefore) << "the store was written";
-  EXPECT_EQ(contentOf(project()), projectBefore);
-  for (auto const& entry : std::filesystem::directory_iterator(folder())) {
-    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".importing-")));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.err, StartsWith("qor-issue-log: " + store().string() + ": "));
+    EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+    EXPECT_THAT(result.err, EndsWith("\n"));
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(contentOf(store()) == storeBefore) << "the store was written";
+    EXPECT_EQ(contentOf(project()), projectBefore);
+    EXPECT_FALSE(std::filesystem::exists(snapshot));
+    for (auto const& entry : std::filesystem::directory_iterator(folder())) {
+      EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".importing-")));
+    }
   }
 }
 
@@ -129,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                    runSql(store, "UPDATE meta SET value = 7 WHERE key = 'schema_version'");
                  },
                  "was written by a newer qor-issue-log (schema version 7, this program reads up to 2)"},
+        BadStore{"AnIssueNamesNoCategory",
+                 [](auto const& store) {
+                   runSql(store,
+                          "UPDATE issues SET category = 999 WHERE seq = (SELECT max(seq) FROM issues)");
+                 },
+                 "the project database is damaged (an issue names no category)"},
         BadStore{"DamagedPages",
                  [](auto const& store) {
                    std::string content = contentOf(store);
