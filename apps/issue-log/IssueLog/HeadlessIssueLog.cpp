@@ -38,6 +38,10 @@ std::string indented(std::string const& text, std::string const& indent) {
 }  // namespace
 
 HeadlessIssueLog::HeadlessIssueLog(ProjectFile file, IssueLogPanel::PluginsFactory plugins)
+    : HeadlessIssueLog(std::move(file), IssueSource{}, std::move(plugins)) {}
+
+HeadlessIssueLog::HeadlessIssueLog(ProjectFile file, IssueSource const& moreIssues,
+                                   IssueLogPanel::PluginsFactory plugins)
     : tree(ui::headless::makeHeadlessTreeControl()),
       list(ui::headless::makeHeadlessListControl()),
       extraInfo(ui::headless::makeHeadlessListBox()),
@@ -55,7 +59,7 @@ HeadlessIssueLog::HeadlessIssueLog(ProjectFile file, IssueLogPanel::PluginsFacto
     spareLists.push_back(ui::headless::makeHeadlessListControl());
     spareLists.back().control->hide();
   }
-  m_panel = std::make_unique<IssueLogPanel>(std::move(file), controls(), std::move(plugins));
+  m_panel = std::make_unique<IssueLogPanel>(std::move(file), moreIssues, controls(), std::move(plugins));
 }
 
 HeadlessIssueLog::~HeadlessIssueLog() = default;

@@ -16,6 +16,9 @@ namespace qor::issuelog {
 class HeadlessIssueLog {
  public:
   explicit HeadlessIssueLog(ProjectFile file, IssueLogPanel::PluginsFactory plugins = {});
+  // The file's issues, then those `moreIssues` hands over (see IssueLogPanel).
+  HeadlessIssueLog(ProjectFile file, IssueSource const& moreIssues,
+                   IssueLogPanel::PluginsFactory plugins = {});
   ~HeadlessIssueLog();
   HeadlessIssueLog(HeadlessIssueLog const&) = delete;
   HeadlessIssueLog& operator=(HeadlessIssueLog const&) = delete;

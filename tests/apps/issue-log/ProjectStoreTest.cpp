@@ -7,6 +7,7 @@
 #include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
 #include "ProjectStore/ProjectStoreError.h"
+#include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
@@ -21,6 +22,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace qor::issuelog {
@@ -312,6 +315,173 @@ TEST_F(ProjectStoreTest, AnImportWhileReadingStoresWhatReadingFirstStores) {
     EXPECT_TRUE(contentOf(file("opened.json")) == contentOf(file("loaded.json")));
     EXPECT_EQ(opened.store->load().issues.size(), issues);
   }
+}
+
+// What the panel holds after it was built: every record as the store would keep it, in order.
+std::vector<std::string> recordsOf(IssueLogPanel const& panel) {
+  std::vector<std::string> lines;
+  for (auto const& record : panel.store().issuesGet()) {
+    ProjectFile::Issue const issue = ProjectStoreRecorder::issueOf(*record);
+    std::string line = issue.guid.toString() + (issue.read ? " read " : " unread ") +
+                       issue.system.toString() + issue.action.toString() + issue.message.toString() +
+                       std::to_string(static_cast<int>(issue.type)) + " " + issue.text;
+    for (Guid const& object : issue.objects) {
+      line += " " + object.toString();
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The panel's text without the list's rows (their count stays). Where one object has two issues
+// of the same check, which of them its row shows follows where their records happen to be
+// allocated: the same in two builds of the panel only by chance, whichever way it is built.
+std::string withoutListRows(std::string const& rendered) {
+  std::size_t const list = rendered.find("\nList (");
+  std::size_t const rows = rendered.find('\n', list + 1);
+  std::size_t const extra = rendered.find("\nExtra info:");
+  if (list == std::string::npos || rows == std::string::npos || extra == std::string::npos || extra < rows) {
+    return rendered;
+  }
+  return rendered.substr(0, rows) + rendered.substr(extra);
+}
+
+// Read marks, removals, a clash read and one hidden, committed to the store of a generated project.
+void changeStored(ProjectStore& store) {
+  ProjectFile const stored = store.load();
+  ProjectChanges changes;
+  for (std::size_t i = 0; i < stored.issues.size(); ++i) {
+    if (i % 7 == 3) {
+      changes.removedIssues.push_back(stored.issues[i].guid);
+    } else if (i % 5 == 1) {
+      changes.issueReadStates.emplace_back(stored.issues[i].guid, !stored.issues[i].read);
+    }
+  }
+  if (stored.collisionDetection && !stored.collisionDetection->runs.empty()) {
+    auto const& clashes = stored.collisionDetection->runs.front().clashes;
+    if (clashes.size() >= 2) {
+      changes.hiddenClashes.push_back(clashes[0].guid);
+      changes.clashReadStates.emplace_back(clashes[1].guid, !clashes[1].read);
+    }
+  }
+  store.commit(changes);
+}
+
+// A later open whose rows are read while the panel makes their records shows what reading the
+// store first and making the records after shows: the same records in the same order, the same
+// tree, counts, list and status, the same read states for the recorder. Sizes around the
+// batches the rows are handed over in, and several batches.
+TEST_F(ProjectStoreTest, ALaterOpenReadWhileThePanelIsMadeShowsWhatReadingFirstShows) {
+  for (std::size_t const issues : {0U, 1U, 4095U, 4096U, 4097U, 9000U}) {
+    SCOPED_TRACE(issues);
+    writeGenerated(project(), issues, issues + 11);
+    std::filesystem::remove(store());
+    changeStored(*ProjectOpener::open(project()).store);
+
+    std::string const changed = contentOf(store());
+
+    struct Seen {
+      std::string rendered;
+      std::vector<std::string> records;
+      std::string stored;  // the store's project after the session
+    };
+    // One session on the store as changed above (a session's selection marks an issue read):
+    // built, shown, the last issue's read state flipped, closed.
+    auto const session = [&](ProjectOpener::Issues reading) {
+      std::ofstream(store(), std::ios::binary | std::ios::trunc) << changed;
+      ProjectOpener::Opened opened = ProjectOpener::open(project(), true, reading);
+      if (reading == ProjectOpener::Issues::WithPanel) {
+        EXPECT_TRUE(opened.file.issues.empty());
+        EXPECT_TRUE(static_cast<bool>(opened.moreIssues));
+      }
+      Seen seen;
+      {
+        HeadlessIssueLog log(std::move(opened.file), opened.moreIssues);
+        log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+        log.panel().idle();
+        seen.rendered = withoutListRows(log.render());
+        seen.records = recordsOf(log.panel());
+        auto const records = log.panel().store().issuesGet();
+        if (!records.empty()) {
+          log.panel().store().readStateSet({records.back()}, !records.back()->read);
+          log.panel().idle();
+        }
+      }
+      ProjectFileWriter::write(opened.store->load(), file("stored.json"));
+      seen.stored = contentOf(file("stored.json"));
+      return seen;
+    };
+    Seen const readFirst = session(ProjectOpener::Issues::InFile);
+    Seen const overlapped = session(ProjectOpener::Issues::WithPanel);
+    EXPECT_EQ(overlapped.rendered, readFirst.rendered);
+    EXPECT_TRUE(overlapped.records == readFirst.records);
+    EXPECT_EQ(overlapped.records.size(), issues - (issues + 3) / 7);
+    EXPECT_TRUE(overlapped.stored == readFirst.stored) << "the sessions kept different changes";
+  }
+}
+
+// The two reads of a later open answer what one load answers; a fault either side meets halfway
+// ends both (the reading thread is joined, the store stays usable) and is thrown as it was.
+TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEndsBoth) {
+  writeGenerated(project(), 9000, 5);
+  std::filesystem::remove(store());
+  changeStored(*ProjectOpener::open(project()).store);
+  std::unique_ptr<SqliteProjectStore> const sqliteStore =
+      SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+
+  ProjectFile batched = sqliteStore->loadSections();
+  EXPECT_TRUE(batched.issues.empty());
+  std::vector<std::size_t> sizes;
+  sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) {
+    sizes.push_back(batch.size());
+    std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
+  });
+  ProjectFile const whole = sqliteStore->load();
+  EXPECT_THAT(sizes, ElementsAre(4096U, whole.issues.size() - 4096U));
+  ProjectFileWriter::write(batched, file("batched.json"));
+  ProjectFileWriter::write(whole, file("whole.json"));
+  EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
+
+  // The taker gives up, at the first batch and at the last.
+  for (std::size_t const giveUpAt : {0U, 1U}) {
+    std::size_t taken = 0;
+    try {
+      sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> const&) {
+        if (taken++ == giveUpAt) {
+          throw std::runtime_error("the taker gave up");
+        }
+      });
+      ADD_FAILURE() << "no fault";
+    } catch (std::runtime_error const& error) {
+      EXPECT_EQ(std::string(error.what()), "the taker gave up");
+      EXPECT_EQ(dynamic_cast<ProjectStoreError const*>(&error), nullptr);
+    }
+    EXPECT_EQ(sqliteStore->load().issues.size(), whole.issues.size());
+  }
+
+  // A row after the first batch names no category: the batch before it is taken, then the store
+  // is refused as load() refuses it.
+  sqliteStore->database().execute("UPDATE issues SET category = category + 1000000 WHERE seq = 6000");
+  std::string expected;
+  try {
+    (void)sqliteStore->load();
+  } catch (ProjectStoreError const& error) {
+    expected = error.what();
+  }
+  EXPECT_THAT(expected, HasSubstr("the project database is damaged (an issue names no category)"));
+  std::size_t taken = 0;
+  try {
+    sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) { taken += batch.size(); });
+    ADD_FAILURE() << "no fault";
+  } catch (ProjectStoreError const& error) {
+    EXPECT_EQ(std::string(error.what()), expected);
+  }
+  EXPECT_EQ(taken, 4096U);
+  sqliteStore->database().execute("UPDATE issues SET category = category - 1000000 WHERE seq = 6000");
+  ProjectChanges mark;
+  mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);
+  sqliteStore->commit(mark);
+  EXPECT_NE(sqliteStore->load().issues.back().read, whole.issues.back().read);
 }
 
 // A file found faulty after the import has written rows of it is refused as the loader alone
