@@ -491,14 +491,17 @@ def store_section(path):
                  f"times); constructing the QApplication takes {ms(data.get('applicationMs', 0.0))} (not "
                  f"counted).")
     lines = [f"Window painted by: {data.get('paint', 'unknown')}.{fixed}", "",
-             "| issues | file | DOM parse | loader | first open (parse + import) | later open (store read) "
+             "| issues | file | DOM parse | loader | first open (parse + import) "
+             "| later open (before the window) | later open, store read first "
              "| one read mark's idle step | peak RSS first open | store |",
-             "|---|---|---|---|---|---|---|---|---|"]
+             "|---|---|---|---|---|---|---|---|---|---|"]
     for entry in sizes:
         lines.append(
             f"| {size_text(entry['issues'])} | {mb(entry['fileBytes'])} | {ms(entry['domParseMs'])} "
             f"| {ms(entry['loaderMs'])} | {ms(entry['firstOpenMs'])} ({ms(entry['firstOpenImportMs'])}) "
-            f"| {ms(entry['laterOpenMs'])} ({ms(entry['laterOpenStoreMs'])}) | {ms(entry['readMarkIdleMs'])} "
+            f"| {ms(entry['laterOpenMs'])} ({ms(entry['laterOpenStoreMs'])}) "
+            f"| {ms(entry['laterOpenReadFirstMs']) if 'laterOpenReadFirstMs' in entry else '-'} "
+            f"| {ms(entry['readMarkIdleMs'])} "
             f"| {entry['firstOpenRssKb'] * 1024 / 1e6:.0f} MB | {mb(entry['storeBytes'])} |")
     lines += ["", "| target | at | measured | limit | |", "|---|---|---|---|---|"]
 

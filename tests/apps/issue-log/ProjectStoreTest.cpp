@@ -372,7 +372,9 @@ void changeStored(ProjectStore& store) {
 // tree, counts, list and status, the same read states for the recorder. Sizes around the
 // batches the rows are handed over in, and several batches.
 TEST_F(ProjectStoreTest, ALaterOpenReadWhileThePanelIsMadeShowsWhatReadingFirstShows) {
-  for (std::size_t const issues : {0U, 1U, 4095U, 4096U, 4097U, 9000U}) {
+  constexpr std::size_t kBatch = IssueBatches::kBatch;
+  for (std::size_t const issues :
+       {std::size_t{0}, std::size_t{1}, kBatch - 1, kBatch, kBatch + 1, std::size_t{9000}}) {
     SCOPED_TRACE(issues);
     writeGenerated(project(), issues, issues + 11);
     std::filesystem::remove(store());
@@ -437,7 +439,11 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
     std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
   });
   ProjectFile const whole = sqliteStore->load();
-  EXPECT_THAT(sizes, ElementsAre(4096U, whole.issues.size() - 4096U));
+  ASSERT_FALSE(sizes.empty());
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+    EXPECT_EQ(sizes[i], IssueBatches::kBatch) << i;
+  }
+  EXPECT_EQ(sizes.size(), (whole.issues.size() + IssueBatches::kBatch - 1) / IssueBatches::kBatch);
   ProjectFileWriter::write(batched, file("batched.json"));
   ProjectFileWriter::write(whole, file("whole.json"));
   EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
@@ -461,7 +467,10 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
 
   // A row after the first batch names no category: the batch before it is taken, then the store
   // is refused as load() refuses it.
-  sqliteStore->database().execute("UPDATE issues SET category = category + 1000000 WHERE seq = 6000");
+  std::string const damagedRow = "(SELECT seq FROM issues ORDER BY seq LIMIT 1 OFFSET " +
+                                 std::to_string(IssueBatches::kBatch * 3 / 2) + ")";
+  sqliteStore->database().execute("UPDATE issues SET category = category + 1000000 WHERE seq = " +
+                                  damagedRow);
   std::string expected;
   try {
     (void)sqliteStore->load();
@@ -476,8 +485,8 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   } catch (ProjectStoreError const& error) {
     EXPECT_EQ(std::string(error.what()), expected);
   }
-  EXPECT_EQ(taken, 4096U);
-  sqliteStore->database().execute("UPDATE issues SET category = category - 1000000 WHERE seq = 6000");
+  EXPECT_EQ(taken, IssueBatches::kBatch);
+  sqliteStore->database().execute("UPDATE issues SET category = category - 1000000 WHERE category > 1000000");
   ProjectChanges mark;
   mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);
   sqliteStore->commit(mark);
