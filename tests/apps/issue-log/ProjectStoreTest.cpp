@@ -9,6 +9,7 @@
 #include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SqliteProjectStore.h"
+#include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
@@ -420,6 +421,31 @@ TEST_F(ProjectStoreTest, ALaterOpenReadWhileThePanelIsMadeShowsWhatReadingFirstS
     EXPECT_EQ(overlapped.records.size(), issues - (issues + 3) / 7);
     EXPECT_TRUE(overlapped.stored == readFirst.stored) << "the sessions kept different changes";
   }
+}
+
+// A panel whose issues fail to arrive halfway (a store found damaged) throws what the source
+// threw and leaves nothing behind: no current store for the removal functions, no clash tree
+// registered, and the next
+// panel on the same project builds as if the first had never been tried.
+TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
+  ProjectFile const file = loadProjectFile(project());
+  ASSERT_GE(file.issues.size(), 2U);
+  ProjectFile sections = file;
+  sections.issues.clear();
+  IssueSource const failing = [&file](IssueBatchTaker const& take) {
+    take({file.issues.front()});
+    throw ProjectStoreError("small.json.qorlog", "the project database is damaged");
+  };
+  ASSERT_TRUE(file.collisionDetection.has_value());
+  Guid const clashAction = file.collisionDetection->action;
+  EXPECT_THROW(HeadlessIssueLog(sections, failing), ProjectStoreError);
+  EXPECT_EQ(log::issue::currentStorage(), nullptr);
+  // A clash tree left registered would send the next panel's clash events to the failed one.
+  EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(clashAction));
+
+  std::string const plain = HeadlessIssueLog(file).render();
+  IssueSource const whole = [&file](IssueBatchTaker const& take) { take(file.issues); };
+  EXPECT_EQ(HeadlessIssueLog(sections, whole).render(), plain);
 }
 
 // The two reads of a later open answer what one load answers; a fault either side meets halfway
