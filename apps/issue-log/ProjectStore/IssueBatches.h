@@ -27,8 +27,8 @@ using IssueSource = std::function<void(IssueBatchTaker const&)>;
 // instead of waiting for room.
 class IssueBatches {
  public:
-  // Batches of 1 024 (32 ahead) made the later open about 10 ms faster at 100k issues but about
-  // 90 ms slower at 1M (one run each, against reading first in the same run).
+  // Batches of 1 024 (32 ahead) made the later open about 10 ms faster at 100k issues in one run;
+  // at 1M the one run fell within the spread of these (1.06 to 1.20 s over three runs).
   static constexpr std::size_t kBatch = 4096;
   static constexpr std::size_t kAhead = 8;
 
