@@ -230,8 +230,12 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
            std::nullopt});
     } else {
       // Only the window reads no issue before the panel is made: there the store's rows are read
-      // while the panel makes their records.
-      bool const windowOnly = !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
+      // while the panel makes their records. Not where the window cannot open, so that a damaged
+      // store is still reported before the missing display.
+      bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
+                               std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+      bool const windowOnly =
+          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
       project =
           ProjectOpener::open(options.file, options.file != defaultFile,
                               windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
