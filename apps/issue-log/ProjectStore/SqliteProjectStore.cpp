@@ -844,8 +844,18 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
     try {
       reading = std::async(std::launch::async, readAll);
     } catch (std::system_error const&) {
-      // No thread to be had: every row is read first and taken after.
-      readAll();
+      // No thread to be had: every row is read first and taken after, as one batch (batches put
+      // here would wait for a taker that has not begun).
+      try {
+        std::vector<ProjectFile::Issue> all;
+        all.reserve(rows.count);
+        readIssueRows(
+            rows, [&all]() -> ProjectFile::Issue& { return all.emplace_back(); }, [] { return true; });
+        batches.put(std::move(all));
+      } catch (...) {
+        readFault = std::current_exception();
+      }
+      batches.close();
     }
     try {
       while (std::optional<std::vector<ProjectFile::Issue>> batch = batches.take()) {
