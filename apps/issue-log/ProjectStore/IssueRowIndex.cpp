@@ -1,26 +1,10 @@
 #include "ProjectStore/IssueRowIndex.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qor::issuelog {
 
 namespace {
-
-// Guids from one tool often share most of their bytes (a counter in one field): every byte goes
-// into the hash, mixed so that neighbours land far apart.
-std::uint64_t hashOf(Guid const& guid) {
-  std::uint64_t low = (std::uint64_t{guid.data1} << 32) | (std::uint64_t{guid.data2} << 16) | guid.data3;
-  std::uint64_t high = 0;
-  std::memcpy(&high, guid.data4.data(), sizeof high);
-  std::uint64_t value = low ^ (high * 0x9E3779B97F4A7C15ULL);
-  value ^= value >> 30;
-  value *= 0xBF58476D1CE4E5B9ULL;
-  value ^= value >> 27;
-  value *= 0x94D049BB133111EBULL;
-  value ^= value >> 31;
-  return value;
-}
 
 // Slots for `count` issues at most 3/4 full. Not rounded to a power of two, which would cost up
 // to twice the memory at the sizes that matter.
@@ -34,7 +18,9 @@ __extension__ using Wide = unsigned __int128;
 
 std::size_t IssueRowIndex::home(Guid const& guid) const {
   // The hash scaled to the slot count (the high half of the product), without a division.
-  return static_cast<std::size_t>((Wide{hashOf(guid)} * m_slots.size()) >> 64);
+  // GuidHash mixes every byte into every bit: Guids from one tool that share most of their bytes
+  // still land far apart.
+  return static_cast<std::size_t>((Wide{GuidHash{}(guid)} * m_slots.size()) >> 64);
 }
 
 std::size_t IssueRowIndex::next(std::size_t at) const {
