@@ -21,9 +21,12 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -74,16 +77,90 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
       m_issues(m_project),
       m_arrivals(m_issues, arrivalSeed) {
   ProjectFile const& projectFile = m_project->file();
-  // The records first, before anything outside the panel is changed: a store that fails while
-  // its rows are read leaves nothing to undo. The issue store has no listeners yet.
-  addFileIssues(std::exchange(m_fileIssues, {}));
+  // The records of the issues `moreIssues` hands over are made on a thread of their own (pure
+  // data: m_issues and m_openedReadStates are that thread's alone until it is joined) while the
+  // panel is built here; each batch of them is then added to the issue store and taken in by the
+  // panel, while the next ones are read and made.
+  using Records = std::vector<std::shared_ptr<IssueInstance>>;
+  Records const fileRecords = recordsOf(std::exchange(m_fileIssues, {}));
+  // Unbounded: the records are kept anyway, and a maker that never waits cannot be left waiting.
+  BatchHandOver<Records> made(0);
+  std::exception_ptr makingFault;
+  auto const makeAll = [this, &moreIssues, &made, &makingFault] {
+    // Thrown through the source when the panel gave up: it ends the source's read as its
+    // taker's fault does.
+    struct Stopped {};
+    try {
+      moreIssues([this, &made](std::vector<ProjectFile::Issue> batch) {
+        if (!made.put(recordsOf(std::move(batch)))) {
+          throw Stopped{};
+        }
+      });
+    } catch (Stopped const&) {
+      // The panel's own fault is what it throws.
+    } catch (...) {
+      makingFault = std::current_exception();
+    }
+    made.close();
+  };
+  std::future<void> making;
   if (moreIssues) {
-    moreIssues([this](std::vector<ProjectFile::Issue> batch) { addFileIssues(std::move(batch)); });
+    try {
+      making = std::async(std::launch::async, makeAll);
+    } catch (std::system_error const&) {
+      // No thread to be had: every record is made first and taken after.
+      makeAll();
+    }
   }
+  std::exception_ptr fault;
+  try {
+    buildPanel(std::move(plugins));
+    takeIn(fileRecords);
+    if (moreIssues) {
+      while (std::optional<Records> batch = made.take()) {
+        takeIn(*batch);
+      }
+    }
+  } catch (...) {
+    fault = std::current_exception();
+    made.stop();
+  }
+  if (making.valid()) {
+    making.wait();
+  }
+  if (!fault) {
+    fault = makingFault;
+  }
+  if (fault) {
+    // Nothing outside the panel keeps a trace of it: the module's current store, the collision
+    // action, the clash tree and the plug-ins are what they were.
+    m_panel.reset();
+    restoreModule();
+    std::rethrow_exception(fault);
+  }
+  // Only now: while the batches came in, every add would have reached the panel as an arrival.
+  m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
+  addClashes();
+
+  // From here on arrivals are news: the file's own issues are what the user opened.
+  m_title.liveSet(true);
+  m_panel->selectFirstNewIssue();
+  if (m_controls.tree->selectedNode() == nullptr) {
+    if (ui::TreeControllerInterface* const controller = m_panel->treeController()) {
+      controller->selectFirstTreeControlNode();
+    }
+  }
+  idle();
+  m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
+                      counted(m_clashCount, "clash", "clashes") + " from " +
+                      std::filesystem::path(projectFile.fileName).filename().string());
+}
+
+void IssueLogPanel::buildPanel(PluginsFactory plugins) {
   // The tree's delete entry removes issues through the store's free functions.
   m_previousStorage = log::issue::currentStorageSet(m_store);
-  m_clashAction =
-      projectFile.collisionDetection ? projectFile.collisionDetection->action : kFallbackClashAction;
+  m_clashAction = m_project->file().collisionDetection ? m_project->file().collisionDetection->action
+                                                       : kFallbackClashAction;
   m_previousClashAction = ui::Filters::actionGuidCollisionDetectionRegister(m_clashAction);
   registerClashTree();
   if (plugins) {
@@ -160,22 +237,13 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
   m_panel = std::make_shared<ui::UserControl>(params);
   m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts(),
                                                           m_images.image(HostImages::Icon::Unread)));
-  m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
-  m_panel->addExistingIssuesInStorage();
-  addClashes();
+}
 
-  // From here on arrivals are news: the file's own issues are what the user opened.
-  m_title.liveSet(true);
-  m_panel->selectFirstNewIssue();
-  if (m_controls.tree->selectedNode() == nullptr) {
-    if (ui::TreeControllerInterface* const controller = m_panel->treeController()) {
-      controller->selectFirstTreeControlNode();
-    }
+void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& records) {
+  for (auto const& record : records) {
+    m_store->issueAdd(record);
   }
-  idle();
-  m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
-                      counted(m_clashCount, "clash", "clashes") + " from " +
-                      std::filesystem::path(projectFile.fileName).filename().string());
+  m_panel->addExistingIssues(records);
 }
 
 IssueLogPanel::~IssueLogPanel() {
@@ -188,6 +256,10 @@ IssueLogPanel::~IssueLogPanel() {
   }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
+  restoreModule();
+}
+
+void IssueLogPanel::restoreModule() noexcept {
   if (m_registeredClashFactory) {
     ui::unregisterActionTreeHandlerFactory(m_clashAction);
   }
@@ -199,14 +271,18 @@ IssueLogPanel::~IssueLogPanel() {
       ui::CustomTreeInterface::listControlFactoryUnregister(m_clashAction);
     }
   }
-  ui::Filters::actionGuidCollisionDetectionRegister(m_previousClashAction);
+  if (m_previousClashAction) {
+    ui::Filters::actionGuidCollisionDetectionRegister(*m_previousClashAction);
+  }
   if (m_previousPlugins) {
     plugin::AbstractPluginAdministrator::currentSet(std::move(m_previousPlugins));
   }
-  log::issue::currentStorageSet(m_previousStorage);
+  if (m_previousStorage) {
+    log::issue::currentStorageSet(*m_previousStorage);
+  }
 }
 
-void IssueLogPanel::addFileIssues(std::vector<ProjectFile::Issue> issues) {
+std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::vector<ProjectFile::Issue> issues) {
   if (m_openedReadStates.capacity() < m_openedReadStates.size() + issues.size()) {
     m_openedReadStates.reserve(
         std::max(m_openedReadStates.size() + issues.size(), m_openedReadStates.capacity() * 3 / 2));
@@ -214,9 +290,7 @@ void IssueLogPanel::addFileIssues(std::vector<ProjectFile::Issue> issues) {
   for (auto const& issue : issues) {
     m_openedReadStates.emplace_back(issue.guid, issue.read);
   }
-  for (auto const& issue : m_issues.take(std::move(issues))) {
-    m_store->issueAdd(issue);
-  }
+  return m_issues.take(std::move(issues));
 }
 
 void IssueLogPanel::registerClashTree() {

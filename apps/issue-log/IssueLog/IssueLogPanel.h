@@ -53,8 +53,11 @@ class IssueLogPanel {
   IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins = {},
                 std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   // The same, with the issues after the file's own handed over by `moreIssues` in batches (a
-  // store read on another thread meanwhile: the records are made as the rows come). What it
-  // throws leaves the constructor before anything outside the panel was changed.
+  // store read on another thread meanwhile): `moreIssues` is called on a thread of its own, where
+  // the records are made as the rows come, while the panel is built here and takes each batch in.
+  // What it throws leaves the constructor with everything outside the panel as it was (the
+  // module's current store, collision action, clash tree and plug-ins); the controls may keep
+  // what the panel had put into them.
   IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
                 PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   ~IssueLogPanel();
@@ -123,8 +126,16 @@ class IssueLogPanel {
   static constexpr int kTextBcfTopic = 7;
 
  private:
-  // Records of `issues`, in the store, with their read states kept for recordTo.
-  void addFileIssues(std::vector<ProjectFile::Issue> issues);
+  // Records of `issues`, with their read states kept for recordTo; in the constructor, on the
+  // thread that makes the records.
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
+      std::vector<ProjectFile::Issue> issues);
+  // The constructor's parts: the module set up for this panel and the panel built; one batch of
+  // records added to the store and taken in by the panel; the module as it was before
+  // (for what buildPanel got to set).
+  void buildPanel(PluginsFactory plugins);
+  void takeIn(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& records);
+  void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
   void clashEvent(std::string const& event);
@@ -148,10 +159,11 @@ class IssueLogPanel {
   HostIssueActions m_issueActions;
   ProjectIssues m_issues;
   ArrivalGenerator m_arrivals;
-  std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
+  // Set once buildPanel changed them.
+  std::optional<std::weak_ptr<log::issue::IssueStorage>> m_previousStorage;
   std::shared_ptr<plugin::AbstractPluginAdministrator> m_previousPlugins;
   Guid m_clashAction;
-  Guid m_previousClashAction;
+  std::optional<Guid> m_previousClashAction;
   bool m_registeredClashFactory = false;
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
