@@ -8,6 +8,7 @@
 #include "IssueLog/HostMessageTexts.h"
 #include "IssueLog/HostObjectFunctions.h"
 #include "IssueLog/HostTextProvider.h"
+#include "ProjectStore/BatchHandOver.h"
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 #include "QorIssueUi/Core/Node/NodeParentInterface.h"

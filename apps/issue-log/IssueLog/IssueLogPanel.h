@@ -11,7 +11,7 @@
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
 #include "ProjectFile/ProjectFile.h"
-#include "ProjectStore/IssueBatches.h"
+#include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SharedProjectStore.h"

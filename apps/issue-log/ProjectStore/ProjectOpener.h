@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectFile/ProjectFile.h"
-#include "ProjectStore/IssueBatches.h"
+#include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
 
 #include <filesystem>

@@ -373,7 +373,7 @@ void changeStored(ProjectStore& store) {
 // tree, counts, list and status, the same read states for the recorder. Sizes around the
 // batches the rows are handed over in, and several batches.
 TEST_F(ProjectStoreTest, ALaterOpenReadWhileThePanelIsMadeShowsWhatReadingFirstShows) {
-  constexpr std::size_t kBatch = IssueBatches::kBatch;
+  constexpr std::size_t kBatch = SqliteProjectStore::kIssueBatch;
   for (std::size_t const issues :
        {std::size_t{0}, std::size_t{1}, kBatch - 1, kBatch, kBatch + 1, std::size_t{9000}}) {
     SCOPED_TRACE(issues);
@@ -467,9 +467,10 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   ProjectFile const whole = sqliteStore->load();
   ASSERT_FALSE(sizes.empty());
   for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-    EXPECT_EQ(sizes[i], IssueBatches::kBatch) << i;
+    EXPECT_EQ(sizes[i], SqliteProjectStore::kIssueBatch) << i;
   }
-  EXPECT_EQ(sizes.size(), (whole.issues.size() + IssueBatches::kBatch - 1) / IssueBatches::kBatch);
+  EXPECT_EQ(sizes.size(),
+            (whole.issues.size() + SqliteProjectStore::kIssueBatch - 1) / SqliteProjectStore::kIssueBatch);
   ProjectFileWriter::write(batched, file("batched.json"));
   ProjectFileWriter::write(whole, file("whole.json"));
   EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
@@ -494,7 +495,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   // A row after the first batch names no category: the batch before it is taken, then the store
   // is refused as load() refuses it.
   std::string const damagedRow = "(SELECT seq FROM issues ORDER BY seq LIMIT 1 OFFSET " +
-                                 std::to_string(IssueBatches::kBatch * 3 / 2) + ")";
+                                 std::to_string(SqliteProjectStore::kIssueBatch * 3 / 2) + ")";
   sqliteStore->database().execute("UPDATE issues SET category = category + 1000000 WHERE seq = " +
                                   damagedRow);
   std::string expected;
@@ -511,7 +512,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   } catch (ProjectStoreError const& error) {
     EXPECT_EQ(std::string(error.what()), expected);
   }
-  EXPECT_EQ(taken, IssueBatches::kBatch);
+  EXPECT_EQ(taken, SqliteProjectStore::kIssueBatch);
   sqliteStore->database().execute("UPDATE issues SET category = category - 1000000 WHERE category > 1000000");
   ProjectChanges mark;
   mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);
