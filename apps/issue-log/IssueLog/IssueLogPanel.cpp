@@ -92,8 +92,8 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
     // taker's fault does.
     struct Stopped {};
     try {
-      moreIssues([this, &made](std::vector<ProjectFile::Issue> batch) {
-        if (!made.put(recordsOf(std::move(batch)))) {
+      moreIssues([this, &made](std::span<ProjectFile::Issue> batch) {
+        if (!made.put(recordsOf(batch))) {
           throw Stopped{};
         }
       });
@@ -284,6 +284,16 @@ void IssueLogPanel::restoreModule() noexcept {
 }
 
 std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::vector<ProjectFile::Issue> issues) {
+  keepReadStates(issues);
+  return m_issues.take(std::move(issues));
+}
+
+std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::span<ProjectFile::Issue> issues) {
+  keepReadStates(issues);
+  return m_issues.takeFrom(issues);
+}
+
+void IssueLogPanel::keepReadStates(std::span<ProjectFile::Issue const> issues) {
   if (m_openedReadStates.capacity() < m_openedReadStates.size() + issues.size()) {
     m_openedReadStates.reserve(
         std::max(m_openedReadStates.size() + issues.size(), m_openedReadStates.capacity() * 3 / 2));
@@ -291,7 +301,6 @@ std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::vector
   for (auto const& issue : issues) {
     m_openedReadStates.emplace_back(issue.guid, issue.read);
   }
-  return m_issues.take(std::move(issues));
 }
 
 void IssueLogPanel::registerClashTree() {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,9 +131,12 @@ class IssueLogPanel {
   // thread that makes the records.
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
       std::vector<ProjectFile::Issue> issues);
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
+      std::span<ProjectFile::Issue> issues);
   // The constructor's parts: the module set up for this panel and the panel built; one batch of
   // records added to the store and taken in by the panel; the module as it was before
   // (for what buildPanel got to set).
+  void keepReadStates(std::span<ProjectFile::Issue const> issues);
   void buildPanel(PluginsFactory plugins);
   void takeIn(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& records);
   void restoreModule() noexcept;

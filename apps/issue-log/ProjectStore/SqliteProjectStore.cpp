@@ -154,12 +154,18 @@ std::vector<std::byte> guidList(std::vector<Guid> const& guids) {
   return bytes;
 }
 
-std::vector<Guid> guidListOf(std::span<std::byte const> bytes) {
-  std::vector<Guid> guids;
+// Into `guids`, which keeps its room.
+void guidListInto(std::vector<Guid>& guids, std::span<std::byte const> bytes) {
+  guids.clear();
   guids.reserve(bytes.size() / 16);
   for (std::size_t at = 0; at + 16 <= bytes.size(); at += 16) {
     guids.push_back(guidOf(bytes.subspan(at, 16)));
   }
+}
+
+std::vector<Guid> guidListOf(std::span<std::byte const> bytes) {
+  std::vector<Guid> guids;
+  guidListInto(guids, bytes);
   return guids;
 }
 
@@ -177,8 +183,9 @@ std::vector<std::byte> textList(std::vector<std::string> const& texts) {
   return bytes;
 }
 
-std::vector<std::string> textListOf(std::span<std::byte const> bytes) {
-  std::vector<std::string> texts;
+// Into `texts`, whose strings keep their room.
+void textListInto(std::vector<std::string>& texts, std::span<std::byte const> bytes) {
+  std::size_t count = 0;
   std::size_t at = 0;
   while (at + 4 <= bytes.size()) {
     std::uint32_t size = 0;
@@ -189,10 +196,15 @@ std::vector<std::string> textListOf(std::span<std::byte const> bytes) {
     if (size > bytes.size() - at) {
       break;
     }
-    texts.emplace_back(reinterpret_cast<char const*>(bytes.data() + at), size);
+    if (count < texts.size()) {
+      texts[count].assign(reinterpret_cast<char const*>(bytes.data() + at), size);
+    } else {
+      texts.emplace_back(reinterpret_cast<char const*>(bytes.data() + at), size);
+    }
+    ++count;
     at += size;
   }
-  return texts;
+  texts.resize(count);
 }
 
 // The key of an issue's category: system, action, message, type (SqliteProjectStore::CategoryKey).
@@ -208,12 +220,14 @@ void fillIssue(ProjectFile::Issue& issue, Guid const& guid, RowCategory const& c
   issue.action = std::get<1>(category);
   issue.message = std::get<2>(category);
   issue.type = static_cast<log::issue::Category::Type>(std::get<3>(category));
-  issue.objects = guidListOf(objects);
-  issue.text = std::string(text);
+  guidListInto(issue.objects, objects);
+  issue.text.assign(text);
   issue.read = read;
   issue.notificationKind = notificationKind;
   if (solvers) {
-    issue.solvers = textListOf(*solvers);
+    textListInto(issue.solvers, *solvers);
+  } else {
+    issue.solvers.clear();
   }
   issue.solversWithoutActiveModel = solversWithoutActiveModel;
   issue.time = time;
@@ -962,13 +976,19 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       batches.close();
     }
     try {
+      // Made again in place for every batch: their lists and the strings the taker leaves keep
+      // their room, so that a row costs about one allocation here (its text).
+      std::vector<ProjectFile::Issue> batch;
       while (std::optional<RawIssueRows> raw = batches.take()) {
-        std::vector<ProjectFile::Issue> batch(raw->rows.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (batch.size() < raw->rows.size()) {
+          batch.resize(raw->rows.size());
+        }
+        for (std::size_t i = 0; i < raw->rows.size(); ++i) {
           raw->issueAt(i, batch[i]);
         }
+        std::size_t const count = raw->rows.size();
         raw.reset();
-        take(std::move(batch));
+        take(std::span(batch).first(count));
       }
     } catch (...) {
       takerFault = std::current_exception();

@@ -21,11 +21,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace qor::issuelog {
 namespace {
@@ -433,7 +436,8 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   ProjectFile sections = file;
   sections.issues.clear();
   IssueSource const failing = [&file](IssueBatchTaker const& take) {
-    take({file.issues.front()});
+    std::vector<ProjectFile::Issue> first{file.issues.front()};
+    take(first);
     throw ProjectStoreError("small.json.qorlog", "the project database is damaged");
   };
   ASSERT_TRUE(file.collisionDetection.has_value());
@@ -444,8 +448,58 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(clashAction));
 
   std::string const plain = HeadlessIssueLog(file).render();
-  IssueSource const whole = [&file](IssueBatchTaker const& take) { take(file.issues); };
+  IssueSource const whole = [&file](IssueBatchTaker const& take) {
+    std::vector<ProjectFile::Issue> all = file.issues;
+    take(all);
+  };
   EXPECT_EQ(HeadlessIssueLog(sections, whole).render(), plain);
+}
+
+// A panel that fails while a store's issues are still being read (here: its plug-ins cannot be
+// made) ends the read on both threads instead of waiting for it, throws its own fault, leaves
+// nothing behind, and leaves the store usable.
+TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesNothingBehind) {
+  // More batches than the reader may run ahead, so that it waits for the panel when it fails.
+  constexpr std::size_t kIssues =
+      9000 + SqliteProjectStore::kIssueBatch * SqliteProjectStore::kIssueBatchesAhead;
+  writeGenerated(project(), kIssues, 5);
+  std::filesystem::remove(store());
+  (void)ProjectOpener::open(project());
+  for (bool const atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce ? "at once" : "after the first batch");
+    std::shared_ptr<SqliteProjectStore> const sqliteStore =
+        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+    ProjectFile sections = sqliteStore->loadSections();
+    std::atomic<std::size_t> batches = 0;
+    IssueSource const reading = [&](IssueBatchTaker const& take) {
+      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+        ++batches;
+        take(batch);
+      });
+    };
+    IssueLogPanel::PluginsFactory const failing =
+        [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
+      if (!atOnce) {
+        while (batches == 0) {
+          std::this_thread::yield();
+        }
+      }
+      throw std::runtime_error("no plug-ins");
+    };
+    try {
+      HeadlessIssueLog const log(sections, reading, failing);
+      ADD_FAILURE() << "no fault";
+    } catch (std::runtime_error const& error) {
+      EXPECT_EQ(std::string(error.what()), "no plug-ins");
+    }
+    EXPECT_EQ(log::issue::currentStorage(), nullptr);
+    ASSERT_TRUE(sections.collisionDetection.has_value());
+    EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
+        sections.collisionDetection->action));
+    // The read ended early: fewer batches than the store holds were read.
+    EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
+    EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
+  }
 }
 
 // The two reads of a later open answer what one load answers; a fault either side meets halfway
@@ -460,7 +514,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   ProjectFile batched = sqliteStore->loadSections();
   EXPECT_TRUE(batched.issues.empty());
   std::vector<std::size_t> sizes;
-  sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) {
+  sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
     sizes.push_back(batch.size());
     std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
   });
@@ -479,7 +533,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   for (std::size_t const giveUpAt : {0U, 1U}) {
     std::size_t taken = 0;
     try {
-      sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> const&) {
+      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue>) {
         if (taken++ == giveUpAt) {
           throw std::runtime_error("the taker gave up");
         }
@@ -507,7 +561,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   EXPECT_THAT(expected, HasSubstr("the project database is damaged (an issue names no category)"));
   std::size_t taken = 0;
   try {
-    sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) { taken += batch.size(); });
+    sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) { taken += batch.size(); });
     ADD_FAILURE() << "no fault";
   } catch (ProjectStoreError const& error) {
     EXPECT_EQ(std::string(error.what()), expected);
