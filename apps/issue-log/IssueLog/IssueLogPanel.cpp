@@ -83,6 +83,12 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
   // panel is built here; each batch of them is then added to the issue store and taken in by the
   // panel, while the next ones are read and made.
   using Records = std::vector<std::shared_ptr<IssueInstance>>;
+  // Room once for what is coming: grown batch by batch, the read states, the records' templates
+  // and the new-issue set held up to half as much again as they needed at a million issues.
+  std::size_t const expected = m_fileIssues.size() + (moreIssues ? moreIssues.expected() : 0);
+  m_openedReadStates.reserve(expected);
+  m_issues.reserve(expected);
+  m_expectedIssues = expected;
   Records const fileRecords = recordsOf(std::exchange(m_fileIssues, {}));
   // Unbounded: the records are kept anyway, and a maker that never waits cannot be left waiting.
   BatchHandOver<Records> made(0);
@@ -244,7 +250,7 @@ void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& re
   for (auto const& record : records) {
     m_store->issueAdd(record);
   }
-  m_panel->addExistingIssues(records);
+  m_panel->addExistingIssues(records, m_expectedIssues);
 }
 
 IssueLogPanel::~IssueLogPanel() {

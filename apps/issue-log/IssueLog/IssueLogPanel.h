@@ -154,6 +154,8 @@ class IssueLogPanel {
   // file), then only their Guids and read states, for recordTo.
   std::vector<ProjectFile::Issue> m_fileIssues;
   std::vector<std::pair<Guid, bool>> m_openedReadStates;
+  // While the constructor takes the issues in: how many are coming, at most (0: not known).
+  std::size_t m_expectedIssues = 0;
   std::shared_ptr<ProjectIndex const> m_project;
   HostImages m_images;
   StatusLine m_status;

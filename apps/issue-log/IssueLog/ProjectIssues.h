@@ -28,6 +28,8 @@ class ProjectIssues {
   // The same for issues that stay the caller's: only their texts are moved out.
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> takeFrom(
       std::span<ProjectFile::Issue> issues);
+  // Room for the templates of `count` issues in all.
+  void reserve(std::size_t count) { m_templates.reserve(count); }
   // The issues take() made, as the project file had them (read state aside), in order.
   [[nodiscard]] std::size_t templateCount() const { return m_templates.size(); }
   [[nodiscard]] ProjectFile::Issue templateAt(std::size_t index) const;

@@ -1014,6 +1014,14 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
   }
 }
 
+std::size_t SqliteProjectStore::issuesAtMost() {
+  try {
+    return static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues"));
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
 void SqliteProjectStore::readSections(ProjectFile& file) {
   SqliteDatabase& database = *m_database;
   file.fileName = m_name;
@@ -1126,8 +1134,7 @@ SqliteProjectStore::IssueRows SqliteProjectStore::startIssueRows() {
   for (auto const& [key, id] : m_categories) {
     rows.categories.emplace(id, key);
   }
-  // The last row id is found at once and is at least the count (count(*) would read every page).
-  rows.count = static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues"));
+  rows.count = issuesAtMost();
   forgetRows();
   rows.rows.reserve(rows.count);
   return rows;

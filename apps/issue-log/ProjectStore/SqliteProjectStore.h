@@ -68,6 +68,9 @@ class SqliteProjectStore : public ProjectStore {
   // `take` throws is thrown as it is.
   [[nodiscard]] ProjectFile loadSections();
   void loadIssues(IssueBatchTaker const& take);
+  // At least as many as the issues stored (the last row id: found at once, where counting would
+  // read every page).
+  [[nodiscard]] std::size_t issuesAtMost();
   // loadIssues' batches: kIssueBatch issues each (the last one fewer), the reading thread at most
   // kIssueBatchesAhead batches ahead of `take`, so that the rows waiting are a small part of the
   // project. Batches of 1 024 (32 ahead) made the later open about 10 ms faster at 100k issues in

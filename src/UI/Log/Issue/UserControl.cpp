@@ -289,7 +289,8 @@ void UserControl::addExistingIssuesInStorage() {
   addExistingIssues(storage->issuesGet());
 }
 
-void UserControl::addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues) {
+void UserControl::addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues,
+                                    std::size_t expectedTotal) {
   // The count texts are set once at the end: every intermediate text would be overwritten
   // before anything is painted, and composing them was a fifth of the intake.
   m_boIntakeRunning = true;
@@ -297,7 +298,7 @@ void UserControl::addExistingIssues(std::span<std::shared_ptr<IssueInstance> con
   // not made again for every batch.
   std::size_t const needed = m_newIssuesCounter->size() + issues.size();
   if (needed > m_existingIssuesRoom) {
-    m_existingIssuesRoom = std::max(needed, m_existingIssuesRoom + m_existingIssuesRoom / 2);
+    m_existingIssuesRoom = std::max({needed, expectedTotal, m_existingIssuesRoom + m_existingIssuesRoom / 2});
     m_newIssuesCounter->reserve(m_existingIssuesRoom - m_newIssuesCounter->size());
   }
   // The new-issue set's look-up of each issue is a cache miss at a million issues; asking for the

@@ -70,7 +70,10 @@ class UserControl : public UserControlAPI,
   // before registerAsStorageListener (which would hear every add as an arrival); once the last
   // batch is in, the tree, the counts, the new-issue set and the list are what one
   // addExistingIssuesInStorage on the filled store gives. Nulls are skipped as there.
-  void addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues);
+  // `expectedTotal`: about how many issues all batches bring (0: not known), so that the room
+  // they need is made once; without it the room grows by half where a batch needs more.
+  void addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues,
+                         std::size_t expectedTotal = 0);
   void unregisterAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster);
 
   // UserControlAPI

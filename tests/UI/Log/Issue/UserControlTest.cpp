@@ -122,7 +122,8 @@ TEST(UserControlTest, ExistingIssuesTakenInBatchesLeaveThePanelAsOneIntakeDoes) 
           for (auto const& issue : part) {
             harness.store->issueAdd(issue);
           }
-          harness.panel->addExistingIssues(part);
+          // Told how many are coming or not: the room is made once or grows.
+          harness.panel->addExistingIssues(part, seed % 2 == 0 ? issues.size() : 0);
         }
         harness.panel->registerAsStorageListener(harness.store->broadcaster(), harness.store);
       } else {
