@@ -79,14 +79,13 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
       m_arrivals(m_issues, arrivalSeed) {
   ProjectFile const& projectFile = m_project->file();
   // The records of the issues `moreIssues` hands over are made on a thread of their own (pure
-  // data: m_issues and m_openedReadStates are that thread's alone until it is joined) while the
+  // data: m_issues is that thread's alone until it is joined) while the
   // panel is built here; each batch of them is then added to the issue store and taken in by the
   // panel, while the next ones are read and made.
   using Records = std::vector<std::shared_ptr<IssueInstance>>;
-  // Room once for what is coming: grown batch by batch, the read states, the records' templates
-  // and the new-issue set held up to half as much again as they needed at a million issues.
+  // Room once for what is coming: grown batch by batch, the records' templates and the new-issue
+  // set held up to half as much again as they needed at a million issues.
   std::size_t const expected = m_fileIssues.size() + (moreIssues ? moreIssues.expected() : 0);
-  m_openedReadStates.reserve(expected);
   m_issues.reserve(expected);
   m_expectedIssues = expected;
   Records const fileRecords = recordsOf(std::exchange(m_fileIssues, {}));
@@ -147,6 +146,10 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
   }
   // Only now: while the batches came in, every add would have reached the panel as an arrival.
   m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
+  // What the store holds now is what the panel opened with; what changes until recordTo (the
+  // first new issue selected below marks it read) is kept for it.
+  m_openedChanges = std::make_shared<OpenedIssueChanges>();
+  m_store->broadcaster().registerListener(m_openedChanges);
   addClashes();
 
   // From here on arrivals are news: the file's own issues are what the user opened.
@@ -261,6 +264,9 @@ IssueLogPanel::~IssueLogPanel() {
   if (m_sharedIndex) {
     m_store->broadcaster().unregisterListener(m_sharedIndex);
   }
+  if (m_openedChanges) {
+    m_store->broadcaster().unregisterListener(m_openedChanges);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
   restoreModule();
@@ -290,23 +296,11 @@ void IssueLogPanel::restoreModule() noexcept {
 }
 
 std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::vector<ProjectFile::Issue> issues) {
-  keepReadStates(issues);
   return m_issues.take(std::move(issues));
 }
 
 std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::span<ProjectFile::Issue> issues) {
-  keepReadStates(issues);
   return m_issues.takeFrom(issues);
-}
-
-void IssueLogPanel::keepReadStates(std::span<ProjectFile::Issue const> issues) {
-  if (m_openedReadStates.capacity() < m_openedReadStates.size() + issues.size()) {
-    m_openedReadStates.reserve(
-        std::max(m_openedReadStates.size() + issues.size(), m_openedReadStates.capacity() * 3 / 2));
-  }
-  for (auto const& issue : issues) {
-    m_openedReadStates.emplace_back(issue.guid, issue.read);
-  }
 }
 
 void IssueLogPanel::registerClashTree() {
@@ -506,41 +500,32 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
   m_storeFault = std::move(fault);
   m_recorder->clashesWatch(m_clashRecords);
-  // What the store holds is what the panel was built from; a read mark made since (say, by
-  // selecting the first new issue) is recorded now. Both lists are in store order, so the walk is
-  // one pass unless something was removed.
-  std::vector<std::shared_ptr<IssueInstance>> const stored = m_store->issuesGet();
-  std::vector<std::pair<Guid, bool>> opened = std::exchange(m_openedReadStates, {});
-  for (auto const& issue : newIssues) {
-    opened.emplace_back(issue.guid, issue.read);
-  }
-  bool sameOrder = stored.size() == opened.size();
-  for (std::size_t i = 0; sameOrder && i < stored.size(); ++i) {
-    if (opened[i].first != stored[i]->guid) {
-      sameOrder = false;
-    } else if (opened[i].second != stored[i]->read) {
-      m_recorder->readStateRecord(opened[i].first, stored[i]->read);
+  // What the store holds is what the panel was built from, but for what changed since (a read
+  // mark made by selecting the first new issue, say): that is recorded now.
+  if (m_openedChanges) {
+    m_store->broadcaster().unregisterListener(m_openedChanges);
+    for (auto const& [guid, read] : m_openedChanges->readStates()) {
+      m_recorder->readStateRecord(guid, read);
     }
-  }
-  if (!sameOrder) {
-    std::unordered_map<Guid, bool> reads(opened.begin(), opened.end());
     std::vector<std::shared_ptr<IssueInstance>> gone;
-    std::unordered_set<Guid> present;
-    for (auto const& issue : stored) {
-      present.insert(issue->guid);
-      auto const found = reads.find(issue->guid);
-      if (found != reads.end() && found->second != issue->read) {
-        m_recorder->readStateRecord(issue->guid, issue->read);
+    auto const goneOne = [&gone](Guid const& guid) {
+      auto removed = std::make_shared<IssueInstance>();
+      removed->guid = guid;
+      gone.push_back(std::move(removed));
+    };
+    if (m_openedChanges->removedAll()) {
+      for (std::size_t i = 0; i < m_issues.templateCount(); ++i) {
+        goneOne(m_issues.templateGuid(i));
+      }
+    } else {
+      for (Guid const& guid : m_openedChanges->removed()) {
+        goneOne(guid);
       }
     }
-    for (auto const& [guid, read] : reads) {
-      if (!present.contains(guid)) {
-        auto removed = std::make_shared<IssueInstance>();
-        removed->guid = guid;
-        gone.push_back(std::move(removed));
-      }
+    if (!gone.empty()) {
+      m_recorder->issuesRemoved(gone);
     }
-    m_recorder->issuesRemoved(gone);
+    m_openedChanges.reset();
   }
   m_store->broadcaster().registerListener(m_recorder);
   if (m_shared && !m_sharedIndex) {

@@ -7,6 +7,7 @@
 #include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
+#include "IssueLog/OpenedIssueChanges.h"
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
@@ -127,8 +128,7 @@ class IssueLogPanel {
   static constexpr int kTextBcfTopic = 7;
 
  private:
-  // Records of `issues`, with their read states kept for recordTo; in the constructor, on the
-  // thread that makes the records.
+  // Records of `issues`; in the constructor, on the thread that makes the records.
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
       std::vector<ProjectFile::Issue> issues);
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
@@ -136,7 +136,6 @@ class IssueLogPanel {
   // The constructor's parts: the module set up for this panel and the panel built; one batch of
   // records added to the store and taken in by the panel; the module as it was before
   // (for what buildPanel got to set).
-  void keepReadStates(std::span<ProjectFile::Issue const> issues);
   void buildPanel(PluginsFactory plugins);
   void takeIn(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& records);
   void restoreModule() noexcept;
@@ -151,9 +150,8 @@ class IssueLogPanel {
 
   IssueLogControls m_controls;
   // The file's issues until their records are made (the project index keeps the rest of the
-  // file), then only their Guids and read states, for recordTo.
+  // file).
   std::vector<ProjectFile::Issue> m_fileIssues;
-  std::vector<std::pair<Guid, bool>> m_openedReadStates;
   // While the constructor takes the issues in: how many are coming, at most (0: not known).
   std::size_t m_expectedIssues = 0;
   std::shared_ptr<ProjectIndex const> m_project;
@@ -177,6 +175,8 @@ class IssueLogPanel {
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;
+  // From the end of the constructor's intake until recordTo.
+  std::shared_ptr<OpenedIssueChanges> m_openedChanges;
   bool m_sharedOffline = false;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;

@@ -33,6 +33,7 @@ class ProjectIssues {
   // The issues take() made, as the project file had them (read state aside), in order.
   [[nodiscard]] std::size_t templateCount() const { return m_templates.size(); }
   [[nodiscard]] ProjectFile::Issue templateAt(std::size_t index) const;
+  [[nodiscard]] Guid const& templateGuid(std::size_t index) const { return m_templates.at(index)->guid; }
 
   [[nodiscard]] ProjectIndex const& project() const { return *m_project; }
 

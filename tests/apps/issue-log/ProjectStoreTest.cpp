@@ -24,6 +24,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <stdexcept>
@@ -156,6 +157,68 @@ TEST_F(ProjectStoreTest, ReadMarksResolutionsArrivalsAndHiddenClashesSurviveReop
                                           "C63*",
                                           "C65"};
   EXPECT_EQ(shown(reopened.file), expected);
+}
+
+// Read marks and removals made between the panel's construction and recordTo are recorded as
+// those made after it are: each row done both ways, the reopened projects alike.
+TEST_F(ProjectStoreTest, ChangesBeforeRecordingBeganAreRecordedAsThoseAfter) {
+  using Act = std::function<void(HeadlessIssueLog&)>;
+  auto const issue = [](HeadlessIssueLog& log, char const* guid) {
+    for (auto const& stored : log.panel().store().issuesGet()) {
+      if (stored->guid == SmallProject::guid(guid)) {
+        return stored;
+      }
+    }
+    return std::shared_ptr<log::issue::IssueInstance>();
+  };
+  auto const mark = [issue](char const* guid, bool read) -> Act {
+    return [=](HeadlessIssueLog& log) { log.panel().store().readStateSet({issue(log, guid)}, read); };
+  };
+  auto const remove = [issue](char const* guid) -> Act {
+    return [=](HeadlessIssueLog& log) { log.panel().store().issuesRemove({issue(log, guid)}); };
+  };
+  Act const removeAll = [](HeadlessIssueLog& log) { log.panel().store().removeAll(); };
+  struct Case {
+    char const* name;
+    std::vector<Act> acts;
+  };
+  std::vector<Case> const cases{
+      {"a mark", {mark(SmallProject::kIssue3, true)}},
+      {"an unmark", {mark(SmallProject::kIssue2, false)}},
+      {"a mark taken back", {mark(SmallProject::kIssue3, true), mark(SmallProject::kIssue3, false)}},
+      {"marks on two", {mark(SmallProject::kIssue3, true), mark(SmallProject::kIssue2, false)}},
+      {"a removal", {remove(SmallProject::kIssue1)}},
+      {"a mark, then its removal", {mark(SmallProject::kIssue3, true), remove(SmallProject::kIssue3)}},
+      {"all removed", {mark(SmallProject::kIssue3, true), removeAll}},
+  };
+  std::string const original = contentOf(project());
+  for (Case const& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto const reopened = [&](bool before) {
+      std::filesystem::remove(store());
+      std::ofstream(project(), std::ios::binary | std::ios::trunc) << original;
+      (void)ProjectOpener::open(project());
+      {
+        ProjectOpener::Opened opened = ProjectOpener::open(project());
+        HeadlessIssueLog log(opened.file);
+        if (before) {
+          for (Act const& act : row.acts) {
+            act(log);
+          }
+        }
+        log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+        if (!before) {
+          for (Act const& act : row.acts) {
+            act(log);
+          }
+        }
+        log.panel().idle();
+      }
+      return shown(ProjectOpener::open(project()).file);
+    };
+    std::vector<std::string> const after = reopened(false);
+    EXPECT_EQ(reopened(true), after);
+  }
 }
 
 TEST_F(ProjectStoreTest, AChangedFileIsMergedIntoWhatTheUserDid) {
