@@ -74,8 +74,9 @@ class IssueLogPanel {
   // From here on every change the panel shows (read marks, removals by any path, arrivals,
   // hidden clashes and their read marks) goes to `store`, one transaction per idle step and a
   // last one when the panel goes. `newIssues` (already stored: a changed project file brought
-  // them) arrive first, so that they count as new. Read marks made while the panel was built are
-  // picked up. When the store keeps nothing, the status line says `notKept`. A failed commit is
+  // them) arrive first, so that they count as new. Read marks and removals of the opened issues
+  // made since the panel's intake are picked up (issues arrived before this call are not
+  // recorded). When the store keeps nothing, the status line says `notKept`. A failed commit is
   // shown on the status line and handed to `fault`; its changes go with the next one.
   //
   // A shared store (SharedProjectStore) is also followed: at every idle step, before the commit,
