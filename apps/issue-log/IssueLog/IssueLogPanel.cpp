@@ -79,9 +79,9 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
       m_arrivals(m_issues, arrivalSeed) {
   ProjectFile const& projectFile = m_project->file();
   // The records of the issues `moreIssues` hands over are made on a thread of their own (pure
-  // data: m_issues is that thread's alone until it is joined) while the
-  // panel is built here; each batch of them is then added to the issue store and taken in by the
-  // panel, while the next ones are read and made.
+  // data: m_issues is that thread's alone until it is joined) while the panel is built here;
+  // each batch of them is then added to the issue store and taken in by the panel, while the
+  // next ones are read and made.
   using Records = std::vector<std::shared_ptr<IssueInstance>>;
   // Room once for what is coming: grown batch by batch, the records' templates and the new-issue
   // set held up to half as much again as they needed at a million issues.
