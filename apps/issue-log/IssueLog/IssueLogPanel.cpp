@@ -4,10 +4,12 @@
 #include "Host/HostExtraInfoListBox.h"
 #include "Host/HostIssueListControl.h"
 #include "IssueLog/ClashDetailsList.h"
+#include "IssueLog/HeapPadding.h"
 #include "IssueLog/HostAttributeGetter.h"
 #include "IssueLog/HostMessageTexts.h"
 #include "IssueLog/HostObjectFunctions.h"
 #include "IssueLog/HostTextProvider.h"
+#include "ProjectStore/BatchHandOver.h"
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Application/Log/Issue/RemoveIssues.h"
 #include "QorIssueUi/Core/Node/NodeParentInterface.h"
@@ -21,9 +23,12 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +57,9 @@ std::map<int, std::string> listMenuTexts() {
   };
 }
 
+// How far the heaps grow beyond each request while a later open's records are made.
+constexpr std::size_t kOpeningHeapPadding = std::size_t{64} << 20U;
+
 std::string counted(std::size_t count, char const* one, char const* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -74,16 +82,106 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
       m_issues(m_project),
       m_arrivals(m_issues, arrivalSeed) {
   ProjectFile const& projectFile = m_project->file();
-  // The records first, before anything outside the panel is changed: a store that fails while
-  // its rows are read leaves nothing to undo. The issue store has no listeners yet.
-  addFileIssues(std::exchange(m_fileIssues, {}));
+  // The records of the issues `moreIssues` hands over are made on a thread of their own (pure
+  // data: m_issues is that thread's alone until it is joined) while the panel is built here;
+  // each batch of them is then added to the issue store and taken in by the panel, while the
+  // next ones are read and made.
+  using Records = std::vector<std::shared_ptr<IssueInstance>>;
+  // Room once for what is coming: grown batch by batch, the records' templates and the new-issue
+  // set held up to half as much again as they needed at a million issues.
+  std::size_t const expected = m_fileIssues.size() + (moreIssues ? moreIssues.expected() : 0);
+  m_issues.reserve(expected);
+  m_expectedIssues = expected;
+  Records const fileRecords = recordsOf(std::exchange(m_fileIssues, {}));
+  // Unbounded: the records are kept anyway, and a maker that never waits cannot be left waiting.
+  BatchHandOver<Records> made(0);
+  std::exception_ptr makingFault;
+  auto const makeAll = [this, &moreIssues, &made, &makingFault] {
+    // Thrown through the source when the panel gave up: it ends the source's read as its
+    // taker's fault does.
+    struct Stopped {};
+    try {
+      moreIssues([this, &made](std::span<ProjectFile::Issue> batch) {
+        if (!made.put(recordsOf(batch))) {
+          throw Stopped{};
+        }
+      });
+    } catch (Stopped const&) {
+      // The panel's own fault is what it throws.
+    } catch (...) {
+      makingFault = std::current_exception();
+    }
+    made.close();
+  };
+  // The three threads allocate the records, the store's indexes and the panel's nodes all at
+  // once: with the heaps grown 64 MiB at a time, a later open at 100k took about 85 instead of
+  // 97 ms and at 1M 0.60 instead of 0.79 s, at the same peak RSS.
+  std::optional<HeapPadding> padding;
   if (moreIssues) {
-    moreIssues([this](std::vector<ProjectFile::Issue> batch) { addFileIssues(std::move(batch)); });
+    padding.emplace(kOpeningHeapPadding);
   }
+  std::future<void> making;
+  if (moreIssues) {
+    try {
+      making = std::async(std::launch::async, makeAll);
+    } catch (std::system_error const&) {
+      // No thread to be had: every record is made first and taken after.
+      makeAll();
+    }
+  }
+  std::exception_ptr fault;
+  try {
+    buildPanel(std::move(plugins));
+    takeIn(fileRecords);
+    if (moreIssues) {
+      while (std::optional<Records> batch = made.take()) {
+        takeIn(*batch);
+      }
+    }
+  } catch (...) {
+    fault = std::current_exception();
+    made.stop();
+  }
+  if (making.valid()) {
+    making.wait();
+  }
+  if (!fault) {
+    fault = makingFault;
+  }
+  if (fault) {
+    // Nothing outside the panel keeps a trace of it: the module's current store, the collision
+    // action, the clash tree and the plug-ins are what they were.
+    m_panel.reset();
+    restoreModule();
+    std::rethrow_exception(fault);
+  }
+  // Only now: while the batches came in, every add would have reached the panel as an arrival.
+  m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
+  // What the store holds now is what the panel opened with; what changes until recordTo (the
+  // first new issue selected below marks it read) is kept for it.
+  m_openedChanges = std::make_shared<OpenedIssueChanges>();
+  m_store->broadcaster().registerListener(m_openedChanges);
+  addClashes();
+
+  // From here on arrivals are news: the file's own issues are what the user opened.
+  m_title.liveSet(true);
+  m_panel->selectFirstNewIssue();
+  if (m_controls.tree->selectedNode() == nullptr) {
+    if (ui::TreeControllerInterface* const controller = m_panel->treeController()) {
+      controller->selectFirstTreeControlNode();
+    }
+  }
+  idle();
+  m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
+                      counted(m_clashCount, "clash", "clashes") + " from " +
+                      std::filesystem::path(projectFile.fileName).filename().string());
+}
+
+void IssueLogPanel::buildPanel(PluginsFactory plugins) {
   // The tree's delete entry removes issues through the store's free functions.
   m_previousStorage = log::issue::currentStorageSet(m_store);
-  m_clashAction =
-      projectFile.collisionDetection ? projectFile.collisionDetection->action : kFallbackClashAction;
+  m_clashAction = m_project->file().collisionDetection ? m_project->file().collisionDetection->action
+                                                       : kFallbackClashAction;
   m_previousClashAction = ui::Filters::actionGuidCollisionDetectionRegister(m_clashAction);
   registerClashTree();
   if (plugins) {
@@ -160,22 +258,13 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
   m_panel = std::make_shared<ui::UserControl>(params);
   m_panel->vInitialize(host::HostIssueListControl::create(m_controls.issueList, *m_panel, listMenuTexts(),
                                                           m_images.image(HostImages::Icon::Unread)));
-  m_panel->registerAsStorageListener(m_store->broadcaster(), m_store);
-  m_panel->addExistingIssuesInStorage();
-  addClashes();
+}
 
-  // From here on arrivals are news: the file's own issues are what the user opened.
-  m_title.liveSet(true);
-  m_panel->selectFirstNewIssue();
-  if (m_controls.tree->selectedNode() == nullptr) {
-    if (ui::TreeControllerInterface* const controller = m_panel->treeController()) {
-      controller->selectFirstTreeControlNode();
-    }
+void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& records) {
+  for (auto const& record : records) {
+    m_store->issueAdd(record);
   }
-  idle();
-  m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
-                      counted(m_clashCount, "clash", "clashes") + " from " +
-                      std::filesystem::path(projectFile.fileName).filename().string());
+  m_panel->addExistingIssues(records, m_expectedIssues);
 }
 
 IssueLogPanel::~IssueLogPanel() {
@@ -186,8 +275,15 @@ IssueLogPanel::~IssueLogPanel() {
   if (m_sharedIndex) {
     m_store->broadcaster().unregisterListener(m_sharedIndex);
   }
+  if (m_openedChanges) {
+    m_store->broadcaster().unregisterListener(m_openedChanges);
+  }
   m_panel->unregisterAsStorageListener(m_store->broadcaster());
   m_panel.reset();
+  restoreModule();
+}
+
+void IssueLogPanel::restoreModule() noexcept {
   if (m_registeredClashFactory) {
     ui::unregisterActionTreeHandlerFactory(m_clashAction);
   }
@@ -199,24 +295,23 @@ IssueLogPanel::~IssueLogPanel() {
       ui::CustomTreeInterface::listControlFactoryUnregister(m_clashAction);
     }
   }
-  ui::Filters::actionGuidCollisionDetectionRegister(m_previousClashAction);
+  if (m_previousClashAction) {
+    ui::Filters::actionGuidCollisionDetectionRegister(*m_previousClashAction);
+  }
   if (m_previousPlugins) {
     plugin::AbstractPluginAdministrator::currentSet(std::move(m_previousPlugins));
   }
-  log::issue::currentStorageSet(m_previousStorage);
+  if (m_previousStorage) {
+    log::issue::currentStorageSet(*m_previousStorage);
+  }
 }
 
-void IssueLogPanel::addFileIssues(std::vector<ProjectFile::Issue> issues) {
-  if (m_openedReadStates.capacity() < m_openedReadStates.size() + issues.size()) {
-    m_openedReadStates.reserve(
-        std::max(m_openedReadStates.size() + issues.size(), m_openedReadStates.capacity() * 3 / 2));
-  }
-  for (auto const& issue : issues) {
-    m_openedReadStates.emplace_back(issue.guid, issue.read);
-  }
-  for (auto const& issue : m_issues.take(std::move(issues))) {
-    m_store->issueAdd(issue);
-  }
+std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::vector<ProjectFile::Issue> issues) {
+  return m_issues.take(std::move(issues));
+}
+
+std::vector<std::shared_ptr<IssueInstance>> IssueLogPanel::recordsOf(std::span<ProjectFile::Issue> issues) {
+  return m_issues.takeFrom(issues);
 }
 
 void IssueLogPanel::registerClashTree() {
@@ -416,41 +511,32 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   m_recorder = std::make_shared<ProjectStoreRecorder>(std::move(store));
   m_storeFault = std::move(fault);
   m_recorder->clashesWatch(m_clashRecords);
-  // What the store holds is what the panel was built from; a read mark made since (say, by
-  // selecting the first new issue) is recorded now. Both lists are in store order, so the walk is
-  // one pass unless something was removed.
-  std::vector<std::shared_ptr<IssueInstance>> const stored = m_store->issuesGet();
-  std::vector<std::pair<Guid, bool>> opened = std::exchange(m_openedReadStates, {});
-  for (auto const& issue : newIssues) {
-    opened.emplace_back(issue.guid, issue.read);
-  }
-  bool sameOrder = stored.size() == opened.size();
-  for (std::size_t i = 0; sameOrder && i < stored.size(); ++i) {
-    if (opened[i].first != stored[i]->guid) {
-      sameOrder = false;
-    } else if (opened[i].second != stored[i]->read) {
-      m_recorder->readStateRecord(opened[i].first, stored[i]->read);
+  // What the store holds is what the panel was built from, but for what changed since (a read
+  // mark made by selecting the first new issue, say): that is recorded now.
+  if (m_openedChanges) {
+    m_store->broadcaster().unregisterListener(m_openedChanges);
+    for (auto const& [guid, read] : m_openedChanges->readStates()) {
+      m_recorder->readStateRecord(guid, read);
     }
-  }
-  if (!sameOrder) {
-    std::unordered_map<Guid, bool> reads(opened.begin(), opened.end());
     std::vector<std::shared_ptr<IssueInstance>> gone;
-    std::unordered_set<Guid> present;
-    for (auto const& issue : stored) {
-      present.insert(issue->guid);
-      auto const found = reads.find(issue->guid);
-      if (found != reads.end() && found->second != issue->read) {
-        m_recorder->readStateRecord(issue->guid, issue->read);
+    auto const goneOne = [&gone](Guid const& guid) {
+      auto removed = std::make_shared<IssueInstance>();
+      removed->guid = guid;
+      gone.push_back(std::move(removed));
+    };
+    if (m_openedChanges->removedAll()) {
+      for (std::size_t i = 0; i < m_issues.templateCount(); ++i) {
+        goneOne(m_issues.templateGuid(i));
+      }
+    } else {
+      for (Guid const& guid : m_openedChanges->removed()) {
+        goneOne(guid);
       }
     }
-    for (auto const& [guid, read] : reads) {
-      if (!present.contains(guid)) {
-        auto removed = std::make_shared<IssueInstance>();
-        removed->guid = guid;
-        gone.push_back(std::move(removed));
-      }
+    if (!gone.empty()) {
+      m_recorder->issuesRemoved(gone);
     }
-    m_recorder->issuesRemoved(gone);
+    m_openedChanges.reset();
   }
   m_store->broadcaster().registerListener(m_recorder);
   if (m_shared && !m_sharedIndex) {

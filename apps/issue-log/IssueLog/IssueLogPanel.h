@@ -7,11 +7,12 @@
 #include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
+#include "IssueLog/OpenedIssueChanges.h"
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
 #include "ProjectFile/ProjectFile.h"
-#include "ProjectStore/IssueBatches.h"
+#include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
 #include "ProjectStore/SharedProjectStore.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +55,11 @@ class IssueLogPanel {
   IssueLogPanel(ProjectFile file, IssueLogControls controls, PluginsFactory plugins = {},
                 std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   // The same, with the issues after the file's own handed over by `moreIssues` in batches (a
-  // store read on another thread meanwhile: the records are made as the rows come). What it
-  // throws leaves the constructor before anything outside the panel was changed.
+  // store read on another thread meanwhile): `moreIssues` is called on a thread of its own, where
+  // the records are made as the rows come, while the panel is built here and takes each batch in.
+  // What it throws leaves the constructor with everything outside the panel as it was (the
+  // module's current store, collision action, clash tree and plug-ins); the controls may keep
+  // what the panel had put into them.
   IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
                 PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   ~IssueLogPanel();
@@ -69,8 +74,9 @@ class IssueLogPanel {
   // From here on every change the panel shows (read marks, removals by any path, arrivals,
   // hidden clashes and their read marks) goes to `store`, one transaction per idle step and a
   // last one when the panel goes. `newIssues` (already stored: a changed project file brought
-  // them) arrive first, so that they count as new. Read marks made while the panel was built are
-  // picked up. When the store keeps nothing, the status line says `notKept`. A failed commit is
+  // them) arrive first, so that they count as new. Read marks and removals of the opened issues
+  // made since the panel's intake are picked up (issues arrived before this call are not
+  // recorded). When the store keeps nothing, the status line says `notKept`. A failed commit is
   // shown on the status line and handed to `fault`; its changes go with the next one.
   //
   // A shared store (SharedProjectStore) is also followed: at every idle step, before the commit,
@@ -123,8 +129,17 @@ class IssueLogPanel {
   static constexpr int kTextBcfTopic = 7;
 
  private:
-  // Records of `issues`, in the store, with their read states kept for recordTo.
-  void addFileIssues(std::vector<ProjectFile::Issue> issues);
+  // Records of `issues`; in the constructor, on the thread that makes the records.
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
+      std::vector<ProjectFile::Issue> issues);
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
+      std::span<ProjectFile::Issue> issues);
+  // The constructor's parts: the module set up for this panel and the panel built; one batch of
+  // records added to the store and taken in by the panel; the module as it was before
+  // (for what buildPanel got to set).
+  void buildPanel(PluginsFactory plugins);
+  void takeIn(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& records);
+  void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
   void clashEvent(std::string const& event);
@@ -136,9 +151,10 @@ class IssueLogPanel {
 
   IssueLogControls m_controls;
   // The file's issues until their records are made (the project index keeps the rest of the
-  // file), then only their Guids and read states, for recordTo.
+  // file).
   std::vector<ProjectFile::Issue> m_fileIssues;
-  std::vector<std::pair<Guid, bool>> m_openedReadStates;
+  // While the constructor takes the issues in: how many are coming, at most (0: not known).
+  std::size_t m_expectedIssues = 0;
   std::shared_ptr<ProjectIndex const> m_project;
   HostImages m_images;
   StatusLine m_status;
@@ -148,10 +164,11 @@ class IssueLogPanel {
   HostIssueActions m_issueActions;
   ProjectIssues m_issues;
   ArrivalGenerator m_arrivals;
-  std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
+  // Set once buildPanel changed them.
+  std::optional<std::weak_ptr<log::issue::IssueStorage>> m_previousStorage;
   std::shared_ptr<plugin::AbstractPluginAdministrator> m_previousPlugins;
   Guid m_clashAction;
-  Guid m_previousClashAction;
+  std::optional<Guid> m_previousClashAction;
   bool m_registeredClashFactory = false;
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
@@ -159,6 +176,8 @@ class IssueLogPanel {
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;
+  // From the end of the constructor's intake until recordTo.
+  std::shared_ptr<OpenedIssueChanges> m_openedChanges;
   bool m_sharedOffline = false;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;

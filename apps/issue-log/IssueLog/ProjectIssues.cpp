@@ -80,6 +80,15 @@ std::shared_ptr<IssueInstance> ProjectIssues::instanceOf(ProjectFile::Issue cons
 }
 
 std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<ProjectFile::Issue> issues) {
+  return recordsOf(issues, Entries::Release);
+}
+
+std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::takeFrom(std::span<ProjectFile::Issue> issues) {
+  return recordsOf(issues, Entries::Keep);
+}
+
+std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::recordsOf(std::span<ProjectFile::Issue> issues,
+                                                                     Entries entries) {
   std::vector<std::shared_ptr<IssueInstance>> made;
   made.reserve(issues.size());
   if (m_templates.capacity() < m_templates.size() + issues.size()) {
@@ -89,8 +98,10 @@ std::vector<std::shared_ptr<IssueInstance>> ProjectIssues::take(std::vector<Proj
   for (auto& issue : issues) {
     std::shared_ptr<Category const> const& category = categoryOf(issue);
     made.push_back(recordOf(issue, category, std::move(issue.text)));
-    // The file's entry goes as soon as its record exists.
-    issue = ProjectFile::Issue{};
+    if (entries == Entries::Release) {
+      // The file's entry goes as soon as its record exists.
+      issue = ProjectFile::Issue{};
+    }
     m_templates.push_back(made.back());
   }
   return made;

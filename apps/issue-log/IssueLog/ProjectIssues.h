@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,9 +25,15 @@ class ProjectIssues {
   // way, so that the texts are not held twice). They are kept as the templates below.
   [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> take(
       std::vector<ProjectFile::Issue> issues);
+  // The same for issues that stay the caller's: only their texts are moved out.
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> takeFrom(
+      std::span<ProjectFile::Issue> issues);
+  // Room for the templates of `count` issues in all.
+  void reserve(std::size_t count) { m_templates.reserve(count); }
   // The issues take() made, as the project file had them (read state aside), in order.
   [[nodiscard]] std::size_t templateCount() const { return m_templates.size(); }
   [[nodiscard]] ProjectFile::Issue templateAt(std::size_t index) const;
+  [[nodiscard]] Guid const& templateGuid(std::size_t index) const { return m_templates.at(index)->guid; }
 
   [[nodiscard]] ProjectIndex const& project() const { return *m_project; }
 
@@ -44,6 +51,11 @@ class ProjectIssues {
   struct CategoryKeyHash {
     std::size_t operator()(CategoryKey const& key) const noexcept;
   };
+
+  // take() and takeFrom(): the entries are released as their records are made, or kept.
+  enum class Entries { Release, Keep };
+  [[nodiscard]] std::vector<std::shared_ptr<log::issue::IssueInstance>> recordsOf(
+      std::span<ProjectFile::Issue> issues, Entries entries);
 
   [[nodiscard]] std::shared_ptr<log::issue::Category const> const& categoryOf(
       ProjectFile::Issue const& issue);

@@ -68,7 +68,8 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
       return;
     }
     opened.file = store->loadSections();
-    opened.moreIssues = [store](IssueBatchTaker const& take) { store->loadIssues(take); };
+    opened.moreIssues =
+        IssueSource([store](IssueBatchTaker const& take) { store->loadIssues(take); }, store->issuesAtMost());
   };
   if (!keepChanges) {
     Opened opened;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectFile/ProjectFile.h"
-#include "ProjectStore/IssueBatches.h"
+#include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
 
 #include <filesystem>
@@ -26,7 +26,8 @@ class ProjectOpener {
     std::shared_ptr<ProjectStore> store;
     // With Issues::WithPanel, when the store is read as it is: the file's issues, read from the
     // store in batches while the panel makes their records (the file has none then). It throws
-    // ProjectStoreError for a store found damaged on the way.
+    // ProjectStoreError for a store found damaged on the way. Its expected() count is the store's
+    // last row id.
     IssueSource moreIssues;
     // Set when changes will not be kept (a folder that cannot be written): why, in one line.
     std::optional<std::string> notKept;

@@ -1,6 +1,7 @@
 #include "ProjectStore/SqliteProjectStore.h"
 
 #include "ProjectFile/ProjectFileError.h"
+#include "ProjectStore/BatchHandOver.h"
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
@@ -19,6 +20,8 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -151,12 +154,18 @@ std::vector<std::byte> guidList(std::vector<Guid> const& guids) {
   return bytes;
 }
 
-std::vector<Guid> guidListOf(std::span<std::byte const> bytes) {
-  std::vector<Guid> guids;
+// Into `guids`, which keeps its room.
+void guidListInto(std::vector<Guid>& guids, std::span<std::byte const> bytes) {
+  guids.clear();
   guids.reserve(bytes.size() / 16);
   for (std::size_t at = 0; at + 16 <= bytes.size(); at += 16) {
     guids.push_back(guidOf(bytes.subspan(at, 16)));
   }
+}
+
+std::vector<Guid> guidListOf(std::span<std::byte const> bytes) {
+  std::vector<Guid> guids;
+  guidListInto(guids, bytes);
   return guids;
 }
 
@@ -174,8 +183,9 @@ std::vector<std::byte> textList(std::vector<std::string> const& texts) {
   return bytes;
 }
 
-std::vector<std::string> textListOf(std::span<std::byte const> bytes) {
-  std::vector<std::string> texts;
+// Into `texts`, whose strings keep their room.
+void textListInto(std::vector<std::string>& texts, std::span<std::byte const> bytes) {
+  std::size_t count = 0;
   std::size_t at = 0;
   while (at + 4 <= bytes.size()) {
     std::uint32_t size = 0;
@@ -186,11 +196,114 @@ std::vector<std::string> textListOf(std::span<std::byte const> bytes) {
     if (size > bytes.size() - at) {
       break;
     }
-    texts.emplace_back(reinterpret_cast<char const*>(bytes.data() + at), size);
+    if (count < texts.size()) {
+      texts[count].assign(reinterpret_cast<char const*>(bytes.data() + at), size);
+    } else {
+      texts.emplace_back(reinterpret_cast<char const*>(bytes.data() + at), size);
+    }
+    ++count;
     at += size;
   }
-  return texts;
+  texts.resize(count);
 }
+
+// The key of an issue's category: system, action, message, type (SqliteProjectStore::CategoryKey).
+using RowCategory = std::tuple<Guid, Guid, Guid, std::int32_t>;
+
+// The issue of one row, from its columns' values (one place for both ways a row is read).
+void fillIssue(ProjectFile::Issue& issue, Guid const& guid, RowCategory const& category,
+               std::span<std::byte const> objects, std::string_view text,
+               std::optional<std::span<std::byte const>> solvers, bool read, std::int32_t notificationKind,
+               bool solversWithoutActiveModel, double time) {
+  issue.guid = guid;
+  issue.system = std::get<0>(category);
+  issue.action = std::get<1>(category);
+  issue.message = std::get<2>(category);
+  issue.type = static_cast<log::issue::Category::Type>(std::get<3>(category));
+  guidListInto(issue.objects, objects);
+  issue.text.assign(text);
+  issue.read = read;
+  issue.notificationKind = notificationKind;
+  if (solvers) {
+    textListInto(issue.solvers, *solvers);
+  } else {
+    issue.solvers.clear();
+  }
+  issue.solversWithoutActiveModel = solversWithoutActiveModel;
+  issue.time = time;
+}
+
+// The issue of the row `select` (kSelectIssueRows) is on.
+void issueOfRow(ProjectFile::Issue& issue, SqliteStatement const& select, RowCategory const& category) {
+  fillIssue(issue, columnGuid(select, 0), category, select.blob(2), select.text(3),
+            select.isNull(6) ? std::nullopt : std::optional(select.blob(6)), select.integer(4) != 0,
+            static_cast<std::int32_t>(select.integer(5)), select.integer(7) != 0, select.real(8));
+}
+
+// A batch of issue rows as the reading thread copied them out of SQLite, made into issues on the
+// taking thread. The reader so allocates nothing per row: when it made the issues' strings and
+// lists and the taker freed them, both threads met at the allocator's locks, and the rows were
+// read about half as fast beside the records being made as alone.
+struct RawIssueRows {
+  struct Row {
+    Guid guid;
+    RowCategory const* category = nullptr;  // lives as long as the read's categories
+    // Where the row's objects, text and solvers start in `bytes`; each ends where the next starts,
+    // the solvers at `end`.
+    std::size_t objects = 0;
+    std::size_t text = 0;
+    std::size_t solvers = 0;
+    std::size_t end = 0;
+    double time = 0.0;
+    std::int32_t notificationKind = 0;
+    bool hasSolvers = false;
+    bool read = false;
+    bool solversWithoutActiveModel = false;
+  };
+  std::vector<Row> rows;
+  std::vector<std::byte> bytes;
+
+  // An empty batch with room for `count` rows of about `bytesPerRow` bytes each.
+  static RawIssueRows withRoom(std::size_t count, std::size_t bytesPerRow) {
+    RawIssueRows raw;
+    raw.rows.reserve(count);
+    raw.bytes.reserve(count * bytesPerRow);
+    return raw;
+  }
+
+  void append(SqliteStatement const& select, RowCategory const& category) {
+    Row& row = rows.emplace_back();
+    row.guid = columnGuid(select, 0);
+    row.category = &category;
+    row.objects = bytes.size();
+    appendBytes(select.blob(2));
+    row.text = bytes.size();
+    appendBytes(std::as_bytes(std::span(select.text(3))));
+    row.solvers = bytes.size();
+    row.hasSolvers = !select.isNull(6);
+    if (row.hasSolvers) {
+      appendBytes(select.blob(6));
+    }
+    row.end = bytes.size();
+    row.read = select.integer(4) != 0;
+    row.notificationKind = static_cast<std::int32_t>(select.integer(5));
+    row.solversWithoutActiveModel = select.integer(7) != 0;
+    row.time = select.real(8);
+  }
+
+  void issueAt(std::size_t i, ProjectFile::Issue& issue) const {
+    Row const& row = rows[i];
+    std::span<std::byte const> const all(bytes);
+    std::span<std::byte const> const text = all.subspan(row.text, row.solvers - row.text);
+    fillIssue(issue, row.guid, *row.category, all.subspan(row.objects, row.text - row.objects),
+              std::string_view(reinterpret_cast<char const*>(text.data()), text.size()),
+              row.hasSolvers ? std::optional(all.subspan(row.solvers, row.end - row.solvers)) : std::nullopt,
+              row.read, row.notificationKind, row.solversWithoutActiveModel, row.time);
+  }
+
+ private:
+  void appendBytes(std::span<std::byte const> part) { bytes.insert(bytes.end(), part.begin(), part.end()); }
+};
 
 std::string what(SqliteError const& error) {
   switch (error.code()) {
@@ -781,8 +894,10 @@ ProjectFile SqliteProjectStore::load() {
     readSections(file);
     IssueRows rows = startIssueRows();
     file.issues.reserve(rows.count);
-    readIssueRows(
-        rows, [&file]() -> ProjectFile::Issue& { return file.issues.emplace_back(); }, [] { return true; });
+    readIssueRows(rows, [&file](SqliteStatement const& select, CategoryKey const& category) {
+      issueOfRow(file.issues.emplace_back(), select, category);
+      return true;
+    });
     buildRows(std::move(rows.rows));
   } catch (std::exception const& error) {
     fail(error);
@@ -814,26 +929,28 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       ~EndRead() { database.rollbackQuietly(); }
     } endRead{*m_database};
     IssueRows rows = startIssueRows();
-    // The rows are read and decoded on a thread of their own while `take` (the records made of
-    // them) runs here; the connection is used by the reader alone until it is joined.
-    IssueBatches batches;
+    // The rows are read and copied out on a thread of their own while they are made into issues
+    // and taken here; the connection is used by the reader alone until it is joined.
+    static_assert(std::is_same_v<CategoryKey, RowCategory>);
+    BatchHandOver<RawIssueRows> batches(kIssueBatchesAhead);
     std::exception_ptr readFault;
+    // About what a generated project's row holds; each batch after the first takes the room the
+    // one before it needed.
+    constexpr std::size_t kFirstBytesPerRow = 256;
     auto const readAll = [this, &rows, &batches, &readFault] {
       try {
-        std::vector<ProjectFile::Issue> batch;
-        batch.reserve(IssueBatches::kBatch);
+        RawIssueRows raw = RawIssueRows::withRoom(kIssueBatch, kFirstBytesPerRow);
         bool taking = true;
-        readIssueRows(
-            rows, [&batch]() -> ProjectFile::Issue& { return batch.emplace_back(); },
-            [&] {
-              if (batch.size() == IssueBatches::kBatch) {
-                taking = batches.put(std::exchange(batch, {}));
-                batch.reserve(IssueBatches::kBatch);
-              }
-              return taking;
-            });
-        if (taking && !batch.empty()) {
-          batches.put(std::move(batch));
+        readIssueRows(rows, [&](SqliteStatement const& select, CategoryKey const& category) {
+          raw.append(select, category);
+          if (raw.rows.size() == kIssueBatch) {
+            std::size_t const bytesPerRow = raw.bytes.size() / kIssueBatch + 1;
+            taking = batches.put(std::exchange(raw, RawIssueRows::withRoom(kIssueBatch, bytesPerRow)));
+          }
+          return taking;
+        });
+        if (taking && !raw.rows.empty()) {
+          batches.put(std::move(raw));
         }
       } catch (...) {
         readFault = std::current_exception();
@@ -847,10 +964,11 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       // No thread to be had: every row is read first and taken after, as one batch (batches put
       // here would wait for a taker that has not begun).
       try {
-        std::vector<ProjectFile::Issue> all;
-        all.reserve(rows.count);
-        readIssueRows(
-            rows, [&all]() -> ProjectFile::Issue& { return all.emplace_back(); }, [] { return true; });
+        RawIssueRows all = RawIssueRows::withRoom(rows.count, kFirstBytesPerRow);
+        readIssueRows(rows, [&all](SqliteStatement const& select, CategoryKey const& category) {
+          all.append(select, category);
+          return true;
+        });
         batches.put(std::move(all));
       } catch (...) {
         readFault = std::current_exception();
@@ -858,8 +976,19 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       batches.close();
     }
     try {
-      while (std::optional<std::vector<ProjectFile::Issue>> batch = batches.take()) {
-        take(std::move(*batch));
+      // Made again in place for every batch: their lists and the strings the taker leaves keep
+      // their room, so that a row costs about one allocation here (its text).
+      std::vector<ProjectFile::Issue> batch;
+      while (std::optional<RawIssueRows> raw = batches.take()) {
+        if (batch.size() < raw->rows.size()) {
+          batch.resize(raw->rows.size());
+        }
+        for (std::size_t i = 0; i < raw->rows.size(); ++i) {
+          raw->issueAt(i, batch[i]);
+        }
+        std::size_t const count = raw->rows.size();
+        raw.reset();
+        take(std::span(batch).first(count));
       }
     } catch (...) {
       takerFault = std::current_exception();
@@ -882,6 +1011,14 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
   }
   if (takerFault) {
     std::rethrow_exception(takerFault);
+  }
+}
+
+std::size_t SqliteProjectStore::issuesAtMost() {
+  try {
+    return static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues"));
+  } catch (std::exception const& error) {
+    fail(error);
   }
 }
 
@@ -997,15 +1134,14 @@ SqliteProjectStore::IssueRows SqliteProjectStore::startIssueRows() {
   for (auto const& [key, id] : m_categories) {
     rows.categories.emplace(id, key);
   }
-  // The last row id is found at once and is at least the count (count(*) would read every page).
-  rows.count = static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues"));
+  rows.count = issuesAtMost();
   forgetRows();
   rows.rows.reserve(rows.count);
   return rows;
 }
 
-template <typename Next, typename Done>
-void SqliteProjectStore::readIssueRows(IssueRows& rows, Next&& next, Done&& done) {
+template <typename Row>
+void SqliteProjectStore::readIssueRows(IssueRows& rows, Row&& row) {
   auto const& categories = rows.categories;
   SqliteStatement& select = m_database->prepared(kSelectIssueRows);
   std::int64_t lastCategory = -1;
@@ -1022,23 +1158,8 @@ void SqliteProjectStore::readIssueRows(IssueRows& rows, Next&& next, Done&& done
       category = &found->second;
       lastCategory = categoryNumber;
     }
-    ProjectFile::Issue& issue = next();
-    issue.guid = columnGuid(select, 0);
-    issue.system = std::get<0>(*category);
-    issue.action = std::get<1>(*category);
-    issue.message = std::get<2>(*category);
-    issue.type = static_cast<log::issue::Category::Type>(std::get<3>(*category));
-    issue.objects = guidListOf(select.blob(2));
-    issue.text = std::string(select.text(3));
-    issue.read = select.integer(4) != 0;
-    issue.notificationKind = static_cast<std::int32_t>(select.integer(5));
-    if (!select.isNull(6)) {
-      issue.solvers = textListOf(select.blob(6));
-    }
-    issue.solversWithoutActiveModel = select.integer(7) != 0;
-    issue.time = select.real(8);
-    rows.rows.emplace_back(issue.guid, select.integer(9));
-    if (!done()) {
+    rows.rows.emplace_back(columnGuid(select, 0), select.integer(9));
+    if (!row(select, *category)) {
       break;  // the taker stopped
     }
   }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ProjectFile/IssueFeed.h"
-#include "ProjectStore/IssueBatches.h"
 #include "ProjectStore/IssueRowIndex.h"
+#include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 
@@ -68,6 +68,15 @@ class SqliteProjectStore : public ProjectStore {
   // `take` throws is thrown as it is.
   [[nodiscard]] ProjectFile loadSections();
   void loadIssues(IssueBatchTaker const& take);
+  // At least as many as the issues stored (the last row id: found at once, where counting would
+  // read every page).
+  [[nodiscard]] std::size_t issuesAtMost();
+  // loadIssues' batches: kIssueBatch issues each (the last one fewer), the reading thread at most
+  // kIssueBatchesAhead batches ahead of `take`, so that the rows waiting are a small part of the
+  // project. Batches of 1 024 (32 ahead) made the later open about 10 ms faster at 100k issues in
+  // one run; at 1M the one run fell within the spread of these (1.06 to 1.20 s over three runs).
+  static constexpr std::size_t kIssueBatch = 4096;
+  static constexpr std::size_t kIssueBatchesAhead = 8;
   [[nodiscard]] std::optional<SourceStamp> source() override;
   [[nodiscard]] std::unordered_set<Guid> removed() override;
   void replace(ProjectFile const& file, SourceStamp const& stamp) override;
@@ -125,10 +134,10 @@ class SqliteProjectStore : public ProjectStore {
     std::vector<std::pair<Guid, std::int64_t>> rows;           // the rows index, as read
   };
   IssueRows startIssueRows();
-  // Each row: `next()` answers the issue to fill, `done()` follows once it is filled and answers
-  // whether to go on.
-  template <typename Next, typename Done>
-  void readIssueRows(IssueRows& rows, Next&& next, Done&& done);
+  // Each row: `row(statement, category)` takes the row the statement is on, with its category's
+  // key, and answers whether to go on.
+  template <typename Row>
+  void readIssueRows(IssueRows& rows, Row&& row);
   // Reads the rows index from the issues table.
   void loadRows();
   // Drops the rows index (and waits for one being built).

@@ -21,11 +21,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace qor::issuelog {
 namespace {
@@ -153,6 +157,68 @@ TEST_F(ProjectStoreTest, ReadMarksResolutionsArrivalsAndHiddenClashesSurviveReop
                                           "C63*",
                                           "C65"};
   EXPECT_EQ(shown(reopened.file), expected);
+}
+
+// Read marks and removals made between the panel's construction and recordTo are recorded as
+// those made after it are: each row done both ways, the reopened projects alike.
+TEST_F(ProjectStoreTest, ChangesBeforeRecordingBeganAreRecordedAsThoseAfter) {
+  using Act = std::function<void(HeadlessIssueLog&)>;
+  auto const issue = [](HeadlessIssueLog& log, char const* guid) {
+    for (auto const& stored : log.panel().store().issuesGet()) {
+      if (stored->guid == SmallProject::guid(guid)) {
+        return stored;
+      }
+    }
+    return std::shared_ptr<log::issue::IssueInstance>();
+  };
+  auto const mark = [issue](char const* guid, bool read) -> Act {
+    return [=](HeadlessIssueLog& log) { log.panel().store().readStateSet({issue(log, guid)}, read); };
+  };
+  auto const remove = [issue](char const* guid) -> Act {
+    return [=](HeadlessIssueLog& log) { log.panel().store().issuesRemove({issue(log, guid)}); };
+  };
+  Act const removeAll = [](HeadlessIssueLog& log) { log.panel().store().removeAll(); };
+  struct Case {
+    char const* name;
+    std::vector<Act> acts;
+  };
+  std::vector<Case> const cases{
+      {"a mark", {mark(SmallProject::kIssue3, true)}},
+      {"an unmark", {mark(SmallProject::kIssue2, false)}},
+      {"a mark taken back", {mark(SmallProject::kIssue3, true), mark(SmallProject::kIssue3, false)}},
+      {"marks on two", {mark(SmallProject::kIssue3, true), mark(SmallProject::kIssue2, false)}},
+      {"a removal", {remove(SmallProject::kIssue1)}},
+      {"a mark, then its removal", {mark(SmallProject::kIssue3, true), remove(SmallProject::kIssue3)}},
+      {"all removed", {mark(SmallProject::kIssue3, true), removeAll}},
+  };
+  std::string const original = contentOf(project());
+  for (Case const& row : cases) {
+    SCOPED_TRACE(row.name);
+    auto const reopened = [&](bool before) {
+      std::filesystem::remove(store());
+      std::ofstream(project(), std::ios::binary | std::ios::trunc) << original;
+      (void)ProjectOpener::open(project());
+      {
+        ProjectOpener::Opened opened = ProjectOpener::open(project());
+        HeadlessIssueLog log(opened.file);
+        if (before) {
+          for (Act const& act : row.acts) {
+            act(log);
+          }
+        }
+        log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+        if (!before) {
+          for (Act const& act : row.acts) {
+            act(log);
+          }
+        }
+        log.panel().idle();
+      }
+      return shown(ProjectOpener::open(project()).file);
+    };
+    std::vector<std::string> const after = reopened(false);
+    EXPECT_EQ(reopened(true), after);
+  }
 }
 
 TEST_F(ProjectStoreTest, AChangedFileIsMergedIntoWhatTheUserDid) {
@@ -373,7 +439,7 @@ void changeStored(ProjectStore& store) {
 // tree, counts, list and status, the same read states for the recorder. Sizes around the
 // batches the rows are handed over in, and several batches.
 TEST_F(ProjectStoreTest, ALaterOpenReadWhileThePanelIsMadeShowsWhatReadingFirstShows) {
-  constexpr std::size_t kBatch = IssueBatches::kBatch;
+  constexpr std::size_t kBatch = SqliteProjectStore::kIssueBatch;
   for (std::size_t const issues :
        {std::size_t{0}, std::size_t{1}, kBatch - 1, kBatch, kBatch + 1, std::size_t{9000}}) {
     SCOPED_TRACE(issues);
@@ -433,7 +499,8 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   ProjectFile sections = file;
   sections.issues.clear();
   IssueSource const failing = [&file](IssueBatchTaker const& take) {
-    take({file.issues.front()});
+    std::vector<ProjectFile::Issue> first{file.issues.front()};
+    take(first);
     throw ProjectStoreError("small.json.qorlog", "the project database is damaged");
   };
   ASSERT_TRUE(file.collisionDetection.has_value());
@@ -444,8 +511,58 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(clashAction));
 
   std::string const plain = HeadlessIssueLog(file).render();
-  IssueSource const whole = [&file](IssueBatchTaker const& take) { take(file.issues); };
+  IssueSource const whole = [&file](IssueBatchTaker const& take) {
+    std::vector<ProjectFile::Issue> all = file.issues;
+    take(all);
+  };
   EXPECT_EQ(HeadlessIssueLog(sections, whole).render(), plain);
+}
+
+// A panel that fails while a store's issues are still being read (here: its plug-ins cannot be
+// made) ends the read on both threads instead of waiting for it, throws its own fault, leaves
+// nothing behind, and leaves the store usable.
+TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesNothingBehind) {
+  // More batches than the reader may run ahead, so that it waits for the panel when it fails.
+  constexpr std::size_t kIssues =
+      9000 + SqliteProjectStore::kIssueBatch * SqliteProjectStore::kIssueBatchesAhead;
+  writeGenerated(project(), kIssues, 5);
+  std::filesystem::remove(store());
+  (void)ProjectOpener::open(project());
+  for (bool const atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce ? "at once" : "after the first batch");
+    std::shared_ptr<SqliteProjectStore> const sqliteStore =
+        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+    ProjectFile sections = sqliteStore->loadSections();
+    std::atomic<std::size_t> batches = 0;
+    IssueSource const reading = [&](IssueBatchTaker const& take) {
+      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+        ++batches;
+        take(batch);
+      });
+    };
+    IssueLogPanel::PluginsFactory const failing =
+        [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
+      if (!atOnce) {
+        while (batches == 0) {
+          std::this_thread::yield();
+        }
+      }
+      throw std::runtime_error("no plug-ins");
+    };
+    try {
+      HeadlessIssueLog const log(sections, reading, failing);
+      ADD_FAILURE() << "no fault";
+    } catch (std::runtime_error const& error) {
+      EXPECT_EQ(std::string(error.what()), "no plug-ins");
+    }
+    EXPECT_EQ(log::issue::currentStorage(), nullptr);
+    ASSERT_TRUE(sections.collisionDetection.has_value());
+    EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
+        sections.collisionDetection->action));
+    // The read ended early: fewer batches than the store holds were read.
+    EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
+    EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
+  }
 }
 
 // The two reads of a later open answer what one load answers; a fault either side meets halfway
@@ -460,16 +577,17 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   ProjectFile batched = sqliteStore->loadSections();
   EXPECT_TRUE(batched.issues.empty());
   std::vector<std::size_t> sizes;
-  sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) {
+  sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
     sizes.push_back(batch.size());
     std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
   });
   ProjectFile const whole = sqliteStore->load();
   ASSERT_FALSE(sizes.empty());
   for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-    EXPECT_EQ(sizes[i], IssueBatches::kBatch) << i;
+    EXPECT_EQ(sizes[i], SqliteProjectStore::kIssueBatch) << i;
   }
-  EXPECT_EQ(sizes.size(), (whole.issues.size() + IssueBatches::kBatch - 1) / IssueBatches::kBatch);
+  EXPECT_EQ(sizes.size(),
+            (whole.issues.size() + SqliteProjectStore::kIssueBatch - 1) / SqliteProjectStore::kIssueBatch);
   ProjectFileWriter::write(batched, file("batched.json"));
   ProjectFileWriter::write(whole, file("whole.json"));
   EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
@@ -478,7 +596,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   for (std::size_t const giveUpAt : {0U, 1U}) {
     std::size_t taken = 0;
     try {
-      sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> const&) {
+      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue>) {
         if (taken++ == giveUpAt) {
           throw std::runtime_error("the taker gave up");
         }
@@ -494,7 +612,7 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   // A row after the first batch names no category: the batch before it is taken, then the store
   // is refused as load() refuses it.
   std::string const damagedRow = "(SELECT seq FROM issues ORDER BY seq LIMIT 1 OFFSET " +
-                                 std::to_string(IssueBatches::kBatch * 3 / 2) + ")";
+                                 std::to_string(SqliteProjectStore::kIssueBatch * 3 / 2) + ")";
   sqliteStore->database().execute("UPDATE issues SET category = category + 1000000 WHERE seq = " +
                                   damagedRow);
   std::string expected;
@@ -506,12 +624,12 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   EXPECT_THAT(expected, HasSubstr("the project database is damaged (an issue names no category)"));
   std::size_t taken = 0;
   try {
-    sqliteStore->loadIssues([&](std::vector<ProjectFile::Issue> batch) { taken += batch.size(); });
+    sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) { taken += batch.size(); });
     ADD_FAILURE() << "no fault";
   } catch (ProjectStoreError const& error) {
     EXPECT_EQ(std::string(error.what()), expected);
   }
-  EXPECT_EQ(taken, IssueBatches::kBatch);
+  EXPECT_EQ(taken, SqliteProjectStore::kIssueBatch);
   sqliteStore->database().execute("UPDATE issues SET category = category - 1000000 WHERE category > 1000000");
   ProjectChanges mark;
   mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);

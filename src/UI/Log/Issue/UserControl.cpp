@@ -286,11 +286,21 @@ void UserControl::addExistingIssuesInStorage() {
   if (!storage) {
     return;
   }
-  std::vector<std::shared_ptr<IssueInstance>> const issues = storage->issuesGet();
+  addExistingIssues(storage->issuesGet());
+}
+
+void UserControl::addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues,
+                                    std::size_t expectedTotal) {
   // The count texts are set once at the end: every intermediate text would be overwritten
   // before anything is painted, and composing them was a fifth of the intake.
   m_boIntakeRunning = true;
-  m_newIssuesCounter->reserve(issues.size());
+  // Room for the whole store when it comes in one call; batches grow it by half, so that room is
+  // not made again for every batch.
+  std::size_t const needed = m_newIssuesCounter->size() + issues.size();
+  if (needed > m_existingIssuesRoom) {
+    m_existingIssuesRoom = std::max({needed, expectedTotal, m_existingIssuesRoom + m_existingIssuesRoom / 2});
+    m_newIssuesCounter->reserve(m_existingIssuesRoom - m_newIssuesCounter->size());
+  }
   // The new-issue set's look-up of each issue is a cache miss at a million issues; asking for the
   // slot of an issue some steps ahead overlaps the misses instead of waiting for each in turn.
   // The value hash the prefetch computed waits in a ring for the issue's add, so that each issue's

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -32,8 +33,9 @@ namespace qor::log::issue::ui {
 // keeps tree, list and side controls in step with each other and with the issue store.
 //
 // Lifecycle: construct (owned by a std::shared_ptr from the start) → vInitialize once →
-// registerAsStorageListener → addExistingIssuesInStorage → store events and toolkit events, with
-// vOnIdleProcessing whenever the host is idle → unregisterAsStorageListener → release.
+// registerAsStorageListener → addExistingIssuesInStorage (or: addExistingIssues per batch, then
+// registerAsStorageListener) → store events and toolkit events, with vOnIdleProcessing whenever
+// the host is idle → unregisterAsStorageListener → release.
 // List-selection work and the end of a filter-tree deletion wait for vOnIdleProcessing.
 //
 // Event handlers on the toolkit controls are detached when the panel is destroyed, so controls
@@ -62,6 +64,16 @@ class UserControl : public UserControlAPI,
   void registerAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster,
                                  std::shared_ptr<StorageInterface> storage);
   void addExistingIssuesInStorage();
+  // The same for a host that fills the store batch by batch while the panel is made (a store
+  // read on another thread, say): takes in `issues`, which the store holds already, in store
+  // order and after those of earlier calls. Call it after each batch is added to the store and
+  // before registerAsStorageListener (which would hear every add as an arrival); once the last
+  // batch is in, the tree, the counts, the new-issue set and the list are what one
+  // addExistingIssuesInStorage on the filled store gives. Nulls are skipped as there.
+  // `expectedTotal`: about how many issues all batches bring (0: not known), so that the room
+  // they need is made once; without it the room grows by half where a batch needs more.
+  void addExistingIssues(std::span<std::shared_ptr<IssueInstance> const> issues,
+                         std::size_t expectedTotal = 0);
   void unregisterAsStorageListener(Broadcaster<StorageListenerInterface>& broadcaster);
 
   // UserControlAPI
@@ -189,8 +201,10 @@ class UserControl : public UserControlAPI,
   std::weak_ptr<StorageInterface> m_storage;
   IssueActionsInterface* m_issueActions;
   bool m_boFilterTreeDeletionEndPending = false;
-  // Set while addExistingIssuesInStorage feeds the stored issues in; the count texts wait for its end.
+  // Set while addExistingIssues feeds stored issues in; the count texts wait for its end.
   bool m_boIntakeRunning = false;
+  // Room the new-issue set was given for the issues taken in by addExistingIssues so far.
+  std::size_t m_existingIssuesRoom = 0;
   // Set while a removal that leaves the shown list as it is runs through the deletion bracket.
   bool m_boKeepListThroughDeletion = false;
   // The selected node whose list was kept through a deletion, until the end of the deletion

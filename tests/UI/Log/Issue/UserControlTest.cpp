@@ -8,7 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <random>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -77,6 +82,82 @@ TEST(UserControlTest, ExistingIssuesAreFedInAndCountedOnceEach) {
   EXPECT_EQ(UserControl::iGetNumberOfIssues(), 3U);
   EXPECT_EQ(UserControl::iGetNumberOfNewIssues(), 3U);
   harness.panel->unregisterAsStorageListener(harness.store->broadcaster());
+}
+
+// A store taken in batch by batch (each batch added, then handed to addExistingIssues, the panel
+// registered after the last) leaves the panel as one addExistingIssuesInStorage on the filled
+// store does: the same tree, counts, new-issue set, navigator and list, and the same answers to a
+// later arrival. Random issues with repeats (equal issues count once as new), read ones, and
+// batch sizes from one issue to all of them.
+TEST(UserControlTest, ExistingIssuesTakenInBatchesLeaveThePanelAsOneIntakeDoes) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto const upTo = [&random](std::uint32_t most) {
+      return std::uniform_int_distribution<std::uint32_t>(1, most)(random);
+    };
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    std::size_t const count = upTo(400);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!issues.empty() && upTo(10) == 1) {
+        // An equal issue again (another instance): new once only.
+        IssueInstance const& again = *issues[upTo(static_cast<std::uint32_t>(issues.size())) - 1];
+        issues.push_back(std::make_shared<IssueInstance>(again));
+        continue;
+      }
+      static constexpr std::array<Type, 3> kTypes{Type::Error, Type::Warning, Type::Message};
+      issues.push_back(PanelHarness::makeIssue(kTypes[upTo(3) - 1], upTo(4), upTo(3), upTo(6), {upTo(9)},
+                                               upTo(3) == 1, "issue " + std::to_string(i)));
+    }
+    std::size_t const batch = upTo(static_cast<std::uint32_t>(count));
+
+    auto const seen = [&](bool batched) {
+      PanelHarness::Options options;
+      options.register_ = false;
+      PanelHarness harness(options);
+      if (batched) {
+        for (std::size_t first = 0; first < issues.size(); first += batch) {
+          std::span<std::shared_ptr<IssueInstance> const> const part =
+              std::span(issues).subspan(first, std::min(batch, issues.size() - first));
+          for (auto const& issue : part) {
+            harness.store->issueAdd(issue);
+          }
+          // Told how many are coming or not: the room is made once or grows.
+          harness.panel->addExistingIssues(part, seed % 2 == 0 ? issues.size() : 0);
+        }
+        harness.panel->registerAsStorageListener(harness.store->broadcaster(), harness.store);
+      } else {
+        for (auto const& issue : issues) {
+          harness.store->issueAdd(issue);
+        }
+        harness.panel->registerAsStorageListener(harness.store->broadcaster(), harness.store);
+        harness.panel->addExistingIssuesInStorage();
+      }
+      std::string state = harness.treeText();
+      auto const counts = [&] {
+        for (auto const& button : harness.filterButtons) {
+          state += "|" + button.control->getText();
+        }
+        state += "|" + harness.unreadCount.control->getText() + "|" +
+                 std::to_string(UserControl::iGetNumberOfNewIssues()) + "|" +
+                 std::to_string(UserControl::iGetNumberOfIssues()) + "|" +
+                 harness.notification.log.calls().back();
+      };
+      counts();
+      harness.panel->selectFirstNewIssue();
+      harness.idle();
+      state += "\n" + harness.listText();
+      // A later arrival goes through the store's broadcast as ever.
+      harness.store->issueAdd(PanelHarness::makeIssue(Type::Error, 1, 1, 1, {1}, false, "arrival"));
+      harness.idle();
+      counts();
+      state += "\n" + harness.treeText() + harness.listText();
+      harness.panel->unregisterAsStorageListener(harness.store->broadcaster());
+      return state;
+    };
+    std::string const whole = seen(false);
+    EXPECT_EQ(seen(true), whole) << "batches of " << batch;
+  }
 }
 
 TEST(UserControlTest, TreeShowsUnreadCountsAndFollowsTheStore) {
