@@ -69,7 +69,7 @@ void SearchFilter::setSearchFilter(std::string const& text,
 void SearchFilter::countsBegin() {
   static_cast<void>(m_ranges.pool());  // forgets the ranges of a pool that is gone
   m_passPool = nullptr;
-  m_counted.clear();
+  m_instanceTextCounts.clear();
   m_countedRows = 0;
   m_boCountsValid = true;
 }
@@ -82,13 +82,6 @@ bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface cons
     m_passPool = m_ranges.poolAddress();
     if (!normalisedText.empty()) {
       m_passPool->needleSet(normalisedText);
-    }
-    // Zero outside a pass, so only its size changes; the room of a much larger earlier list goes.
-    if (m_textCounts.size() < m_passPool->size()) {
-      m_textCounts.resize(m_passPool->size(), 0);
-    } else if (m_textCounts.size() > 2 * m_passPool->size() + 1024) {
-      m_textCounts.assign(m_passPool->size(), 0);
-      m_textCounts.shrink_to_fit();
     }
   }
   if (range.first == RowTextIdRanges::kAskTheRow) {
@@ -104,23 +97,64 @@ bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface cons
   if (shown) {
     ++m_countedRows;
     for (std::uint32_t at = range.first; at < range.count; ++at) {
-      ListControlTextPool::TextId const id = pool.idAt(range.place, at);
-      if (m_textCounts[id]++ == 0) {
-        m_counted.push_back(id);
-      }
+      countText(pool.idAt(range.place, at));
     }
   }
   return shown;
 }
 
-void SearchFilter::countsEnd() {
-  m_instanceTextCounts.clear();
-  m_instanceTextCounts.reserve(m_counted.size());
-  for (ListControlTextPool::TextId const id : m_counted) {
-    m_instanceTextCounts.emplace_back(id, m_textCounts[id]);
-    m_textCounts[id] = 0;
+namespace {
+
+constexpr std::uint64_t kFreeCountSlot = UINT64_MAX;
+
+std::size_t countSlotOf(ListControlTextPool::TextId id, std::size_t mask) {
+  // Ids of one list's texts are dense: a multiplicative hash spreads neighbours apart.
+  return static_cast<std::size_t>((std::uint64_t{id} * 0x9e3779b97f4a7c15ULL) >> 32U) & mask;
+}
+
+}  // namespace
+
+void SearchFilter::countText(ListControlTextPool::TextId id) {
+  if (2 * (m_instanceTextCounts.size() + 1) > m_countSlots.size()) {
+    countSlotsGrow();
   }
-  m_counted.clear();
+  std::size_t const mask = m_countSlots.size() - 1;
+  for (std::size_t slot = countSlotOf(id, mask);; slot = (slot + 1) & mask) {
+    std::uint64_t const entry = m_countSlots[slot];
+    if (entry == kFreeCountSlot) {
+      m_countSlots[slot] = (std::uint64_t{id} << 32U) | m_instanceTextCounts.size();
+      m_instanceTextCounts.emplace_back(id, 1);
+      return;
+    }
+    if (static_cast<ListControlTextPool::TextId>(entry >> 32U) == id) {
+      ++m_instanceTextCounts[static_cast<std::uint32_t>(entry)].second;
+      return;
+    }
+  }
+}
+
+void SearchFilter::countSlotsGrow() {
+  std::size_t const slots = m_countSlots.empty() ? 1024 : 2 * m_countSlots.size();
+  m_countSlots.assign(slots, kFreeCountSlot);
+  std::size_t const mask = slots - 1;
+  for (std::size_t at = 0; at < m_instanceTextCounts.size(); ++at) {
+    std::size_t slot = countSlotOf(m_instanceTextCounts[at].first, mask);
+    while (m_countSlots[slot] != kFreeCountSlot) {
+      slot = (slot + 1) & mask;
+    }
+    m_countSlots[slot] = (std::uint64_t{m_instanceTextCounts[at].first} << 32U) | at;
+  }
+}
+
+void SearchFilter::countsEnd() {
+  // The slots are only needed during a pass; the table of a pass over many distinct texts goes.
+  constexpr std::size_t kSlotsKept = 64 * 1024;
+  if (m_countSlots.size() > kSlotsKept) {
+    m_countSlots.clear();
+    m_countSlots.shrink_to_fit();
+  } else {
+    std::fill(m_countSlots.begin(), m_countSlots.end(), kFreeCountSlot);
+  }
   m_countsPool = m_passPool;
   m_passPool = nullptr;
 }

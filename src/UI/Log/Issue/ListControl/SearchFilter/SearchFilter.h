@@ -74,6 +74,8 @@ class SearchFilter : public SearchFilterInterface {
   bool testAndCount(std::size_t index, ListControlItemInterface const& row,
                     std::string const& normalisedText);
   void countsBegin();
+  void countText(ListControlTextPool::TextId id);
+  void countSlotsGrow();
   void countsEnd();
 
   std::vector<std::size_t> m_matchingIndices;  // storage indices, strictly ascending
@@ -88,11 +90,13 @@ class SearchFilter : public SearchFilterInterface {
   RowTextIdRanges m_ranges;
   // The pass's pool (RowTextIdRanges::poolAddress), null until a row names it.
   ListControlTextPool const* m_passPool = nullptr;
-  // Per text id of m_passPool, its count in the pass; zero outside a pass.
-  std::vector<std::uint32_t> m_textCounts;
-  std::vector<ListControlTextPool::TextId> m_counted;  // ids in order of first occurrence
-  // What instanceTextCounts answers, with the pool and the number of rows it is for.
+  // What instanceTextCounts answers (each search text of the rows shown with its count, in
+  // order of first occurrence), with the pool and the number of rows it is for.
   std::vector<std::pair<ListControlTextPool::TextId, std::uint32_t>> m_instanceTextCounts;
+  // During a pass: open addressing over the ids counted so far, each slot the id (high half) and
+  // its place in m_instanceTextCounts (low half), or all ones when free. Sized for the distinct
+  // search texts, which are few against the pool's texts (two of a row's own per row).
+  std::vector<std::uint64_t> m_countSlots;
   ListControlTextPool const* m_countsPool = nullptr;
   std::size_t m_countedRows = 0;
   bool m_boCountsValid = false;
