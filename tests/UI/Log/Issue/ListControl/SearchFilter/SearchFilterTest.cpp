@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -38,7 +39,7 @@ class SearchFilterTest : public ::testing::Test {
     }
   }
 
-  static std::shared_ptr<ListControlItemInterface> rowWithText(std::uint32_t object,
+  static std::unique_ptr<ListControlItemInterface> rowWithText(std::uint32_t object,
                                                                std::string const& text) {
     auto row = test::rowOf(
         test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, text), object);
@@ -46,7 +47,7 @@ class SearchFilterTest : public ::testing::Test {
     return row;
   }
 
-  std::vector<std::shared_ptr<ListControlItemInterface>> rows;
+  std::vector<std::unique_ptr<ListControlItemInterface>> rows;
   SearchFilter filter;
   test::CapturingAssertSink sink;
 };
@@ -111,7 +112,7 @@ std::vector<std::size_t> shownRows(SearchFilter const& filter) {
 }
 
 TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsThePreviousMatches) {
-  using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+  using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
   struct Step {
     std::function<void(Rows& list)> change;  // made to the rows before the text is set; may be empty
     std::string text;
@@ -178,7 +179,16 @@ TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsTh
 
 // --- the single pass (search and the count of the shown rows' instance texts) ----------------------
 
-using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
+using RowPointers = std::vector<ListControlItemInterface const*>;
+
+RowPointers pointersOf(Rows const& rows) {
+  RowPointers pointers;
+  for (auto const& row : rows) {
+    pointers.push_back(row.get());
+  }
+  return pointers;
+}
 
 // The plain path: every row asked whether it contains the text, then the rows shown walked
 // for their instance texts by id, as the issue list counted them for the extra info box before
@@ -189,7 +199,7 @@ struct PlainPass {
   std::optional<std::vector<std::string>> counts;  // "text*count", in order of first occurrence
 };
 
-PlainPass plainPass(Rows const& rows, std::string const& text) {
+PlainPass plainPass(RowPointers const& rows, std::string const& text) {
   PlainPass plain;
   std::string const needle = NormalisedTexts::normalised(text);
   for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -255,11 +265,10 @@ void rebuildInPool(ListControlItemInterface& row, std::shared_ptr<ListControlTex
 // pool), not made yet: nothing the filter remembers of the first may stand for the second.
 TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
   auto const pool = std::make_shared<ListControlTextPool>();
-  auto slot = std::make_shared<std::optional<ListControlItem>>();
   auto const issue = issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {40}, false, "hit 40");
-  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
-  Rows rows{test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {41}, false, "miss"), 41),
-            std::shared_ptr<ListControlItemInterface>(slot, &**slot)};
+  Rows rows;
+  rows.push_back(test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {41}, false, "miss"), 41));
+  rows.push_back(std::make_unique<ListControlItem>(issue, test::objectOf(40), std::set<ObjectIdentifier>()));
   for (auto const& row : rows) {
     rebuildInPool(*row, pool);
   }
@@ -267,10 +276,11 @@ TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
   filter.setSearchFilter("hit", rows);
   ASSERT_EQ(shownRows(filter), (std::vector<std::size_t>{1}));
 
-  ListControlItemInterface const* const before = rows[1].get();
-  slot->reset();
-  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
-  ASSERT_EQ(rows[1].get(), before);
+  // The row's object ends and another begins in its storage, owned by the same pointer.
+  auto* const place = dynamic_cast<ListControlItem*>(rows[1].get());
+  ASSERT_NE(place, nullptr);
+  std::destroy_at(place);
+  std::construct_at(place, issue, test::objectOf(40), std::set<ObjectIdentifier>());
   filter.setSearchFilter("hi", rows);
   EXPECT_THAT(shownRows(filter), IsEmpty());
   filter.setSearchFilter("", rows);
@@ -296,9 +306,9 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
       rebuildInPool(row, into);
     };
     std::uint32_t nextObject = 1;
-    auto const newRow = [&]() -> std::shared_ptr<ListControlItemInterface> {
+    auto const newRow = [&]() -> std::unique_ptr<ListControlItemInterface> {
       std::uint32_t const object = nextObject++;
-      std::shared_ptr<ListControlItemInterface> row = test::rowOf(
+      std::unique_ptr<ListControlItemInterface> row = test::rowOf(
           issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, kTexts[pick(6)]), object);
       for (std::size_t more = pick(3); more > 0; --more) {
         row->append(*test::rowOf(
@@ -402,9 +412,9 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
             }
           }
         }
-        Rows shownRowsNow;
+        RowPointers shownRowsNow;
         for (std::size_t const index : shownNow) {
-          shownRowsNow.push_back(rows[index]);
+          shownRowsNow.push_back(rows[index].get());
         }
         if (std::optional<std::vector<std::string>> const kept = filterCounts(filter, shownNow.size())) {
           ASSERT_EQ(plainPass(shownRowsNow, "").counts, kept) << "after change " << change;
@@ -417,7 +427,7 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
       text = how < 5 ? text + kLetters[pick(6)] : how < 7 ? std::string(kLetters[pick(6)]) : std::string();
       narrowed += narrowing ? 1 : 0;
       filter.setSearchFilter(text, rows);
-      PlainPass const plain = plainPass(rows, text);
+      PlainPass const plain = plainPass(pointersOf(rows), text);
       ASSERT_EQ(text.empty() ? plain.shown : shownRows(filter), plain.shown) << '"' << text << '"';
       std::optional<std::vector<std::string>> const counted = filterCounts(filter, plain.shown.size());
       if (counted) {
