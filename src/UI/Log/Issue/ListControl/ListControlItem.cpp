@@ -17,32 +17,24 @@ bool sameInstance(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<Issue
   return a.get() == b.get();
 }
 
+Guid modelOf(std::shared_ptr<IssueInstance> const& instance) {
+  return instance && instance->category ? instance->category->modelGuid : Guid();
+}
+
 }  // namespace
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object,
                                  std::set<ObjectIdentifier> const& relatedObjects)
-    : m_objectIdentifier(object) {
+    : m_objectIdentifier(object), m_singleInstance(instance) {
   if (!relatedObjects.empty()) {
-    m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>(relatedObjects);
-  }
-  if (instance) {
-    if (instance->category) {
-      m_model = instance->category->modelGuid;
-    }
-    m_singleInstance = instance;
+    relatedObjectsMade() = relatedObjects;
   }
 }
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
-    : m_objectIdentifier(object) {
-  if (instance) {
-    if (instance->category) {
-      m_model = instance->category->modelGuid;
-    }
-    m_singleInstance = instance;
-  }
+    : m_objectIdentifier(object), m_singleInstance(instance) {
   m_boRelatedFromInstances = 1;
   if (instance && !namesPlainObjects(*instance)) {
     relatedFromInstancesKeep();
@@ -54,15 +46,39 @@ bool ListControlItem::namesPlainObjects(IssueInstance const& instance) {
                       [](ObjectIdentifier const& object) { return object.furtherGuid.has_value(); });
 }
 
+Guid ListControlItem::getModel() const {
+  return m_rare && m_rare->keptModel ? *m_rare->keptModel : modelOf(m_singleInstance);
+}
+
+std::set<ObjectIdentifier>& ListControlItem::relatedObjectsMade() const {
+  if (!m_rare) {
+    m_rare = std::make_unique<Rare>();
+  }
+  if (!m_rare->relatedObjects) {
+    m_rare->relatedObjects.emplace();
+  }
+  return *m_rare->relatedObjects;
+}
+
+void ListControlItem::relatedObjectsReset() const {
+  if (m_rare) {
+    m_rare->relatedObjects.reset();
+    rareRelease();
+  }
+}
+
+void ListControlItem::rareRelease() const {
+  if (m_rare && !m_rare->relatedObjects && !m_rare->keptModel) {
+    m_rare.reset();
+  }
+}
+
 void ListControlItem::relatedFromInstancesMake() const {
-  m_relatedObjects.reset();
+  relatedObjectsReset();
   for (auto const& instance : storedInstances()) {
     for (auto const& object : instance->objects) {
       if (!(object == m_objectIdentifier)) {
-        if (!m_relatedObjects) {
-          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-        }
-        m_relatedObjects->insert(object);
+        relatedObjectsMade().insert(object);
       }
     }
   }
@@ -96,7 +112,7 @@ void ListControlItem::append(ListControlItemInterface const& other) {
   IssueInstances const added = otherItem->storedInstances();
   if (m_boRelatedFromInstances != 0) {
     m_boRelatedMade = 0;
-    m_relatedObjects.reset();
+    relatedObjectsReset();
   }
   if (!added.empty()) {
     // Repeats are dropped when the instances are next read.
@@ -107,10 +123,7 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
-        if (!m_relatedObjects) {
-          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-        }
-        m_relatedObjects->insert(related);
+        relatedObjectsMade().insert(related);
       }
     }
   }
@@ -137,17 +150,14 @@ void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& insta
   allInstances().push_back(instance);
   if (m_boRelatedFromInstances != 0 && namesPlainObjects(*instance)) {
     m_boRelatedMade = 0;
-    m_relatedObjects.reset();
+    relatedObjectsReset();
     return;
   }
   // The set made from the earlier instances, then this one's objects in their order.
   relatedFromInstancesKeep();
   for (auto const& object : instance->objects) {
     if (!(object == m_objectIdentifier)) {
-      if (!m_relatedObjects) {
-        m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-      }
-      m_relatedObjects->insert(object);
+      relatedObjectsMade().insert(object);
     }
   }
 }
@@ -171,7 +181,8 @@ std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   if (m_boRelatedFromInstances != 0 && m_boRelatedMade == 0) {
     relatedFromInstancesMake();
   }
-  return m_relatedObjects ? *m_relatedObjects : kNone;
+  std::set<ObjectIdentifier> const* const related = relatedObjects();
+  return related != nullptr ? *related : kNone;
 }
 
 void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
@@ -233,7 +244,10 @@ void ListControlItem::firstInstanceSet(std::shared_ptr<IssueInstance> const& ins
     return;
   }
   m_singleInstance = instance;
-  m_model = instance->category ? instance->category->modelGuid : Guid();
+  if (m_rare) {
+    m_rare->keptModel.reset();
+    rareRelease();
+  }
 }
 
 void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> const& removed) {
@@ -245,10 +259,18 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
   }
   if (m_singleInstance && removed(m_singleInstance.get())) {
+    // The row keeps its model until it is given its new first instance (firstInstanceSet).
+    Guid const model = getModel();
     m_singleInstance.reset();
     if (m_issueInstances && !m_issueInstances->empty()) {
       // The first instance went while others stay: the caller makes the row again instead.
       m_singleInstance = m_issueInstances->front();
+    }
+    if (modelOf(m_singleInstance) != model) {
+      if (!m_rare) {
+        m_rare = std::make_unique<Rare>();
+      }
+      m_rare->keptModel = model;
     }
   }
   // The related objects are those the remaining instances name besides the row's own, and the

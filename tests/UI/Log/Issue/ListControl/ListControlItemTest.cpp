@@ -12,9 +12,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -51,6 +53,62 @@ TEST(ListControlItemTest, ConstructionTakesTheModelOfTheInstanceCategory) {
   EXPECT_EQ(row->objectIdentifier(), objectOf(5));
   EXPECT_EQ(test::objectsText(row->relatedObjectsGet()), "6");
   EXPECT_FALSE(row->getIssueCategoryType().has_value());
+}
+
+// The row's model is its first instance's, except after a removal took that instance: then the row
+// keeps the model it had until it is given a new first instance, which the patching list does
+// only when it can tell the store's order.
+TEST(ListControlItemTest, TheModelARemovalLeavesStaysUntilANewFirstInstanceIsSet) {
+  auto const inModel = [](std::uint32_t model) {
+    return categoryOf(Category::Type::Error, 1, 2, 3, 4, model);
+  };
+  enum class Then {
+    Nothing,
+    TheFirstNowSet,  // the instance the removal made the row's first: no change of first instance
+    AnotherOneSet,   // another instance the row still holds becomes its first
+  };
+  struct Case {
+    char const* name;
+    std::vector<std::uint32_t> models;  // of the row's instances, the first the one it is made with
+    std::size_t removed;                // index into the instances
+    Then then;
+  };
+  std::vector<Case> const cases = {
+      {"another instance removed", {9, 8}, 1, Then::Nothing},
+      {"the first removed", {9, 8}, 0, Then::Nothing},
+      {"the first removed, the first it has now set", {9, 8}, 0, Then::TheFirstNowSet},
+      {"the first removed, another set", {9, 8, 7}, 0, Then::AnotherOneSet},
+      {"the only instance removed", {9}, 0, Then::Nothing},
+      {"the first removed, another of the same model set", {9, 9, 9}, 0, Then::AnotherOneSet},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (std::uint32_t const model : c.models) {
+      issues.push_back(issueOf(inModel(model), {5}, false, "t"));
+    }
+    ListControlItem row(issues.front(), objectOf(5), kRelatedFromInstances);
+    for (std::size_t at = 1; at < issues.size(); ++at) {
+      row.instanceAppend(issues[at]);
+    }
+    EXPECT_EQ(row.getModel(), guidOf(c.models.front()));
+    IssueInstance const* const removed = issues[c.removed].get();
+    row.instancesRemove([removed](IssueInstance const* instance) { return instance == removed; });
+    EXPECT_EQ(row.getModel(), guidOf(c.models.front())) << "kept through the removal";
+    Guid expected = guidOf(c.models.front());
+    for (auto const& issue : issues) {
+      bool const held = row.holdsInstance(issue.get());
+      bool const first = issue.get() == row.firstInstance();
+      if (held && ((c.then == Then::TheFirstNowSet && first) || (c.then == Then::AnotherOneSet && !first))) {
+        if (!first) {
+          expected = issue->category->modelGuid;
+        }
+        row.firstInstanceSet(issue);
+        break;
+      }
+    }
+    EXPECT_EQ(row.getModel(), expected);
+  }
 }
 
 TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
