@@ -17,6 +17,12 @@ bool sameInstance(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<Issue
   return a.get() == b.get();
 }
 
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+// A list of a million rows pays every byte of a row a million times: when a member is added here
+// or in ListControlItemBase, look for room in what is there (the flag bytes, the padding).
+static_assert(sizeof(ListControlItem) <= 104, "the issue list's row grew");
+#endif
+
 Guid modelOf(std::shared_ptr<IssueInstance> const& instance) {
   return instance && instance->category ? instance->category->modelGuid : Guid();
 }
@@ -35,7 +41,7 @@ ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
     : m_objectIdentifier(object), m_singleInstance(instance) {
-  m_boRelatedFromInstances = 1;
+  flagSet(kRelatedFromInstances, true);
   if (instance && !namesPlainObjects(*instance)) {
     relatedFromInstancesKeep();
   }
@@ -82,18 +88,18 @@ void ListControlItem::relatedFromInstancesMake() const {
       }
     }
   }
-  m_boRelatedMade = 1;
+  flagSet(kRelatedMade, true);
 }
 
 void ListControlItem::relatedFromInstancesKeep() {
-  if (m_boRelatedFromInstances == 0) {
+  if (!flag(kRelatedFromInstances)) {
     return;
   }
-  if (m_boRelatedMade == 0) {
+  if (!flag(kRelatedMade)) {
     relatedFromInstancesMake();
   }
-  m_boRelatedFromInstances = 0;
-  m_boRelatedMade = 0;
+  flagSet(kRelatedFromInstances, false);
+  flagSet(kRelatedMade, false);
 }
 
 void ListControlItem::append(ListControlItemInterface const& other) {
@@ -106,20 +112,21 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     return;
   }
   // Rows whose related objects both come from their instances merge into one whose do too.
-  if (otherItem->m_boRelatedFromInstances == 0) {
+  if (!otherItem->flag(kRelatedFromInstances)) {
     relatedFromInstancesKeep();
   }
   IssueInstances const added = otherItem->storedInstances();
-  if (m_boRelatedFromInstances != 0) {
-    m_boRelatedMade = 0;
+  if (flag(kRelatedFromInstances)) {
+    flagSet(kRelatedMade, false);
     relatedObjectsReset();
   }
   if (!added.empty()) {
     // Repeats are dropped when the instances are next read.
     std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
     instances.insert(instances.end(), added.begin(), added.end());
+    flagSet(kUnsettled, true);
   }
-  if (m_boRelatedFromInstances == 0 && !otherItem->relatedObjectsGet().empty()) {
+  if (!flag(kRelatedFromInstances) && !otherItem->relatedObjectsGet().empty()) {
     for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
@@ -138,7 +145,7 @@ std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
     if (m_singleInstance) {
       m_issueInstances->push_back(m_singleInstance);
     }
-    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+    flagSet(kUnsettled, false);
   }
   return *m_issueInstances;
 }
@@ -148,8 +155,9 @@ void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& insta
     return;
   }
   allInstances().push_back(instance);
-  if (m_boRelatedFromInstances != 0 && namesPlainObjects(*instance)) {
-    m_boRelatedMade = 0;
+  flagSet(kUnsettled, true);
+  if (flag(kRelatedFromInstances) && namesPlainObjects(*instance)) {
+    flagSet(kRelatedMade, false);
     relatedObjectsReset();
     return;
   }
@@ -178,7 +186,7 @@ std::uint64_t ListControlItem::numberOfUnread() const {
 
 std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   static std::set<ObjectIdentifier> const kNone;
-  if (m_boRelatedFromInstances != 0 && m_boRelatedMade == 0) {
+  if (flag(kRelatedFromInstances) && !flag(kRelatedMade)) {
     relatedFromInstancesMake();
   }
   std::set<ObjectIdentifier> const* const related = relatedObjects();
@@ -256,7 +264,6 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     std::erase_if(*m_issueInstances, [&removed](std::shared_ptr<IssueInstance> const& instance) {
       return removed(instance.get());
     });
-    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
   }
   if (m_singleInstance && removed(m_singleInstance.get())) {
     // The row keeps its model until it is given its new first instance (firstInstanceSet).
@@ -276,12 +283,12 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
   // The related objects are those the remaining instances name besides the row's own, and the
   // row keeps them as its own set from now on.
   relatedFromInstancesMake();
-  m_boRelatedFromInstances = 0;
-  m_boRelatedMade = 0;
+  flagSet(kRelatedFromInstances, false);
+  flagSet(kRelatedMade, false);
 }
 
 void ListControlItem::settleInstances() const {
-  if (!m_issueInstances || m_settledInstances == m_issueInstances->size()) {
+  if (!m_issueInstances || !flag(kUnsettled)) {
     return;
   }
   auto& instances = *m_issueInstances;
@@ -291,7 +298,8 @@ void ListControlItem::settleInstances() const {
   if (instances.size() <= kSortedWhole) {
     std::sort(instances.begin(), instances.end(), byAddress);
   } else {
-    auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
+    // What was settled before is still in order (and more may be): only the rest is sorted.
+    auto const settledEnd = std::is_sorted_until(instances.begin(), instances.end(), byAddress);
     std::sort(settledEnd, instances.end(), byAddress);
     std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
   }
@@ -299,7 +307,7 @@ void ListControlItem::settleInstances() const {
   if (instances.size() > kMostInstances) {
     throw std::length_error("Too many issues in one row.");
   }
-  m_settledInstances = static_cast<std::uint32_t>(instances.size());
+  flagSet(kUnsettled, false);
 }
 
 }  // namespace qor::log::issue::ui

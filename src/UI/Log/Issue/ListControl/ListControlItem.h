@@ -103,17 +103,25 @@ class ListControlItem : public ListControlItemBase {
   // Lets m_rare go once it keeps nothing.
   void rareRelease() const;
 
-  ObjectIdentifier m_objectIdentifier;
-  // How many of m_issueInstances are settled (the flags share its four bytes).
-  static constexpr std::uint32_t kMostInstances = (std::uint32_t{1} << 30U) - 1;
-  mutable std::uint32_t m_settledInstances : 30 = 0;
-  // The related objects are those the instances name besides the row's own, m_rare's set
-  // only a copy made on request (null also when it has not been asked for since the instances
-  // changed); otherwise that set is what the row was given (none for none).
-  std::uint32_t m_boRelatedFromInstances : 1 = 0;
-  mutable std::uint32_t m_boRelatedMade : 1 = 0;
   // The instances as stored: the single one, or all of them once there are more.
   [[nodiscard]] IssueInstances storedInstances() const;
+
+  // The row's flags, in ListControlItemBase::m_derivedFlags:
+  // - kUnsettled: instances were appended to m_issueInstances since it was last sorted.
+  // - kRelatedFromInstances: the related objects are those the instances name besides the row's
+  //   own, m_rare's set only a copy made on request (kRelatedMade; none also when it has not been
+  //   asked for since the instances changed); otherwise that set is what the row was given (none
+  //   for none).
+  static constexpr std::uint8_t kUnsettled = 1U;
+  static constexpr std::uint8_t kRelatedFromInstances = 2U;
+  static constexpr std::uint8_t kRelatedMade = 4U;
+  [[nodiscard]] bool flag(std::uint8_t which) const { return (m_derivedFlags & which) != 0; }
+  void flagSet(std::uint8_t which, bool on) const {
+    m_derivedFlags = static_cast<std::uint8_t>(on ? (m_derivedFlags | which) : (m_derivedFlags & ~which));
+  }
+  static constexpr std::size_t kMostInstances = (std::size_t{1} << 30U) - 1;
+
+  ObjectIdentifier m_objectIdentifier;
 
   // The instance the row was made with; while the row has no more, the only one.
   std::shared_ptr<IssueInstance> m_singleInstance;

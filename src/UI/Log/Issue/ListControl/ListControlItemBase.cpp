@@ -29,34 +29,58 @@ ListControlItemBase::ListControlItemBase(ListControlItemBase const& other)
       m_textIdCount(other.m_textIdCount),
       m_columnTextCount(other.m_columnTextCount),
       m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild),
+      m_boHasIssueCategoryType(other.m_boHasIssueCategoryType),
+      m_derivedFlags(other.m_derivedFlags),
       m_objectIconId(other.m_objectIconId),
       m_issueCategoryType(other.m_issueCategoryType) {
+  if (m_textPool != nullptr) {
+    m_textPool->rowHold();
+  }
   advanceSearchEpoch();
 }
 
 ListControlItemBase::ListControlItemBase(ListControlItemBase&& other) noexcept
     : ListControlItemInterface(std::move(other)),
-      m_textPool(std::move(other.m_textPool)),
+      m_textPool(std::exchange(other.m_textPool, nullptr)),
       m_textIdsPlace(std::exchange(other.m_textIdsPlace, 0)),
       m_textIdCount(std::exchange(other.m_textIdCount, 0)),
       m_columnTextCount(std::exchange(other.m_columnTextCount, 0)),
-      m_boSearchTextsOfOneRebuild(std::exchange(other.m_boSearchTextsOfOneRebuild, false)),
+      m_boSearchTextsOfOneRebuild(other.m_boSearchTextsOfOneRebuild),
+      m_boHasIssueCategoryType(other.m_boHasIssueCategoryType),
+      m_derivedFlags(other.m_derivedFlags),
       m_objectIconId(std::exchange(other.m_objectIconId, 0)),
       m_issueCategoryType(other.m_issueCategoryType) {
+  other.m_boSearchTextsOfOneRebuild = 0;
   advanceSearchEpoch();
 }
 
 ListControlItemBase::~ListControlItemBase() {
+  // The pool may go with the last row that held it.
+  std::shared_ptr<ListControlTextPool> const released = textPoolSet(nullptr);
   advanceSearchEpoch();
+}
+
+std::shared_ptr<ListControlTextPool> ListControlItemBase::textPoolSet(ListControlTextPool* pool) {
+  if (pool == m_textPool) {
+    return nullptr;
+  }
+  if (pool != nullptr) {
+    pool->rowHold();
+  }
+  std::shared_ptr<ListControlTextPool> released = m_textPool != nullptr ? m_textPool->rowRelease() : nullptr;
+  m_textPool = pool;
+  return released;
 }
 
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& other) {
   if (this != &other) {
-    m_textPool = other.m_textPool;
+    std::shared_ptr<ListControlTextPool> const released = textPoolSet(other.m_textPool);
     m_textIdsPlace = other.m_textIdsPlace;
     m_textIdCount = other.m_textIdCount;
     m_columnTextCount = other.m_columnTextCount;
     m_issueCategoryType = other.m_issueCategoryType;
+    m_boHasIssueCategoryType = other.m_boHasIssueCategoryType;
+    m_derivedFlags = other.m_derivedFlags;
     m_objectIconId = other.m_objectIconId;
     m_boSearchTextsOfOneRebuild = other.m_boSearchTextsOfOneRebuild;
     advanceSearchEpoch();
@@ -66,13 +90,18 @@ ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase const& o
 
 ListControlItemBase& ListControlItemBase::operator=(ListControlItemBase&& other) noexcept {
   if (this != &other) {
-    m_textPool = std::move(other.m_textPool);
+    // Taken over as it is: the other row's hold becomes this row's.
+    std::shared_ptr<ListControlTextPool> const released = textPoolSet(nullptr);
+    m_textPool = std::exchange(other.m_textPool, nullptr);
     m_textIdsPlace = std::exchange(other.m_textIdsPlace, 0);
     m_textIdCount = std::exchange(other.m_textIdCount, 0);
     m_columnTextCount = std::exchange(other.m_columnTextCount, 0);
     m_issueCategoryType = other.m_issueCategoryType;
+    m_boHasIssueCategoryType = other.m_boHasIssueCategoryType;
+    m_derivedFlags = other.m_derivedFlags;
     m_objectIconId = std::exchange(other.m_objectIconId, 0);
-    m_boSearchTextsOfOneRebuild = std::exchange(other.m_boSearchTextsOfOneRebuild, false);
+    m_boSearchTextsOfOneRebuild = other.m_boSearchTextsOfOneRebuild;
+    other.m_boSearchTextsOfOneRebuild = 0;
     advanceSearchEpoch();
   }
   return *this;
@@ -86,9 +115,9 @@ void ListControlItemBase::resetCache() {
   m_textIdsPlace = 0;
   m_textIdCount = 0;
   m_columnTextCount = 0;
-  m_textPool.reset();
+  std::shared_ptr<ListControlTextPool> const released = textPoolSet(nullptr);
   m_objectIconId = 0;
-  m_boSearchTextsOfOneRebuild = false;
+  m_boSearchTextsOfOneRebuild = 0;
   advanceSearchEpoch();
 }
 
@@ -103,7 +132,7 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   std::vector<std::string> const texts = columns.getColumnTexts();
   std::shared_ptr<ListControlTextPool> pool = columns.textPool();
   if (!pool) {
-    pool = m_textPool ? m_textPool : std::make_shared<ListControlTextPool>();
+    pool = m_textPool != nullptr ? m_textPool->shared_from_this() : std::make_shared<ListControlTextPool>();
   }
   // A row of a list has ten ids or a few more: they are gathered on the stack.
   std::size_t const idCount = texts.size() + (m_textIdCount - m_columnTextCount) + searchTextsToAdd.size();
@@ -128,7 +157,7 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   // Search texts of earlier rebuilds stay; a row moving to another pool takes them along.
   for (std::size_t at = m_columnTextCount; at < m_textIdCount; ++at) {
     ListControlTextPool::TextId const id = textId(at);
-    ids[filled++] = pool == m_textPool ? id : pool->intern(m_textPool->text(id));
+    ids[filled++] = pool.get() == m_textPool ? id : pool->intern(m_textPool->text(id));
   }
   // The memo stays small: a row of many instances files the rest the plain way.
   constexpr std::size_t kRememberedPositions = 64;
@@ -139,14 +168,15 @@ void ListControlItemBase::rebuildTexts(ListControlItemColumnsGetter const& colum
   if (ids.size() >= UINT32_MAX || texts.size() > UINT16_MAX) {
     throw std::length_error("Too many texts in one row.");
   }
-  if (m_objectIconId != 0 && pool != m_textPool) {
+  if (m_objectIconId != 0 && pool.get() != m_textPool) {
     m_objectIconId = pool->internIcon(m_textPool->icon(m_objectIconId));
   }
-  m_boSearchTextsOfOneRebuild = m_textIdCount == m_columnTextCount;
+  m_boSearchTextsOfOneRebuild = m_textIdCount == m_columnTextCount ? 1 : 0;
   m_textIdsPlace = pool->storeIds(ids);
   m_textIdCount = static_cast<std::uint32_t>(ids.size());
   m_columnTextCount = static_cast<std::uint16_t>(texts.size());
-  m_textPool = std::move(pool);
+  // Nothing reads the earlier pool after this.
+  std::shared_ptr<ListControlTextPool> const released = textPoolSet(pool.get());
   advanceSearchEpoch();
   Guid const icon = objectFunctions.objectIconIdGet(objectIdentifier(), false);
   if (!icon.isNull()) {
@@ -189,15 +219,15 @@ bool ListControlItemBase::containsNormalisedText(std::string const& normalisedTe
   return false;
 }
 
-std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
-  return m_issueCategoryType;
+std::optional<Category::Type> ListControlItemBase::getIssueCategoryType() const {
+  return m_boHasIssueCategoryType != 0 ? std::optional<Category::Type>(m_issueCategoryType) : std::nullopt;
 }
 
 ListControlItemBase::SearchTextIds ListControlItemBase::searchTextIdsOfOneRebuild() const {
-  if (!m_boSearchTextsOfOneRebuild || !m_textPool) {
+  if (m_boSearchTextsOfOneRebuild == 0 || m_textPool == nullptr) {
     return {};
   }
-  return {m_textPool.get(), m_textIdsPlace, m_columnTextCount, m_textIdCount - m_columnTextCount};
+  return {m_textPool, m_textIdsPlace, m_columnTextCount, m_textIdCount - m_columnTextCount};
 }
 
 std::vector<std::string> ListControlItemBase::searchTexts() const {

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -309,6 +310,99 @@ TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
 
   row->resetCache();
   EXPECT_FALSE(row->getObjectIconId().has_value());
+}
+
+// The rows hold their pool by address, counted by the pool: it must live exactly as long as some
+// row keeps texts in it, through copies, moves, resets, rebuilds elsewhere and destruction.
+TEST(ListControlItemTest, ATextPoolLivesWhileARowKeepsTextsInIt) {
+  // The cache half alone, which copies and assigns as a whole row.
+  class CacheRow final : public ListControlItemBase {
+   public:
+    [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_object; }
+    [[nodiscard]] Guid getModel() const override { return {}; }
+    void append(ListControlItemInterface const& /*other*/) override {}
+    [[nodiscard]] bool isRead() const override { return true; }
+    [[nodiscard]] std::uint64_t numberOfUnread() const override { return 0; }
+    [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override { return m_related; }
+
+   private:
+    ObjectIdentifier m_object = objectOf(5);
+    std::set<ObjectIdentifier> m_related;
+  };
+  test::FakeAttributeGetter const attributes;
+  test::FakeObjectFunctions const host;
+  constexpr std::size_t kRows = 4;
+  constexpr std::size_t kPools = 3;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    std::vector<std::optional<CacheRow>> rows(kRows);
+    std::vector<std::weak_ptr<ListControlTextPool>> pools(kPools);
+    for (int step = 0; step < 60; ++step) {
+      std::size_t const a = pick(kRows);
+      std::size_t const b = pick(kRows);
+      switch (pick(7)) {
+        case 0: {  // rebuilt in a pool; the list's own hold goes right after
+          std::shared_ptr<ListControlTextPool> pool = pools[pick(kPools)].lock();
+          if (!pool) {
+            pool = std::make_shared<ListControlTextPool>();
+            pools[pick(kPools)] = pool;
+          }
+          if (!rows[a]) {
+            rows[a].emplace();
+          }
+          ListControlItemColumnsGetter const getter({IssueObjectAttribute::ObjectName}, attributes, nullptr,
+                                                    objectOf(5), {}, pick(4) == 0 ? nullptr : pool);
+          rows[a]->rebuildCache(getter, host);
+          break;
+        }
+        case 1:
+          if (rows[b] && a != b) {
+            rows[a].emplace(*rows[b]);  // a copy
+          }
+          break;
+        case 2:
+          if (rows[a] && rows[b]) {
+            *rows[a] = *rows[b];  // a copy assigned, also to itself
+          }
+          break;
+        case 3:
+          if (rows[b] && a != b) {
+            rows[a].emplace(
+                std::move(*rows[b]));  // NOLINT(bugprone-use-after-move): the moved-from row stays
+          }
+          break;
+        case 4:
+          if (rows[a] && rows[b]) {
+            *rows[a] = std::move(*rows[b]);  // NOLINT(bugprone-use-after-move)
+          }
+          break;
+        case 5:
+          if (rows[a]) {
+            rows[a]->resetCache();
+          }
+          break;
+        default:
+          rows[a].reset();
+          break;
+      }
+      for (auto const& watched : pools) {
+        std::shared_ptr<ListControlTextPool> const pool = watched.lock();
+        bool const held = std::any_of(rows.begin(), rows.end(), [&](std::optional<CacheRow> const& row) {
+          return row && pool && row->textPool() == pool;
+        });
+        ASSERT_EQ(pool != nullptr, held) << "step " << step;
+      }
+      for (auto const& row : rows) {
+        if (row && row->textPool()) {
+          ASSERT_EQ(row->getColumnText(0), "") << "its texts are still there";
+        }
+      }
+    }
+  }
 }
 
 // Each cache rebuild of a list fills a new text pool; what a row keeps from earlier rebuilds

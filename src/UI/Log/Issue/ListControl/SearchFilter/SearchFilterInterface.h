@@ -1,13 +1,14 @@
 #pragma once
 
+// Complete, so that a caller can make and destroy the rows' vector the filter takes.
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qor::log::issue::ui {
-
-class ListControlItemInterface;
 
 // Remembers which rows of a list content match the search text and translates between display
 // indices (positions among the rows shown) and storage indices (positions in the content).
