@@ -115,9 +115,10 @@ class ListControlItem : public ListControlItemBase {
   static constexpr std::uint8_t kUnsettled = 1U;
   static constexpr std::uint8_t kRelatedFromInstances = 2U;
   static constexpr std::uint8_t kRelatedMade = 4U;
-  [[nodiscard]] bool flag(std::uint8_t which) const { return (m_derivedFlags & which) != 0; }
+  [[nodiscard]] bool flag(std::uint8_t which) const { return (m_derivedFlags & which) != 0U; }
   void flagSet(std::uint8_t which, bool on) const {
-    m_derivedFlags = static_cast<std::uint8_t>(on ? (m_derivedFlags | which) : (m_derivedFlags & ~which));
+    unsigned const flags = on ? (m_derivedFlags | which) : (m_derivedFlags & ~unsigned{which});
+    m_derivedFlags = static_cast<std::uint16_t>(flags & 0xFU);
   }
   static constexpr std::size_t kMostInstances = (std::size_t{1} << 30U) - 1;
 

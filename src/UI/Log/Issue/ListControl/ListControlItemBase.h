@@ -3,6 +3,7 @@
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemInterface.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlTextPool.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,22 +93,32 @@ class ListControlItemBase : public ListControlItemInterface {
   [[nodiscard]] ListControlTextPool::TextId textId(std::size_t index) const {
     return m_textPool->idAt(m_textIdsPlace, index);
   }
+  // Columns below this one whose text is empty keep no id, only their bit in m_emptyColumns.
+  static constexpr std::size_t kEmptyColumnsMarked = 10;
+  // The ids of column texts in the row's range (the search texts follow them).
+  [[nodiscard]] std::size_t storedColumnTextCount() const {
+    return m_columnTextCount - static_cast<std::size_t>(std::popcount(static_cast<unsigned>(m_emptyColumns)));
+  }
 
   // Null until the first rebuild and after a reset; held by the row (rowHold) while set.
   ListControlTextPool* m_textPool = nullptr;
-  // m_columnTextCount column texts, then the search texts: m_textIdCount ids in m_textPool.
+  // m_columnTextCount column texts (but for those m_emptyColumns marks), then the search texts:
+  // m_textIdCount ids in m_textPool.
   ListControlTextPool::IdsPlace m_textIdsPlace = 0;
   std::uint32_t m_textIdCount = 0;
   std::uint16_t m_columnTextCount = 0;
   // The search texts were added by one rebuild since the last reset, and whether
   // m_issueCategoryType was set (beside the column count, where they cost no room).
-  std::uint8_t m_boSearchTextsOfOneRebuild : 1 = 0;
-  std::uint8_t m_boHasIssueCategoryType : 1 = 0;
+  std::uint16_t m_boSearchTextsOfOneRebuild : 1 = 0;
+  std::uint16_t m_boHasIssueCategoryType : 1 = 0;
+  // Bit c: column c (below kEmptyColumnsMarked) has the empty text and no id. A list's type icon
+  // and read state columns have no text: eight bytes a row.
+  std::uint16_t m_emptyColumns : kEmptyColumnsMarked = 0;
 
  protected:
   // Bits a derived row keeps for itself, here where they take no room of their own (the row's
   // size is what a list of a million rows pays per row). Copied and moved with the row.
-  mutable std::uint8_t m_derivedFlags = 0;
+  mutable std::uint16_t m_derivedFlags : 4 = 0;
 
  private:
   // In m_textPool; 0 while the row has no icon.

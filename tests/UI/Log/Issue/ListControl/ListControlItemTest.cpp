@@ -8,6 +8,7 @@
 #include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 #include "QorIssueUi/Qor/String/StringUpdate.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -310,6 +311,72 @@ TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
 
   row->resetCache();
   EXPECT_FALSE(row->getObjectIconId().has_value());
+}
+
+// Empty texts of the first columns keep no id; every column must still answer its own text, the
+// search must see the same texts, and the search texts must follow the column texts, over rows of
+// random columns rebuilt again with and without a reset and in other pools.
+TEST(ListControlItemTest, ColumnTextsAndSearchAnswerTheTextsGivenWhereverSomeAreEmpty) {
+  static char const* const kTexts[] = {"", "", "Pipe", "duct 4", "VALVE", "", "air", "p"};
+  static char const* const kNeedles[] = {"", "p", "PIPE", "duct", "valve", "air", "x", "4"};
+  test::FakeAttributeGetter const attributes;
+  test::FakeObjectFunctions const host;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    auto const issue = issueOf(kError, {5}, false, kTexts[2 + pick(6)]);
+    auto row = rowOf(issue, 5);
+    std::vector<std::string> searchTexts;  // what the row is expected to hold besides its columns
+    auto pool = std::make_shared<ListControlTextPool>();
+    for (int rebuild = 0; rebuild < 6; ++rebuild) {
+      std::vector<std::string> texts;
+      for (std::size_t count = pick(15); count > 0; --count) {
+        texts.emplace_back(kTexts[pick(8)]);
+      }
+      if (pick(3) == 0) {
+        row->resetCache();
+        searchTexts.clear();
+      }
+      if (pick(3) == 0) {
+        pool = std::make_shared<ListControlTextPool>();
+      }
+      std::size_t column = 0;
+      ListControlItemColumnsGetter const getter(
+          std::vector<IssueObjectAttribute>(texts.size(), IssueObjectAttribute::ObjectName), attributes,
+          std::make_unique<IssueReportItem>(issue), objectOf(5),
+          [&](IssueObjectAttribute, std::string const&) {
+            return std::optional<std::string>(texts[column++]);
+          },
+          pool);
+      row->rebuildCache(getter, host);
+      searchTexts.push_back(issue->text);
+      ASSERT_EQ(column, texts.size());
+
+      for (std::size_t at = 0; at < texts.size(); ++at) {
+        ASSERT_EQ(row->getColumnText(at), texts[at]) << "column " << at;
+      }
+      EXPECT_THROW(static_cast<void>(row->getColumnText(texts.size())), std::out_of_range);
+      ASSERT_EQ(row->searchTexts(), searchTexts);
+      ListControlItemBase::SearchTextIds const ids = row->searchTextIdsOfOneRebuild();
+      if (ids.pool != nullptr) {
+        ASSERT_EQ(ids.count, 1U);
+        EXPECT_EQ(ids.pool->text(ids.pool->idAt(ids.place, ids.first)), issue->text);
+      }
+      for (char const* const needle : kNeedles) {
+        std::string const folded = NormalisedTexts::normalised(needle);
+        bool expected = false;
+        for (auto const* list : {&texts, &searchTexts}) {
+          for (std::string const& text : *list) {
+            expected = expected || NormalisedTexts::normalised(text).find(folded) != std::string::npos;
+          }
+        }
+        ASSERT_EQ(row->containsGivenText(needle), expected) << '"' << needle << '"';
+      }
+    }
+  }
 }
 
 // The rows hold their pool by address, counted by the pool: it must live exactly as long as some
