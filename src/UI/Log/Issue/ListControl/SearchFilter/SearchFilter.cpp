@@ -108,45 +108,70 @@ namespace {
 constexpr std::uint64_t kFreeCountSlot = UINT64_MAX;
 
 std::size_t countSlotOf(ListControlTextPool::TextId id, std::size_t mask) {
-  // Ids of one list's texts are dense: a multiplicative hash spreads neighbours apart.
-  return static_cast<std::size_t>((std::uint64_t{id} * 0x9e3779b97f4a7c15ULL) >> 32U) & mask;
+  // The ids themselves: the search texts of neighbouring rows were mostly filed one after the
+  // other, so their slots lie together as their counts did in an array by id.
+  return static_cast<std::size_t>(id) & mask;
 }
 
 }  // namespace
 
 void SearchFilter::countText(ListControlTextPool::TextId id) {
+  std::size_t mask = m_countSlots.size() - 1;
+  std::size_t slot = m_countSlots.empty() ? 0 : countSlotOf(id, mask);
+  while (!m_countSlots.empty()) {
+    std::uint64_t const entry = m_countSlots[slot];
+    if (static_cast<ListControlTextPool::TextId>(entry >> 32U) == id && entry != kFreeCountSlot) {
+      m_countSlots[slot] = entry + 1;
+      return;
+    }
+    if (entry == kFreeCountSlot) {
+      break;
+    }
+    slot = (slot + 1) & mask;
+  }
+  // A text not counted yet in this pass.
   if (2 * (m_instanceTextCounts.size() + 1) > m_countSlots.size()) {
     countSlotsGrow();
-  }
-  std::size_t const mask = m_countSlots.size() - 1;
-  for (std::size_t slot = countSlotOf(id, mask);; slot = (slot + 1) & mask) {
-    std::uint64_t const entry = m_countSlots[slot];
-    if (entry == kFreeCountSlot) {
-      m_countSlots[slot] = (std::uint64_t{id} << 32U) | m_instanceTextCounts.size();
-      m_instanceTextCounts.emplace_back(id, 1);
-      return;
-    }
-    if (static_cast<ListControlTextPool::TextId>(entry >> 32U) == id) {
-      ++m_instanceTextCounts[static_cast<std::uint32_t>(entry)].second;
-      return;
-    }
-  }
-}
-
-void SearchFilter::countSlotsGrow() {
-  std::size_t const slots = m_countSlots.empty() ? 1024 : 2 * m_countSlots.size();
-  m_countSlots.assign(slots, kFreeCountSlot);
-  std::size_t const mask = slots - 1;
-  for (std::size_t at = 0; at < m_instanceTextCounts.size(); ++at) {
-    std::size_t slot = countSlotOf(m_instanceTextCounts[at].first, mask);
+    mask = m_countSlots.size() - 1;
+    slot = countSlotOf(id, mask);
     while (m_countSlots[slot] != kFreeCountSlot) {
       slot = (slot + 1) & mask;
     }
-    m_countSlots[slot] = (std::uint64_t{m_instanceTextCounts[at].first} << 32U) | at;
+  }
+  m_countSlots[slot] = (std::uint64_t{id} << 32U) | 1U;
+  m_instanceTextCounts.emplace_back(id, 0);
+}
+
+std::uint64_t& SearchFilter::countSlotOfCounted(ListControlTextPool::TextId id) {
+  std::size_t const mask = m_countSlots.size() - 1;
+  std::size_t slot = countSlotOf(id, mask);
+  while (static_cast<ListControlTextPool::TextId>(m_countSlots[slot] >> 32U) != id) {
+    slot = (slot + 1) & mask;
+  }
+  return m_countSlots[slot];
+}
+
+void SearchFilter::countSlotsGrow() {
+  std::vector<std::uint64_t> const before = std::move(m_countSlots);
+  std::size_t const slots = before.empty() ? 1024 : 2 * before.size();
+  m_countSlots.assign(slots, kFreeCountSlot);
+  std::size_t const mask = slots - 1;
+  for (std::uint64_t const entry : before) {
+    if (entry != kFreeCountSlot) {
+      std::size_t slot = countSlotOf(static_cast<ListControlTextPool::TextId>(entry >> 32U), mask);
+      while (m_countSlots[slot] != kFreeCountSlot) {
+        slot = (slot + 1) & mask;
+      }
+      m_countSlots[slot] = entry;
+    }
   }
 }
 
 void SearchFilter::countsEnd() {
+  // The counts go from the slots to the texts in order of first occurrence.
+  for (auto& [id, count] : m_instanceTextCounts) {
+    count = static_cast<std::uint32_t>(countSlotOfCounted(id));
+  }
   // The slots are only needed during a pass; the table of a pass over many distinct texts goes.
   constexpr std::size_t kSlotsKept = 64 * 1024;
   if (m_countSlots.size() > kSlotsKept) {

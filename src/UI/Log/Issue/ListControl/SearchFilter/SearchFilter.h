@@ -75,6 +75,8 @@ class SearchFilter : public SearchFilterInterface {
                     std::string const& normalisedText);
   void countsBegin();
   void countText(ListControlTextPool::TextId id);
+  // The slot of `id`, counted in this pass.
+  std::uint64_t& countSlotOfCounted(ListControlTextPool::TextId id);
   void countSlotsGrow();
   void countsEnd();
 
@@ -94,8 +96,8 @@ class SearchFilter : public SearchFilterInterface {
   // order of first occurrence), with the pool and the number of rows it is for.
   std::vector<std::pair<ListControlTextPool::TextId, std::uint32_t>> m_instanceTextCounts;
   // During a pass: open addressing over the ids counted so far, each slot the id (high half) and
-  // its place in m_instanceTextCounts (low half), or all ones when free. Sized for the distinct
-  // search texts, which are few against the pool's texts (two of a row's own per row).
+  // its count (low half), or all ones when free. Sized for the distinct search texts, which are
+  // few against the pool's texts (two of a row's own per row).
   std::vector<std::uint64_t> m_countSlots;
   ListControlTextPool const* m_countsPool = nullptr;
   std::size_t m_countedRows = 0;
