@@ -287,6 +287,33 @@ TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
   EXPECT_FALSE(filter.instanceTextCounts(2)) << "the new row's texts are not to be had by id";
 }
 
+// The pass counts in a table that grows with the distinct texts and is let go after a pass over
+// very many: lists of many distinct texts (some rows sharing one, the texts' ids far apart and
+// close together), searched twice, must count what the plain path counts.
+TEST(SearchFilterPassTest, ThePassCountsManyDistinctTextsAsThePlainPathDoes) {
+  for (std::size_t const distinct : {std::size_t{3000}, std::size_t{40000}}) {
+    SCOPED_TRACE(std::to_string(distinct) + " texts");
+    std::mt19937 random(static_cast<std::uint32_t>(distinct));
+    auto const pool = std::make_shared<ListControlTextPool>();
+    Rows rows;
+    for (std::uint32_t object = 1; object <= distinct + distinct / 4; ++object) {
+      std::uint32_t const text =
+          object <= distinct ? object : std::uniform_int_distribution<std::uint32_t>(1, object)(random);
+      rows.push_back(test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false,
+                                         "text " + std::to_string(text)),
+                                 object));
+      rebuildInPool(*rows.back(), pool);
+    }
+    SearchFilter filter;
+    for (char const* const text : {"", "text 1", "", "7"}) {
+      filter.setSearchFilter(text, rows);
+      PlainPass const plain = plainPass(pointersOf(rows), text);
+      ASSERT_TRUE(plain.counts);
+      ASSERT_EQ(filterCounts(filter, plain.shown.size()), plain.counts) << '"' << text << '"';
+    }
+  }
+}
+
 // Random sessions over rows in one pool (now and then a row in a pool of its own, or rebuilt twice
 // without a reset): keystrokes that narrow, texts that do not, rows patched the way the issue list
 // patches them (made again, taken out, moved) and changes nobody reports, new fills of new rows.
