@@ -314,6 +314,33 @@ TEST(SearchFilterPassTest, ThePassCountsManyDistinctTextsAsThePlainPathDoes) {
   }
 }
 
+// A row of more ids than the ranges beside the rows count is asked itself: it is found as any row
+// is, and the counts it keeps from the pass are those of the plain path or none.
+TEST(SearchFilterPassTest, ARowOfMoreTextsThanARangeCountsIsSearchedAsAnyRow) {
+  auto const pool = std::make_shared<ListControlTextPool>();
+  Rows rows;
+  for (std::uint32_t object = 1; object <= 3; ++object) {
+    rows.push_back(
+        test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, "small"), object));
+  }
+  for (std::uint32_t at = 0; at < 70'000; ++at) {
+    std::string const text = at == 69'999 ? "the needle" : "text " + std::to_string(at % 100);
+    rows[1]->append(*test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {2}, false, text), 2));
+  }
+  for (auto const& row : rows) {
+    rebuildInPool(*row, pool);
+  }
+  SearchFilter filter;
+  for (char const* const text : {"", "needle", "small", "text 7"}) {
+    filter.setSearchFilter(text, rows);
+    PlainPass const plain = plainPass(pointersOf(rows), text);
+    ASSERT_EQ(*text == '\0' ? plain.shown : shownRows(filter), plain.shown) << '"' << text << '"';
+    if (std::optional<std::vector<std::string>> const counted = filterCounts(filter, plain.shown.size())) {
+      EXPECT_EQ(counted, plain.counts) << '"' << text << '"';
+    }
+  }
+}
+
 // Random sessions over rows in one pool (now and then a row in a pool of its own, or rebuilt twice
 // without a reset): keystrokes that narrow, texts that do not, rows patched the way the issue list
 // patches them (made again, taken out, moved) and changes nobody reports, new fills of new rows.
