@@ -120,6 +120,7 @@ class ListControlItem : public ListControlItemBase {
     unsigned const flags = on ? (m_derivedFlags | which) : (m_derivedFlags & ~unsigned{which});
     m_derivedFlags = static_cast<std::uint16_t>(flags & 0xFU);
   }
+  // A row refuses more instances (about a billion).
   static constexpr std::size_t kMostInstances = (std::size_t{1} << 30U) - 1;
 
   ObjectIdentifier m_objectIdentifier;
@@ -127,9 +128,9 @@ class ListControlItem : public ListControlItemBase {
   // The instance the row was made with; while the row has no more, the only one.
   std::shared_ptr<IssueInstance> m_singleInstance;
   // Every instance once the row has more than one (m_singleInstance among them), sorted and free
-  // of repeats up to m_settledInstances; appended instances follow unsorted.
+  // of repeats but for those appended since (kUnsettled), which follow unsorted.
   mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
-  // Null while the row keeps neither related objects (see m_boRelatedFromInstances) nor a model.
+  // Null while the row keeps neither related objects (see kRelatedFromInstances) nor a model.
   // The model is not kept beside the first instance, which has it: at a million rows its 16
   // bytes were a tenth of a row.
   mutable std::unique_ptr<Rare> m_rare;

@@ -20,8 +20,10 @@ namespace qor::log::issue::ui {
 //
 // The cached texts live in a ListControlTextPool that the rows of one list share (the column
 // getter brings it); a row holds one id per text, the column texts first and the search texts
-// after them, and the ids themselves are kept in the pool too. The pool keeps the normalised
-// form of each text next to it, so a search per keystroke normalises only the typed text, once.
+// after them (an empty text of one of the first columns has a bit instead of an id), and the ids
+// themselves are kept in the pool too. The pool keeps the normalised form of each text next to
+// it, so a search per keystroke normalises only the typed text, once. The row holds the pool by
+// address, counted by the pool (ListControlTextPool::rowHold).
 class ListControlItemBase : public ListControlItemInterface {
  public:
   ListControlItemBase() = default;
