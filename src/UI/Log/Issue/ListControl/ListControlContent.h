@@ -84,9 +84,8 @@ class ListControlContent : public ListControlContentInterface {
   // The row of `object` found by its arrival, without the storage index (which a fill does not
   // need); null when the object has no row. A row may be appended to in place.
   [[nodiscard]] ListControlItemInterface* rowOfObject(Guid const& object) const;
-  // Adds `item`, whose object has no row yet (rowOfObject answered null), as vItemAdd adds it;
-  // the shared pointer may come from std::make_shared, one allocation for row and count.
-  void itemAddNew(std::shared_ptr<ListControlItemInterface> item);
+  // Adds `item`, whose object has no row yet (rowOfObject answered null), as vItemAdd adds it.
+  void itemAddNew(std::unique_ptr<ListControlItemInterface> item);
   // Starts loading the index slot a look-up of `object` begins at (a fill asks a few issues ahead).
   void prefetchObject(Guid const& object) const;
   [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
@@ -119,7 +118,9 @@ class ListControlContent : public ListControlContentInterface {
   // until closeHoles makes it the order of m_items again.
   std::vector<ListControlItemInterface*> m_arrivals;
   std::vector<std::uint64_t> m_arrivalKeys;
-  std::vector<std::shared_ptr<ListControlItemInterface>> m_items;
+  // Each row owned once, here: at a million rows a shared allocation's count and the wider
+  // pointer were some 24 bytes a row.
+  std::vector<std::unique_ptr<ListControlItemInterface>> m_items;
   std::vector<std::uint64_t> m_keys;  // the order key of each slot of m_items, strictly ascending
   // Storage indices of the rows taken out, ascending; their slots in m_items are null.
   std::vector<std::size_t> m_holes;

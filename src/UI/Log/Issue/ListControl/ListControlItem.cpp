@@ -17,33 +17,31 @@ bool sameInstance(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<Issue
   return a.get() == b.get();
 }
 
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+// A list of a million rows pays every byte of a row a million times: when a member is added here
+// or in ListControlItemBase, look for room in what is there (the flag bytes, the padding).
+static_assert(sizeof(ListControlItem) <= 104, "the issue list's row grew");
+#endif
+
+Guid modelOf(std::shared_ptr<IssueInstance> const& instance) {
+  return instance && instance->category ? instance->category->modelGuid : Guid();
+}
+
 }  // namespace
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object,
                                  std::set<ObjectIdentifier> const& relatedObjects)
-    : m_objectIdentifier(object) {
+    : m_objectIdentifier(object), m_singleInstance(instance) {
   if (!relatedObjects.empty()) {
-    m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>(relatedObjects);
-  }
-  if (instance) {
-    if (instance->category) {
-      m_model = instance->category->modelGuid;
-    }
-    m_singleInstance = instance;
+    relatedObjectsMade() = relatedObjects;
   }
 }
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
                                  ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
-    : m_objectIdentifier(object) {
-  if (instance) {
-    if (instance->category) {
-      m_model = instance->category->modelGuid;
-    }
-    m_singleInstance = instance;
-  }
-  m_boRelatedFromInstances = 1;
+    : m_objectIdentifier(object), m_singleInstance(instance) {
+  flagSet(kRelatedFromInstances, true);
   if (instance && !namesPlainObjects(*instance)) {
     relatedFromInstancesKeep();
   }
@@ -54,30 +52,54 @@ bool ListControlItem::namesPlainObjects(IssueInstance const& instance) {
                       [](ObjectIdentifier const& object) { return object.furtherGuid.has_value(); });
 }
 
+Guid ListControlItem::getModel() const {
+  return m_rare && m_rare->keptModel ? *m_rare->keptModel : modelOf(m_singleInstance);
+}
+
+std::set<ObjectIdentifier>& ListControlItem::relatedObjectsMade() const {
+  if (!m_rare) {
+    m_rare = std::make_unique<Rare>();
+  }
+  if (!m_rare->relatedObjects) {
+    m_rare->relatedObjects.emplace();
+  }
+  return *m_rare->relatedObjects;
+}
+
+void ListControlItem::relatedObjectsReset() const {
+  if (m_rare) {
+    m_rare->relatedObjects.reset();
+    rareRelease();
+  }
+}
+
+void ListControlItem::rareRelease() const {
+  if (m_rare && !m_rare->relatedObjects && !m_rare->keptModel) {
+    m_rare.reset();
+  }
+}
+
 void ListControlItem::relatedFromInstancesMake() const {
-  m_relatedObjects.reset();
+  relatedObjectsReset();
   for (auto const& instance : storedInstances()) {
     for (auto const& object : instance->objects) {
       if (!(object == m_objectIdentifier)) {
-        if (!m_relatedObjects) {
-          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-        }
-        m_relatedObjects->insert(object);
+        relatedObjectsMade().insert(object);
       }
     }
   }
-  m_boRelatedMade = 1;
+  flagSet(kRelatedMade, true);
 }
 
 void ListControlItem::relatedFromInstancesKeep() {
-  if (m_boRelatedFromInstances == 0) {
+  if (!flag(kRelatedFromInstances)) {
     return;
   }
-  if (m_boRelatedMade == 0) {
+  if (!flag(kRelatedMade)) {
     relatedFromInstancesMake();
   }
-  m_boRelatedFromInstances = 0;
-  m_boRelatedMade = 0;
+  flagSet(kRelatedFromInstances, false);
+  flagSet(kRelatedMade, false);
 }
 
 void ListControlItem::append(ListControlItemInterface const& other) {
@@ -90,27 +112,25 @@ void ListControlItem::append(ListControlItemInterface const& other) {
     return;
   }
   // Rows whose related objects both come from their instances merge into one whose do too.
-  if (otherItem->m_boRelatedFromInstances == 0) {
+  if (!otherItem->flag(kRelatedFromInstances)) {
     relatedFromInstancesKeep();
   }
   IssueInstances const added = otherItem->storedInstances();
-  if (m_boRelatedFromInstances != 0) {
-    m_boRelatedMade = 0;
-    m_relatedObjects.reset();
+  if (flag(kRelatedFromInstances)) {
+    flagSet(kRelatedMade, false);
+    relatedObjectsReset();
   }
   if (!added.empty()) {
     // Repeats are dropped when the instances are next read.
     std::vector<std::shared_ptr<IssueInstance>>& instances = allInstances();
     instances.insert(instances.end(), added.begin(), added.end());
+    flagSet(kUnsettled, true);
   }
-  if (m_boRelatedFromInstances == 0 && !otherItem->relatedObjectsGet().empty()) {
+  if (!flag(kRelatedFromInstances) && !otherItem->relatedObjectsGet().empty()) {
     for (auto const& related : otherItem->relatedObjectsGet()) {
       // The set compares by object Guid, so an object already listed is not added twice.
       if (!(related == m_objectIdentifier)) {
-        if (!m_relatedObjects) {
-          m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-        }
-        m_relatedObjects->insert(related);
+        relatedObjectsMade().insert(related);
       }
     }
   }
@@ -125,7 +145,7 @@ std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
     if (m_singleInstance) {
       m_issueInstances->push_back(m_singleInstance);
     }
-    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
+    flagSet(kUnsettled, false);
   }
   return *m_issueInstances;
 }
@@ -135,19 +155,17 @@ void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& insta
     return;
   }
   allInstances().push_back(instance);
-  if (m_boRelatedFromInstances != 0 && namesPlainObjects(*instance)) {
-    m_boRelatedMade = 0;
-    m_relatedObjects.reset();
+  flagSet(kUnsettled, true);
+  if (flag(kRelatedFromInstances) && namesPlainObjects(*instance)) {
+    flagSet(kRelatedMade, false);
+    relatedObjectsReset();
     return;
   }
   // The set made from the earlier instances, then this one's objects in their order.
   relatedFromInstancesKeep();
   for (auto const& object : instance->objects) {
     if (!(object == m_objectIdentifier)) {
-      if (!m_relatedObjects) {
-        m_relatedObjects = std::make_unique<std::set<ObjectIdentifier>>();
-      }
-      m_relatedObjects->insert(object);
+      relatedObjectsMade().insert(object);
     }
   }
 }
@@ -168,10 +186,11 @@ std::uint64_t ListControlItem::numberOfUnread() const {
 
 std::set<ObjectIdentifier> const& ListControlItem::relatedObjectsGet() const {
   static std::set<ObjectIdentifier> const kNone;
-  if (m_boRelatedFromInstances != 0 && m_boRelatedMade == 0) {
+  if (flag(kRelatedFromInstances) && !flag(kRelatedMade)) {
     relatedFromInstancesMake();
   }
-  return m_relatedObjects ? *m_relatedObjects : kNone;
+  std::set<ObjectIdentifier> const* const related = relatedObjects();
+  return related != nullptr ? *related : kNone;
 }
 
 void ListControlItem::rebuildCache(ListControlItemColumnsGetter const& columns,
@@ -233,7 +252,10 @@ void ListControlItem::firstInstanceSet(std::shared_ptr<IssueInstance> const& ins
     return;
   }
   m_singleInstance = instance;
-  m_model = instance->category ? instance->category->modelGuid : Guid();
+  if (m_rare) {
+    m_rare->keptModel.reset();
+    rareRelease();
+  }
 }
 
 void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> const& removed) {
@@ -242,24 +264,31 @@ void ListControlItem::instancesRemove(std::function<bool(IssueInstance const*)> 
     std::erase_if(*m_issueInstances, [&removed](std::shared_ptr<IssueInstance> const& instance) {
       return removed(instance.get());
     });
-    m_settledInstances = static_cast<std::uint32_t>(m_issueInstances->size());
   }
   if (m_singleInstance && removed(m_singleInstance.get())) {
+    // The row keeps its model until it is given its new first instance (firstInstanceSet).
+    Guid const model = getModel();
     m_singleInstance.reset();
     if (m_issueInstances && !m_issueInstances->empty()) {
       // The first instance went while others stay: the caller makes the row again instead.
       m_singleInstance = m_issueInstances->front();
     }
+    if (modelOf(m_singleInstance) != model) {
+      if (!m_rare) {
+        m_rare = std::make_unique<Rare>();
+      }
+      m_rare->keptModel = model;
+    }
   }
   // The related objects are those the remaining instances name besides the row's own, and the
   // row keeps them as its own set from now on.
   relatedFromInstancesMake();
-  m_boRelatedFromInstances = 0;
-  m_boRelatedMade = 0;
+  flagSet(kRelatedFromInstances, false);
+  flagSet(kRelatedMade, false);
 }
 
 void ListControlItem::settleInstances() const {
-  if (!m_issueInstances || m_settledInstances == m_issueInstances->size()) {
+  if (!m_issueInstances || !flag(kUnsettled)) {
     return;
   }
   auto& instances = *m_issueInstances;
@@ -269,7 +298,8 @@ void ListControlItem::settleInstances() const {
   if (instances.size() <= kSortedWhole) {
     std::sort(instances.begin(), instances.end(), byAddress);
   } else {
-    auto const settledEnd = instances.begin() + static_cast<std::ptrdiff_t>(m_settledInstances);
+    // What was settled before is still in order (and more may be): only the rest is sorted.
+    auto const settledEnd = std::is_sorted_until(instances.begin(), instances.end(), byAddress);
     std::sort(settledEnd, instances.end(), byAddress);
     std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
   }
@@ -277,7 +307,7 @@ void ListControlItem::settleInstances() const {
   if (instances.size() > kMostInstances) {
     throw std::length_error("Too many issues in one row.");
   }
-  m_settledInstances = static_cast<std::uint32_t>(instances.size());
+  flagSet(kUnsettled, false);
 }
 
 }  // namespace qor::log::issue::ui

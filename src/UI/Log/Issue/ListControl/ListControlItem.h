@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -41,7 +42,9 @@ class ListControlItem : public ListControlItemBase {
                   RelatedFromInstances);
 
   [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_objectIdentifier; }
-  [[nodiscard]] Guid getModel() const override { return m_model; }
+  // The model of the first instance's category (the null Guid without either), but for a row whose
+  // first instance a removal took: it keeps the model it had until firstInstanceSet.
+  [[nodiscard]] Guid getModel() const override;
   // Merges another ListControlItem of the same object: its instances not held yet, and its related
   // objects except this row's own. A row of another object is reported ("iItemIndex out of sync.")
   // and merged all the same; a row of another class is not merged.
@@ -85,28 +88,52 @@ class ListControlItem : public ListControlItemBase {
   void relatedFromInstancesKeep();
   // m_issueInstances, made on the row's first further instance.
   std::vector<std::shared_ptr<IssueInstance>>& allInstances();
+  // What few rows keep: the related objects when there are some, the model a removal left.
+  struct Rare {
+    std::optional<std::set<ObjectIdentifier>> relatedObjects;
+    std::optional<Guid> keptModel;
+  };
+  // The related objects kept, null for none.
+  [[nodiscard]] std::set<ObjectIdentifier>* relatedObjects() const {
+    return m_rare && m_rare->relatedObjects ? &*m_rare->relatedObjects : nullptr;
+  }
+  // The related objects kept, an empty set made first when there are none.
+  std::set<ObjectIdentifier>& relatedObjectsMade() const;
+  void relatedObjectsReset() const;
+  // Lets m_rare go once it keeps nothing.
+  void rareRelease() const;
 
-  ObjectIdentifier m_objectIdentifier;
-  Guid m_model;
-  // How many of m_issueInstances are settled (next to m_model, where it costs no padding; the
-  // flags share its four bytes).
-  static constexpr std::uint32_t kMostInstances = (std::uint32_t{1} << 30U) - 1;
-  mutable std::uint32_t m_settledInstances : 30 = 0;
-  // The related objects are those the instances name besides the row's own, m_relatedObjects
-  // only a copy made on request (null also when it has not been asked for since the instances
-  // changed); otherwise m_relatedObjects is what the row was given (null for none).
-  std::uint32_t m_boRelatedFromInstances : 1 = 0;
-  mutable std::uint32_t m_boRelatedMade : 1 = 0;
   // The instances as stored: the single one, or all of them once there are more.
   [[nodiscard]] IssueInstances storedInstances() const;
+
+  // The row's flags, in ListControlItemBase::m_derivedFlags:
+  // - kUnsettled: instances were appended to m_issueInstances since it was last sorted.
+  // - kRelatedFromInstances: the related objects are those the instances name besides the row's
+  //   own, m_rare's set only a copy made on request (kRelatedMade; none also when it has not been
+  //   asked for since the instances changed); otherwise that set is what the row was given (none
+  //   for none).
+  static constexpr std::uint8_t kUnsettled = 1U;
+  static constexpr std::uint8_t kRelatedFromInstances = 2U;
+  static constexpr std::uint8_t kRelatedMade = 4U;
+  [[nodiscard]] bool flag(std::uint8_t which) const { return (m_derivedFlags & which) != 0U; }
+  void flagSet(std::uint8_t which, bool on) const {
+    unsigned const flags = on ? (m_derivedFlags | which) : (m_derivedFlags & ~unsigned{which});
+    m_derivedFlags = static_cast<std::uint16_t>(flags & 0xFU);
+  }
+  // A row refuses more instances (about a billion).
+  static constexpr std::size_t kMostInstances = (std::size_t{1} << 30U) - 1;
+
+  ObjectIdentifier m_objectIdentifier;
 
   // The instance the row was made with; while the row has no more, the only one.
   std::shared_ptr<IssueInstance> m_singleInstance;
   // Every instance once the row has more than one (m_singleInstance among them), sorted and free
-  // of repeats up to m_settledInstances; appended instances follow unsorted.
+  // of repeats but for those appended since (kUnsettled), which follow unsorted.
   mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
-  // Null while the row has no related object (see m_boRelatedFromInstances).
-  mutable std::unique_ptr<std::set<ObjectIdentifier>> m_relatedObjects;
+  // Null while the row keeps neither related objects (see kRelatedFromInstances) nor a model.
+  // The model is not kept beside the first instance, which has it: at a million rows its 16
+  // bytes were a tenth of a row.
+  mutable std::unique_ptr<Rare> m_rare;
 };
 
 // The tag of the fill's constructor.

@@ -56,7 +56,7 @@ class ListControlItemInterface {
   // The answer may only change when the caches do (see ListControlItemBase::searchEpoch).
   [[nodiscard]] virtual bool containsNormalisedText(std::string const& normalisedText) const = 0;
   // The category type of the row's first instance, set by the first rebuild.
-  [[nodiscard]] virtual std::optional<Category::Type> const& getIssueCategoryType() const = 0;
+  [[nodiscard]] virtual std::optional<Category::Type> getIssueCategoryType() const = 0;
   // The row's caches, when it keeps them as ListControlItemBase does; null otherwise.
   [[nodiscard]] virtual ListControlItemBase const* itemBase() const { return nullptr; }
 };

@@ -95,8 +95,8 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
 void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) {
   auto* const stored = dynamic_cast<ListControlContent*>(&content());
   // A row per issue and object, merged into the row of its object. With the module's own content
-  // a further issue of an object joins that row in place, and a new row is made shared at once
-  // and takes its related objects from its instances; another content gets a row to merge, whose
+  // a further issue of an object joins that row in place, and a new row is made at once and
+  // takes its related objects from its instances; another content gets a row to merge, whose
   // related objects `related` makes.
   auto const add = [this, stored](std::shared_ptr<IssueInstance> const& issue, ObjectIdentifier const& object,
                                   auto const& related) {
@@ -107,7 +107,7 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
     if (row == nullptr) {
       // The related objects are the issue's other objects: the row makes them when asked.
-      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
+      stored->itemAddNew(std::make_unique<ListControlItem>(issue, object, kRelatedFromInstances));
     } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
       item->instanceAppend(issue);
     } else {

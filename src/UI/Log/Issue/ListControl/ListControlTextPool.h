@@ -32,7 +32,12 @@ namespace qor::log::issue::ui {
 //
 // Ids stay valid for the pool's lifetime; a pool only grows. Texts shown are turned into
 // std::string only for the rows a view asks for.
-class ListControlTextPool {
+//
+// A pool is made with std::make_shared. The rows whose texts it keeps hold it by address and
+// count themselves (rowHold, rowRelease); while any do, the pool holds a shared pointer to itself,
+// so it lives as long as its last row or its last other owner. At a million rows a shared
+// pointer per row was eight bytes more than the address.
+class ListControlTextPool : public std::enable_shared_from_this<ListControlTextPool> {
  public:
   using TextId = std::uint32_t;
   // The empty text; in every pool from the start.
@@ -94,6 +99,18 @@ class ListControlTextPool {
   // Texts held, the empty text included: one past the highest id. (Distinct but for the texts
   // addAt kept without the index.)
   [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+
+  // A row begins or ends keeping its texts here. rowRelease answers the pool's hold on itself
+  // when that was the last row: the caller lets it go once it no longer uses the pool (the pool
+  // may be destroyed then). Single-threaded, as the rows are.
+  void rowHold() {
+    if (m_rowsHolding++ == 0) {
+      m_selfWhileHeld = shared_from_this();
+    }
+  }
+  [[nodiscard]] std::shared_ptr<ListControlTextPool> rowRelease() {
+    return --m_rowsHolding == 0 ? std::move(m_selfWhileHeld) : nullptr;
+  }
 
  private:
   // What internAt and addAt remember per position: the id last filed there, how many texts in a
@@ -165,6 +182,10 @@ class ListControlTextPool {
   // m_icons[id - 1] is the icon of `id`.
   std::vector<Guid> m_icons;
   utilities::PositionHashIndex m_iconIndex;
+  // The rows holding the pool by address, and the pool's own hold while there are some.
+  std::size_t m_rowsHolding = 0;
+  std::shared_ptr<ListControlTextPool> m_selfWhileHeld;
+
   // The needle the remembered answers are for, and per text 0 (not tested), 1 (no) or 2 (yes).
   mutable std::string m_memoNeedle;
   mutable std::vector<std::uint8_t> m_memo;

@@ -8,13 +8,17 @@
 #include "QorIssueUi/Application/Log/Issue/IssueReportItem.h"
 #include "QorIssueUi/Qor/String/StringUpdate.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemColumnsGetter.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/NormalisedTexts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -51,6 +55,62 @@ TEST(ListControlItemTest, ConstructionTakesTheModelOfTheInstanceCategory) {
   EXPECT_EQ(row->objectIdentifier(), objectOf(5));
   EXPECT_EQ(test::objectsText(row->relatedObjectsGet()), "6");
   EXPECT_FALSE(row->getIssueCategoryType().has_value());
+}
+
+// The row's model is its first instance's, except after a removal took that instance: then the row
+// keeps the model it had until it is given a new first instance, which the patching list does
+// only when it can tell the store's order.
+TEST(ListControlItemTest, TheModelARemovalLeavesStaysUntilANewFirstInstanceIsSet) {
+  auto const inModel = [](std::uint32_t model) {
+    return categoryOf(Category::Type::Error, 1, 2, 3, 4, model);
+  };
+  enum class Then {
+    Nothing,
+    TheFirstNowSet,  // the instance the removal made the row's first: no change of first instance
+    AnotherOneSet,   // another instance the row still holds becomes its first
+  };
+  struct Case {
+    char const* name;
+    std::vector<std::uint32_t> models;  // of the row's instances, the first the one it is made with
+    std::size_t removed;                // index into the instances
+    Then then;
+  };
+  std::vector<Case> const cases = {
+      {"another instance removed", {9, 8}, 1, Then::Nothing},
+      {"the first removed", {9, 8}, 0, Then::Nothing},
+      {"the first removed, the first it has now set", {9, 8}, 0, Then::TheFirstNowSet},
+      {"the first removed, another set", {9, 8, 7}, 0, Then::AnotherOneSet},
+      {"the only instance removed", {9}, 0, Then::Nothing},
+      {"the first removed, another of the same model set", {9, 9, 9}, 0, Then::AnotherOneSet},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (std::uint32_t const model : c.models) {
+      issues.push_back(issueOf(inModel(model), {5}, false, "t"));
+    }
+    ListControlItem row(issues.front(), objectOf(5), kRelatedFromInstances);
+    for (std::size_t at = 1; at < issues.size(); ++at) {
+      row.instanceAppend(issues[at]);
+    }
+    EXPECT_EQ(row.getModel(), guidOf(c.models.front()));
+    IssueInstance const* const removed = issues[c.removed].get();
+    row.instancesRemove([removed](IssueInstance const* instance) { return instance == removed; });
+    EXPECT_EQ(row.getModel(), guidOf(c.models.front())) << "kept through the removal";
+    Guid expected = guidOf(c.models.front());
+    for (auto const& issue : issues) {
+      bool const held = row.holdsInstance(issue.get());
+      bool const first = issue.get() == row.firstInstance();
+      if (held && ((c.then == Then::TheFirstNowSet && first) || (c.then == Then::AnotherOneSet && !first))) {
+        if (!first) {
+          expected = issue->category->modelGuid;
+        }
+        row.firstInstanceSet(issue);
+        break;
+      }
+    }
+    EXPECT_EQ(row.getModel(), expected);
+  }
 }
 
 TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
@@ -251,6 +311,165 @@ TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
 
   row->resetCache();
   EXPECT_FALSE(row->getObjectIconId().has_value());
+}
+
+// Empty texts of the first columns keep no id; every column must still answer its own text, the
+// search must see the same texts, and the search texts must follow the column texts, over rows of
+// random columns rebuilt again with and without a reset and in other pools.
+TEST(ListControlItemTest, ColumnTextsAndSearchAnswerTheTextsGivenWhereverSomeAreEmpty) {
+  static char const* const kTexts[] = {"", "", "Pipe", "duct 4", "VALVE", "", "air", "p"};
+  static char const* const kNeedles[] = {"", "p", "PIPE", "duct", "valve", "air", "x", "4"};
+  test::FakeAttributeGetter const attributes;
+  test::FakeObjectFunctions const host;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    auto const issue = issueOf(kError, {5}, false, kTexts[2 + pick(6)]);
+    auto row = rowOf(issue, 5);
+    std::vector<std::string> searchTexts;  // what the row is expected to hold besides its columns
+    auto pool = std::make_shared<ListControlTextPool>();
+    for (int rebuild = 0; rebuild < 6; ++rebuild) {
+      std::vector<std::string> texts;
+      for (std::size_t count = pick(15); count > 0; --count) {
+        texts.emplace_back(kTexts[pick(8)]);
+      }
+      if (pick(3) == 0) {
+        row->resetCache();
+        searchTexts.clear();
+      }
+      if (pick(3) == 0) {
+        pool = std::make_shared<ListControlTextPool>();
+      }
+      std::size_t column = 0;
+      ListControlItemColumnsGetter const getter(
+          std::vector<IssueObjectAttribute>(texts.size(), IssueObjectAttribute::ObjectName), attributes,
+          std::make_unique<IssueReportItem>(issue), objectOf(5),
+          [&](IssueObjectAttribute, std::string const&) {
+            return std::optional<std::string>(texts[column++]);
+          },
+          pool);
+      row->rebuildCache(getter, host);
+      searchTexts.push_back(issue->text);
+      ASSERT_EQ(column, texts.size());
+
+      for (std::size_t at = 0; at < texts.size(); ++at) {
+        ASSERT_EQ(row->getColumnText(at), texts[at]) << "column " << at;
+      }
+      EXPECT_THROW(static_cast<void>(row->getColumnText(texts.size())), std::out_of_range);
+      ASSERT_EQ(row->searchTexts(), searchTexts);
+      ListControlItemBase::SearchTextIds const ids = row->searchTextIdsOfOneRebuild();
+      if (ids.pool != nullptr) {
+        ASSERT_EQ(ids.count, 1U);
+        EXPECT_EQ(ids.pool->text(ids.pool->idAt(ids.place, ids.first)), issue->text);
+      }
+      for (char const* const needle : kNeedles) {
+        std::string const folded = NormalisedTexts::normalised(needle);
+        bool expected = false;
+        for (auto const* list : {&texts, &searchTexts}) {
+          for (std::string const& text : *list) {
+            expected = expected || NormalisedTexts::normalised(text).find(folded) != std::string::npos;
+          }
+        }
+        ASSERT_EQ(row->containsGivenText(needle), expected) << '"' << needle << '"';
+      }
+    }
+  }
+}
+
+// The rows hold their pool by address, counted by the pool: it must live exactly as long as some
+// row keeps texts in it, through copies, moves, resets, rebuilds elsewhere and destruction.
+TEST(ListControlItemTest, ATextPoolLivesWhileARowKeepsTextsInIt) {
+  // The cache half alone, which copies and assigns as a whole row.
+  class CacheRow final : public ListControlItemBase {
+   public:
+    [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_object; }
+    [[nodiscard]] Guid getModel() const override { return {}; }
+    void append(ListControlItemInterface const& /*other*/) override {}
+    [[nodiscard]] bool isRead() const override { return true; }
+    [[nodiscard]] std::uint64_t numberOfUnread() const override { return 0; }
+    [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override { return m_related; }
+
+   private:
+    ObjectIdentifier m_object = objectOf(5);
+    std::set<ObjectIdentifier> m_related;
+  };
+  test::FakeAttributeGetter const attributes;
+  test::FakeObjectFunctions const host;
+  constexpr std::size_t kRows = 4;
+  constexpr std::size_t kPools = 3;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    std::vector<std::optional<CacheRow>> rows(kRows);
+    std::vector<std::weak_ptr<ListControlTextPool>> pools(kPools);
+    for (int step = 0; step < 60; ++step) {
+      std::size_t const a = pick(kRows);
+      std::size_t const b = pick(kRows);
+      switch (pick(7)) {
+        case 0: {  // rebuilt in a pool; the list's own hold goes right after
+          std::shared_ptr<ListControlTextPool> pool = pools[pick(kPools)].lock();
+          if (!pool) {
+            pool = std::make_shared<ListControlTextPool>();
+            pools[pick(kPools)] = pool;
+          }
+          if (!rows[a]) {
+            rows[a].emplace();
+          }
+          ListControlItemColumnsGetter const getter({IssueObjectAttribute::ObjectName}, attributes, nullptr,
+                                                    objectOf(5), {}, pick(4) == 0 ? nullptr : pool);
+          rows[a]->rebuildCache(getter, host);
+          break;
+        }
+        case 1:
+          if (rows[b] && a != b) {
+            rows[a].emplace(*rows[b]);  // a copy
+          }
+          break;
+        case 2:
+          if (rows[a] && rows[b]) {
+            *rows[a] = *rows[b];  // a copy assigned, also to itself
+          }
+          break;
+        case 3:
+          if (rows[b] && a != b) {
+            rows[a].emplace(
+                std::move(*rows[b]));  // NOLINT(bugprone-use-after-move): the moved-from row stays
+          }
+          break;
+        case 4:
+          if (rows[a] && rows[b]) {
+            *rows[a] = std::move(*rows[b]);  // NOLINT(bugprone-use-after-move)
+          }
+          break;
+        case 5:
+          if (rows[a]) {
+            rows[a]->resetCache();
+          }
+          break;
+        default:
+          rows[a].reset();
+          break;
+      }
+      for (auto const& watched : pools) {
+        std::shared_ptr<ListControlTextPool> const pool = watched.lock();
+        bool const held = std::any_of(rows.begin(), rows.end(), [&](std::optional<CacheRow> const& row) {
+          return row && pool && row->textPool() == pool;
+        });
+        ASSERT_EQ(pool != nullptr, held) << "step " << step;
+      }
+      for (auto const& row : rows) {
+        if (row && row->textPool()) {
+          ASSERT_EQ(row->getColumnText(0), "") << "its texts are still there";
+        }
+      }
+    }
+  }
 }
 
 // Each cache rebuild of a list fills a new text pool; what a row keeps from earlier rebuilds

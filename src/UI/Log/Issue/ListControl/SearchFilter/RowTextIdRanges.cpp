@@ -49,10 +49,11 @@ void RowTextIdRanges::read(std::size_t index, ListControlItemInterface const& ro
     m_pool = base->textPool();
     m_poolAddress = ids.pool;
   }
-  if (m_poolAddress != ids.pool) {
+  if (m_poolAddress != ids.pool || std::size_t{ids.first} + ids.count >= kAskTheRow) {
     return;
   }
-  range = Range{ids.place, ids.first + ids.count, ids.first};
+  range = Range{ids.place, static_cast<std::uint16_t>(ids.first + ids.count),
+                static_cast<std::uint16_t>(ids.first)};
 }
 
 void RowTextIdRanges::update(std::size_t index, ListControlItemInterface const& row) {

@@ -21,14 +21,17 @@ class ListControlItemInterface;
 // without the owner hearing of each changed row).
 class RowTextIdRanges {
  public:
+  // Eight bytes a row (a million rows read in one pass): a row of more ids than sixteen bits
+  // count is asked itself.
   struct Range {
     ListControlTextPool::IdsPlace place = 0;
-    std::uint32_t count = 0;  // ids at `place`: the column texts, then the search texts
-    std::uint32_t first = 0;  // of the search texts (the instances' texts), or kAskTheRow
+    std::uint16_t count = 0;  // ids at `place`: the column texts, then the search texts
+    std::uint16_t first = 0;  // of the search texts (the instances' texts), or kAskTheRow
   };
   // In Range::first: the row's ids cannot be had from the pool (another pool, never rebuilt,
-  // texts of several rebuilds, not a ListControlItemBase); the row itself is to be asked.
-  static constexpr std::uint32_t kAskTheRow = UINT32_MAX;
+  // texts of several rebuilds, not a ListControlItemBase, more ids than a Range counts); the
+  // row itself is to be asked.
+  static constexpr std::uint16_t kAskTheRow = UINT16_MAX;
 
   // Forgets every entry and the pool.
   void clear();

@@ -20,7 +20,7 @@ std::size_t SearchFilter::getItemCountContainingSearchFilter() const {
 }
 
 void SearchFilter::setSearchFilter(std::string const& text,
-                                   std::vector<std::shared_ptr<ListControlItemInterface>> const& items) {
+                                   std::vector<std::unique_ptr<ListControlItemInterface>> const& items) {
   std::string normalisedText = text.empty() ? std::string() : NormalisedTexts::normalised(text);
   bool const narrow = !text.empty() && canNarrow(normalisedText, items);
   // The ranges follow the rows while the epoch stands still (rows moved or replaced since are
@@ -69,7 +69,7 @@ void SearchFilter::setSearchFilter(std::string const& text,
 void SearchFilter::countsBegin() {
   static_cast<void>(m_ranges.pool());  // forgets the ranges of a pool that is gone
   m_passPool = nullptr;
-  m_counted.clear();
+  m_instanceTextCounts.clear();
   m_countedRows = 0;
   m_boCountsValid = true;
 }
@@ -82,13 +82,6 @@ bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface cons
     m_passPool = m_ranges.poolAddress();
     if (!normalisedText.empty()) {
       m_passPool->needleSet(normalisedText);
-    }
-    // Zero outside a pass, so only its size changes; the room of a much larger earlier list goes.
-    if (m_textCounts.size() < m_passPool->size()) {
-      m_textCounts.resize(m_passPool->size(), 0);
-    } else if (m_textCounts.size() > 2 * m_passPool->size() + 1024) {
-      m_textCounts.assign(m_passPool->size(), 0);
-      m_textCounts.shrink_to_fit();
     }
   }
   if (range.first == RowTextIdRanges::kAskTheRow) {
@@ -104,23 +97,89 @@ bool SearchFilter::testAndCount(std::size_t index, ListControlItemInterface cons
   if (shown) {
     ++m_countedRows;
     for (std::uint32_t at = range.first; at < range.count; ++at) {
-      ListControlTextPool::TextId const id = pool.idAt(range.place, at);
-      if (m_textCounts[id]++ == 0) {
-        m_counted.push_back(id);
-      }
+      countText(pool.idAt(range.place, at));
     }
   }
   return shown;
 }
 
-void SearchFilter::countsEnd() {
-  m_instanceTextCounts.clear();
-  m_instanceTextCounts.reserve(m_counted.size());
-  for (ListControlTextPool::TextId const id : m_counted) {
-    m_instanceTextCounts.emplace_back(id, m_textCounts[id]);
-    m_textCounts[id] = 0;
+namespace {
+
+constexpr std::uint64_t kFreeCountSlot = UINT64_MAX;
+
+std::size_t countSlotOf(ListControlTextPool::TextId id, std::size_t mask) {
+  // The ids themselves: the search texts of neighbouring rows were mostly filed one after the
+  // other, so their slots lie together as their counts did in an array by id.
+  return static_cast<std::size_t>(id) & mask;
+}
+
+}  // namespace
+
+void SearchFilter::countText(ListControlTextPool::TextId id) {
+  std::size_t mask = m_countSlots.size() - 1;
+  std::size_t slot = m_countSlots.empty() ? 0 : countSlotOf(id, mask);
+  while (!m_countSlots.empty()) {
+    std::uint64_t const entry = m_countSlots[slot];
+    if (static_cast<ListControlTextPool::TextId>(entry >> 32U) == id && entry != kFreeCountSlot) {
+      m_countSlots[slot] = entry + 1;
+      return;
+    }
+    if (entry == kFreeCountSlot) {
+      break;
+    }
+    slot = (slot + 1) & mask;
   }
-  m_counted.clear();
+  // A text not counted yet in this pass.
+  if (2 * (m_instanceTextCounts.size() + 1) > m_countSlots.size()) {
+    countSlotsGrow();
+    mask = m_countSlots.size() - 1;
+    slot = countSlotOf(id, mask);
+    while (m_countSlots[slot] != kFreeCountSlot) {
+      slot = (slot + 1) & mask;
+    }
+  }
+  m_countSlots[slot] = (std::uint64_t{id} << 32U) | 1U;
+  m_instanceTextCounts.emplace_back(id, 0);
+}
+
+std::uint64_t& SearchFilter::countSlotOfCounted(ListControlTextPool::TextId id) {
+  std::size_t const mask = m_countSlots.size() - 1;
+  std::size_t slot = countSlotOf(id, mask);
+  while (static_cast<ListControlTextPool::TextId>(m_countSlots[slot] >> 32U) != id) {
+    slot = (slot + 1) & mask;
+  }
+  return m_countSlots[slot];
+}
+
+void SearchFilter::countSlotsGrow() {
+  std::vector<std::uint64_t> const before = std::move(m_countSlots);
+  std::size_t const slots = before.empty() ? 1024 : 2 * before.size();
+  m_countSlots.assign(slots, kFreeCountSlot);
+  std::size_t const mask = slots - 1;
+  for (std::uint64_t const entry : before) {
+    if (entry != kFreeCountSlot) {
+      std::size_t slot = countSlotOf(static_cast<ListControlTextPool::TextId>(entry >> 32U), mask);
+      while (m_countSlots[slot] != kFreeCountSlot) {
+        slot = (slot + 1) & mask;
+      }
+      m_countSlots[slot] = entry;
+    }
+  }
+}
+
+void SearchFilter::countsEnd() {
+  // The counts go from the slots to the texts in order of first occurrence.
+  for (auto& [id, count] : m_instanceTextCounts) {
+    count = static_cast<std::uint32_t>(countSlotOfCounted(id));
+  }
+  // The slots are only needed during a pass; the table of a pass over many distinct texts goes.
+  constexpr std::size_t kSlotsKept = 64 * 1024;
+  if (m_countSlots.size() > kSlotsKept) {
+    m_countSlots.clear();
+    m_countSlots.shrink_to_fit();
+  } else {
+    std::fill(m_countSlots.begin(), m_countSlots.end(), kFreeCountSlot);
+  }
   m_countsPool = m_passPool;
   m_passPool = nullptr;
 }
@@ -139,7 +198,7 @@ std::optional<SearchFilter::InstanceTextCounts> SearchFilter::instanceTextCounts
 // an older row that did not match before does not match now, and an older row that did match
 // is still at its index (a row destroyed and another made at the same address is a row made since).
 bool SearchFilter::canNarrow(std::string const& normalisedText,
-                             std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const {
+                             std::vector<std::unique_ptr<ListControlItemInterface>> const& items) const {
   if (!m_boSearchActive || normalisedText.find(m_normalisedText) == std::string::npos ||
       m_searchEpoch != ListControlItemBase::searchEpoch()) {
     return false;

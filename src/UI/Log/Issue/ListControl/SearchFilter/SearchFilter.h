@@ -32,7 +32,7 @@ class SearchFilter : public SearchFilterInterface {
   // Reported ("Should only be called when search is active.") and 0 while the search is off.
   [[nodiscard]] std::size_t getItemCountContainingSearchFilter() const override;
   void setSearchFilter(std::string const& text,
-                       std::vector<std::shared_ptr<ListControlItemInterface>> const& items) override;
+                       std::vector<std::unique_ptr<ListControlItemInterface>> const& items) override;
   // An index past the matches is reported ("Index out of bounds.") and answered unchanged.
   [[nodiscard]] std::size_t getUnfilteredIndex(std::size_t displayIndex) const override;
   // A row that does not match is reported ("Filtered list index not found.") and answered as 0.
@@ -67,13 +67,17 @@ class SearchFilter : public SearchFilterInterface {
  private:
   // True when the previous matches can be narrowed to those of `normalisedText`.
   [[nodiscard]] bool canNarrow(std::string const& normalisedText,
-                               std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const;
+                               std::vector<std::unique_ptr<ListControlItemInterface>> const& items) const;
 
   // Whether `row` at storage index `index` is shown for `normalisedText` (every row for the empty
   // text), counting its search texts if so.
   bool testAndCount(std::size_t index, ListControlItemInterface const& row,
                     std::string const& normalisedText);
   void countsBegin();
+  void countText(ListControlTextPool::TextId id);
+  // The slot of `id`, counted in this pass.
+  std::uint64_t& countSlotOfCounted(ListControlTextPool::TextId id);
+  void countSlotsGrow();
   void countsEnd();
 
   std::vector<std::size_t> m_matchingIndices;  // storage indices, strictly ascending
@@ -88,11 +92,13 @@ class SearchFilter : public SearchFilterInterface {
   RowTextIdRanges m_ranges;
   // The pass's pool (RowTextIdRanges::poolAddress), null until a row names it.
   ListControlTextPool const* m_passPool = nullptr;
-  // Per text id of m_passPool, its count in the pass; zero outside a pass.
-  std::vector<std::uint32_t> m_textCounts;
-  std::vector<ListControlTextPool::TextId> m_counted;  // ids in order of first occurrence
-  // What instanceTextCounts answers, with the pool and the number of rows it is for.
+  // What instanceTextCounts answers (each search text of the rows shown with its count, in
+  // order of first occurrence), with the pool and the number of rows it is for.
   std::vector<std::pair<ListControlTextPool::TextId, std::uint32_t>> m_instanceTextCounts;
+  // During a pass: open addressing over the ids counted so far, each slot the id (high half) and
+  // its count (low half), or all ones when free. Sized for the distinct search texts, which are
+  // few against the pool's texts (two of a row's own per row).
+  std::vector<std::uint64_t> m_countSlots;
   ListControlTextPool const* m_countsPool = nullptr;
   std::size_t m_countedRows = 0;
   bool m_boCountsValid = false;

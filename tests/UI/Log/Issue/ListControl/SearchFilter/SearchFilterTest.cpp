@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -38,7 +39,7 @@ class SearchFilterTest : public ::testing::Test {
     }
   }
 
-  static std::shared_ptr<ListControlItemInterface> rowWithText(std::uint32_t object,
+  static std::unique_ptr<ListControlItemInterface> rowWithText(std::uint32_t object,
                                                                std::string const& text) {
     auto row = test::rowOf(
         test::issueOf(test::categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, text), object);
@@ -46,7 +47,7 @@ class SearchFilterTest : public ::testing::Test {
     return row;
   }
 
-  std::vector<std::shared_ptr<ListControlItemInterface>> rows;
+  std::vector<std::unique_ptr<ListControlItemInterface>> rows;
   SearchFilter filter;
   test::CapturingAssertSink sink;
 };
@@ -111,7 +112,7 @@ std::vector<std::size_t> shownRows(SearchFilter const& filter) {
 }
 
 TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsThePreviousMatches) {
-  using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+  using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
   struct Step {
     std::function<void(Rows& list)> change;  // made to the rows before the text is set; may be empty
     std::string text;
@@ -178,7 +179,16 @@ TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsTh
 
 // --- the single pass (search and the count of the shown rows' instance texts) ----------------------
 
-using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
+using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
+using RowPointers = std::vector<ListControlItemInterface const*>;
+
+RowPointers pointersOf(Rows const& rows) {
+  RowPointers pointers;
+  for (auto const& row : rows) {
+    pointers.push_back(row.get());
+  }
+  return pointers;
+}
 
 // The plain path: every row asked whether it contains the text, then the rows shown walked
 // for their instance texts by id, as the issue list counted them for the extra info box before
@@ -189,7 +199,7 @@ struct PlainPass {
   std::optional<std::vector<std::string>> counts;  // "text*count", in order of first occurrence
 };
 
-PlainPass plainPass(Rows const& rows, std::string const& text) {
+PlainPass plainPass(RowPointers const& rows, std::string const& text) {
   PlainPass plain;
   std::string const needle = NormalisedTexts::normalised(text);
   for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -255,11 +265,10 @@ void rebuildInPool(ListControlItemInterface& row, std::shared_ptr<ListControlTex
 // pool), not made yet: nothing the filter remembers of the first may stand for the second.
 TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
   auto const pool = std::make_shared<ListControlTextPool>();
-  auto slot = std::make_shared<std::optional<ListControlItem>>();
   auto const issue = issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {40}, false, "hit 40");
-  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
-  Rows rows{test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {41}, false, "miss"), 41),
-            std::shared_ptr<ListControlItemInterface>(slot, &**slot)};
+  Rows rows;
+  rows.push_back(test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {41}, false, "miss"), 41));
+  rows.push_back(std::make_unique<ListControlItem>(issue, test::objectOf(40), std::set<ObjectIdentifier>()));
   for (auto const& row : rows) {
     rebuildInPool(*row, pool);
   }
@@ -267,14 +276,69 @@ TEST(SearchFilterPassTest, ARowMadeWhereAnotherWasIsNotTheOther) {
   filter.setSearchFilter("hit", rows);
   ASSERT_EQ(shownRows(filter), (std::vector<std::size_t>{1}));
 
-  ListControlItemInterface const* const before = rows[1].get();
-  slot->reset();
-  slot->emplace(issue, test::objectOf(40), std::set<ObjectIdentifier>());
-  ASSERT_EQ(rows[1].get(), before);
+  // The row's object ends and another begins in its storage, owned by the same pointer.
+  auto* const place = dynamic_cast<ListControlItem*>(rows[1].get());
+  ASSERT_NE(place, nullptr);
+  std::destroy_at(place);
+  std::construct_at(place, issue, test::objectOf(40), std::set<ObjectIdentifier>());
   filter.setSearchFilter("hi", rows);
   EXPECT_THAT(shownRows(filter), IsEmpty());
   filter.setSearchFilter("", rows);
   EXPECT_FALSE(filter.instanceTextCounts(2)) << "the new row's texts are not to be had by id";
+}
+
+// The pass counts in a table that grows with the distinct texts and is let go after a pass over
+// very many: lists of many distinct texts (some rows sharing one, the texts' ids far apart and
+// close together), searched twice, must count what the plain path counts.
+TEST(SearchFilterPassTest, ThePassCountsManyDistinctTextsAsThePlainPathDoes) {
+  for (std::size_t const distinct : {std::size_t{3000}, std::size_t{40000}}) {
+    SCOPED_TRACE(std::to_string(distinct) + " texts");
+    std::mt19937 random(static_cast<std::uint32_t>(distinct));
+    auto const pool = std::make_shared<ListControlTextPool>();
+    Rows rows;
+    for (std::uint32_t object = 1; object <= distinct + distinct / 4; ++object) {
+      std::uint32_t const text =
+          object <= distinct ? object : std::uniform_int_distribution<std::uint32_t>(1, object)(random);
+      rows.push_back(test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false,
+                                         "text " + std::to_string(text)),
+                                 object));
+      rebuildInPool(*rows.back(), pool);
+    }
+    SearchFilter filter;
+    for (char const* const text : {"", "text 1", "", "7"}) {
+      filter.setSearchFilter(text, rows);
+      PlainPass const plain = plainPass(pointersOf(rows), text);
+      ASSERT_TRUE(plain.counts);
+      ASSERT_EQ(filterCounts(filter, plain.shown.size()), plain.counts) << '"' << text << '"';
+    }
+  }
+}
+
+// A row of more ids than the ranges beside the rows count is asked itself: it is found as any row
+// is, and the counts it keeps from the pass are those of the plain path or none.
+TEST(SearchFilterPassTest, ARowOfMoreTextsThanARangeCountsIsSearchedAsAnyRow) {
+  auto const pool = std::make_shared<ListControlTextPool>();
+  Rows rows;
+  for (std::uint32_t object = 1; object <= 3; ++object) {
+    rows.push_back(
+        test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, "small"), object));
+  }
+  for (std::uint32_t at = 0; at < 70'000; ++at) {
+    std::string const text = at == 69'999 ? "the needle" : "text " + std::to_string(at % 100);
+    rows[1]->append(*test::rowOf(issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {2}, false, text), 2));
+  }
+  for (auto const& row : rows) {
+    rebuildInPool(*row, pool);
+  }
+  SearchFilter filter;
+  for (char const* const text : {"", "needle", "small", "text 7"}) {
+    filter.setSearchFilter(text, rows);
+    PlainPass const plain = plainPass(pointersOf(rows), text);
+    ASSERT_EQ(*text == '\0' ? plain.shown : shownRows(filter), plain.shown) << '"' << text << '"';
+    if (std::optional<std::vector<std::string>> const counted = filterCounts(filter, plain.shown.size())) {
+      EXPECT_EQ(counted, plain.counts) << '"' << text << '"';
+    }
+  }
 }
 
 // Random sessions over rows in one pool (now and then a row in a pool of its own, or rebuilt twice
@@ -296,9 +360,9 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
       rebuildInPool(row, into);
     };
     std::uint32_t nextObject = 1;
-    auto const newRow = [&]() -> std::shared_ptr<ListControlItemInterface> {
+    auto const newRow = [&]() -> std::unique_ptr<ListControlItemInterface> {
       std::uint32_t const object = nextObject++;
-      std::shared_ptr<ListControlItemInterface> row = test::rowOf(
+      std::unique_ptr<ListControlItemInterface> row = test::rowOf(
           issueOf(categoryOf(Category::Type::Error, 1, 2, 3), {object}, false, kTexts[pick(6)]), object);
       for (std::size_t more = pick(3); more > 0; --more) {
         row->append(*test::rowOf(
@@ -402,9 +466,9 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
             }
           }
         }
-        Rows shownRowsNow;
+        RowPointers shownRowsNow;
         for (std::size_t const index : shownNow) {
-          shownRowsNow.push_back(rows[index]);
+          shownRowsNow.push_back(rows[index].get());
         }
         if (std::optional<std::vector<std::string>> const kept = filterCounts(filter, shownNow.size())) {
           ASSERT_EQ(plainPass(shownRowsNow, "").counts, kept) << "after change " << change;
@@ -417,7 +481,7 @@ TEST(SearchFilterPassTest, TheSinglePassShowsAndCountsWhatSearchingThenCountingG
       text = how < 5 ? text + kLetters[pick(6)] : how < 7 ? std::string(kLetters[pick(6)]) : std::string();
       narrowed += narrowing ? 1 : 0;
       filter.setSearchFilter(text, rows);
-      PlainPass const plain = plainPass(rows, text);
+      PlainPass const plain = plainPass(pointersOf(rows), text);
       ASSERT_EQ(text.empty() ? plain.shown : shownRows(filter), plain.shown) << '"' << text << '"';
       std::optional<std::vector<std::string>> const counted = filterCounts(filter, plain.shown.size());
       if (counted) {
