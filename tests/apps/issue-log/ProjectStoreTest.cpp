@@ -22,14 +22,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace qor::issuelog {
 namespace {
@@ -635,6 +638,56 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);
   sqliteStore->commit(mark);
   EXPECT_NE(sqliteStore->load().issues.back().read, whole.issues.back().read);
+}
+
+// The number a read gives each issue's category names it: equal numbers exactly for equal
+// (system, action, message, type), in load() and in the batched read alike, also when the
+// store's category ids are not the small ones it gives out (far apart and negative); both reads
+// still answer the same issues then.
+TEST_F(ProjectStoreTest, TheCategoryNumbersOfAReadNameTheIssuesCategories) {
+  writeGenerated(project(), 6000, 5);
+  std::filesystem::remove(store());
+  (void)ProjectOpener::open(project());
+  std::unique_ptr<SqliteProjectStore> const sqliteStore =
+      SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+  using Key = std::tuple<Guid, Guid, Guid, log::issue::Category::Type>;
+  auto const checkNumbers = [](std::vector<ProjectFile::Issue> const& issues) {
+    std::map<std::uint32_t, Key> keyOf;
+    std::map<Key, std::uint32_t> numberOf;
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+      ProjectFile::Issue const& issue = issues[i];
+      ASSERT_NE(issue.categoryNumber, 0U) << "issue " << i;
+      Key const key{issue.system, issue.action, issue.message, issue.type};
+      EXPECT_EQ(keyOf.emplace(issue.categoryNumber, key).first->second, key) << "issue " << i;
+      EXPECT_EQ(numberOf.emplace(key, issue.categoryNumber).first->second, issue.categoryNumber)
+          << "issue " << i;
+    }
+    EXPECT_GT(numberOf.size(), 10U);
+  };
+  for (char const* ids : {"as the store gives them out", "far apart and negative"}) {
+    SCOPED_TRACE(ids);
+    ProjectFile const whole = sqliteStore->load();
+    ProjectFile batched = sqliteStore->loadSections();
+    sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+      std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
+    });
+    checkNumbers(whole.issues);
+    checkNumbers(batched.issues);
+    ProjectFileWriter::write(batched, file("batched.json"));
+    ProjectFileWriter::write(whole, file("whole.json"));
+    EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
+    EXPECT_EQ(whole.issues.size(), 6000U);
+    std::string const renumbered = "CASE WHEN {} % 2 = 0 THEN -{} * 1000003 ELSE {} * 1000003 + 7 END";
+    auto const of = [&renumbered](std::string const& column) {
+      std::string text = renumbered;
+      for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
+        text.replace(at, 2, column);
+      }
+      return text;
+    };
+    sqliteStore->database().execute("UPDATE categories SET id = " + of("id") +
+                                    "; UPDATE issues SET category = " + of("category"));
+  }
 }
 
 // A file found faulty after the import has written rows of it is refused as the loader alone
