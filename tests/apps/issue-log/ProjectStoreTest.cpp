@@ -1,5 +1,6 @@
 #include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
+#include "IssueLog/IssueLogPanel.h"
 #include "NodeSearch.h"
 #include "ProgramRun.h"
 #include "ProjectFile/ProjectFileError.h"
@@ -521,9 +522,9 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   EXPECT_EQ(HeadlessIssueLog(sections, whole).render(), plain);
 }
 
-// A panel that fails while a store's issues are still being read (here: its plug-ins cannot be
-// made) ends the read on both threads instead of waiting for it, throws its own fault, leaves
-// nothing behind, and leaves the store usable.
+// A panel that fails while a store's issues are still being read (its plug-ins or its controls
+// cannot be made) ends the read on both threads instead of waiting for it, throws its own fault,
+// leaves nothing behind, and leaves the store usable.
 TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesNothingBehind) {
   // More batches than the reader may run ahead, so that it waits for the panel when it fails.
   constexpr std::size_t kIssues =
@@ -531,40 +532,56 @@ TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesN
   writeGenerated(project(), kIssues, 5);
   std::filesystem::remove(store());
   (void)ProjectOpener::open(project());
-  for (bool const atOnce : {true, false}) {
-    SCOPED_TRACE(atOnce ? "at once" : "after the first batch");
-    std::shared_ptr<SqliteProjectStore> const sqliteStore =
-        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
-    ProjectFile sections = sqliteStore->loadSections();
-    std::atomic<std::size_t> batches = 0;
-    IssueSource const reading = [&](IssueBatchTaker const& take) {
-      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
-        ++batches;
-        take(batch);
-      });
-    };
-    IssueLogPanel::PluginsFactory const failing =
-        [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
-      if (!atOnce) {
-        while (batches == 0) {
-          std::this_thread::yield();
+  enum class Failing { Plugins, Controls };
+  for (Failing const failing : {Failing::Plugins, Failing::Controls}) {
+    for (bool const atOnce : {true, false}) {
+      SCOPED_TRACE(std::string(failing == Failing::Plugins ? "plug-ins" : "controls") +
+                   (atOnce ? ", at once" : ", after the first batch"));
+      std::shared_ptr<SqliteProjectStore> const sqliteStore =
+          SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+      ProjectFile sections = sqliteStore->loadSections();
+      std::atomic<std::size_t> batches = 0;
+      IssueSource const reading = [&](IssueBatchTaker const& take) {
+        sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+          ++batches;
+          take(batch);
+        });
+      };
+      auto const fail = [&](char const* what) {
+        if (!atOnce) {
+          while (batches == 0) {
+            std::this_thread::yield();
+          }
         }
+        throw std::runtime_error(what);
+      };
+      std::string const expected = failing == Failing::Plugins ? "no plug-ins" : "no controls";
+      try {
+        if (failing == Failing::Plugins) {
+          HeadlessIssueLog const log(sections, reading,
+                                     [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
+                                       fail("no plug-ins");
+                                       return {};
+                                     });
+        } else {
+          IssueLogPanel const panel(sections, reading,
+                                    IssueLogPanel::ControlsFactory([&]() -> IssueLogControls {
+                                      fail("no controls");
+                                      return {};
+                                    }));
+        }
+        ADD_FAILURE() << "no fault";
+      } catch (std::runtime_error const& error) {
+        EXPECT_EQ(std::string(error.what()), expected);
       }
-      throw std::runtime_error("no plug-ins");
-    };
-    try {
-      HeadlessIssueLog const log(sections, reading, failing);
-      ADD_FAILURE() << "no fault";
-    } catch (std::runtime_error const& error) {
-      EXPECT_EQ(std::string(error.what()), "no plug-ins");
+      EXPECT_EQ(log::issue::currentStorage(), nullptr);
+      ASSERT_TRUE(sections.collisionDetection.has_value());
+      EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
+          sections.collisionDetection->action));
+      // The read ended early: fewer batches than the store holds were read.
+      EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
+      EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
     }
-    EXPECT_EQ(log::issue::currentStorage(), nullptr);
-    ASSERT_TRUE(sections.collisionDetection.has_value());
-    EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
-        sections.collisionDetection->action));
-    // The read ended early: fewer batches than the store holds were read.
-    EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
-    EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
   }
 }
 
