@@ -72,8 +72,13 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueLogControls controls, Plugin
 
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
                              PluginsFactory plugins, std::uint32_t arrivalSeed)
-    : m_controls(std::move(controls)),
-      m_fileIssues(std::exchange(file.issues, {})),
+    : IssueLogPanel(std::move(file), moreIssues, ControlsFactory([&controls] { return std::move(controls); }),
+                    std::move(plugins), arrivalSeed) {}
+
+IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
+                             ControlsFactory const& makeControls, PluginsFactory plugins,
+                             std::uint32_t arrivalSeed)
+    : m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
       m_title(m_status),
       m_issuesGroup(m_project->file().name.empty() ? std::string("Issues") : m_project->file().name),
@@ -131,6 +136,7 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
   }
   std::exception_ptr fault;
   try {
+    m_controls = makeControls();
     buildPanel(std::move(plugins));
     takeIn(fileRecords);
     if (moreIssues) {

@@ -62,6 +62,13 @@ class IssueLogPanel {
   // what the panel had put into them.
   IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, IssueLogControls controls,
                 PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
+  // Makes the controls the panel is built on; called once, on the constructor's thread.
+  using ControlsFactory = std::function<IssueLogControls()>;
+  // The same, with the controls made by `makeControls` once the records' thread has begun, so
+  // that a host's widgets are built while the first rows are read and made. What it throws is
+  // thrown as a fault of the panel's own is (the records' thread joined, nothing left behind).
+  IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, ControlsFactory const& makeControls,
+                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
   ~IssueLogPanel();
   IssueLogPanel(IssueLogPanel const&) = delete;
   IssueLogPanel& operator=(IssueLogPanel const&) = delete;

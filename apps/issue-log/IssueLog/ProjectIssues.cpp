@@ -4,6 +4,7 @@
 
 #include "ProjectStore/ProjectStoreRecorder.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -23,14 +24,30 @@ std::size_t ProjectIssues::CategoryKeyHash::operator()(CategoryKey const& key) c
   return value * 0x9e3779b97f4a7c15ULL + static_cast<std::size_t>(key.type);
 }
 
+namespace {
+
+// Whether `category` is the one `issue` names: its own Guids and type decide (the system's type
+// and model follow from its system).
+bool isCategoryOf(Category const& category, ProjectFile::Issue const& issue) {
+  return category.systemInstanceGuid == issue.system && category.actionGuid == issue.action &&
+         category.messageGuid == issue.message && category.type == issue.type;
+}
+
+}  // namespace
+
 std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Issue const& issue) {
-  // The issues of one category often come one after another: the issue's own Guids and type
-  // decide (the system's type and model follow from its system).
-  if (m_lastCategory != nullptr) {
-    Category const& last = **m_lastCategory;
-    if (last.systemInstanceGuid == issue.system && last.actionGuid == issue.action &&
-        last.messageGuid == issue.message && last.type == issue.type) {
-      return *m_lastCategory;
+  // The issues of one category often come one after another.
+  if (m_lastCategory != nullptr && isCategoryOf(**m_lastCategory, issue)) {
+    return *m_lastCategory;
+  }
+  // A reader's number for the category, checked against the Guids: a wrong or stale number
+  // costs the hash look-up below, never a wrong category.
+  std::uint32_t const number = issue.categoryNumber;
+  if (number != 0 && number < m_byNumber.size()) {
+    std::shared_ptr<Category const> const* const known = m_byNumber[number];
+    if (known != nullptr && isCategoryOf(**known, issue)) {
+      m_lastCategory = known;
+      return *known;
     }
   }
   auto& category = m_categories[CategoryKey{issue.system, issue.action, issue.message, issue.type}];
@@ -43,6 +60,14 @@ std::shared_ptr<Category const> const& ProjectIssues::categoryOf(ProjectFile::Is
         Category{systemType, issue.action, issue.system, model, issue.message, issue.type});
   }
   m_lastCategory = &category;
+  // Numbers are kept up to a bound that grows with the categories, so that a reader's odd
+  // numbers cannot make the table large.
+  if (number != 0 && number <= 2 * m_categories.size() + kNumbersAlwaysKept) {
+    if (m_byNumber.size() <= number) {
+      m_byNumber.resize(std::size_t{number} + 1, nullptr);
+    }
+    m_byNumber[number] = &category;
+  }
   return category;
 }
 

@@ -67,6 +67,11 @@ class ProjectIssues {
   std::vector<std::shared_ptr<log::issue::IssueInstance const>> m_templates;
   // The category of the last issue asked about (an entry of m_categories), or null.
   std::shared_ptr<log::issue::Category const> const* m_lastCategory = nullptr;
+  // The entries of m_categories by the number a reader gave their issues
+  // (ProjectFile::Issue::categoryNumber), where one did: an index instead of hashing three Guids
+  // per issue. Null: not seen yet. Entries of an unordered map stay where they are as it grows.
+  std::vector<std::shared_ptr<log::issue::Category const> const*> m_byNumber;
+  static constexpr std::size_t kNumbersAlwaysKept = 4096;
 };
 
 }  // namespace qor::issuelog

@@ -63,6 +63,10 @@ struct ProjectFile {
     std::vector<std::string> solvers;  // display names
     bool solversWithoutActiveModel = false;
     double time = 0.0;  // seconds since 1970-01-01T00:00:00Z
+    // What a reader may tell about the category (system, action, message, type) without its
+    // Guids being hashed: the same number for every issue of one category in one read, 0 when
+    // unknown. Not part of the file; a hint its users check against the Guids.
+    std::uint32_t categoryNumber = 0;
   };
   // Two or more objects in the same space.
   struct Clash {

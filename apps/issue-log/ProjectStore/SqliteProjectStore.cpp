@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -212,7 +213,7 @@ using RowCategory = std::tuple<Guid, Guid, Guid, std::int32_t>;
 
 // The issue of one row, from its columns' values (one place for both ways a row is read).
 void fillIssue(ProjectFile::Issue& issue, Guid const& guid, RowCategory const& category,
-               std::span<std::byte const> objects, std::string_view text,
+               std::uint32_t categoryNumber, std::span<std::byte const> objects, std::string_view text,
                std::optional<std::span<std::byte const>> solvers, bool read, std::int32_t notificationKind,
                bool solversWithoutActiveModel, double time) {
   issue.guid = guid;
@@ -220,6 +221,7 @@ void fillIssue(ProjectFile::Issue& issue, Guid const& guid, RowCategory const& c
   issue.action = std::get<1>(category);
   issue.message = std::get<2>(category);
   issue.type = static_cast<log::issue::Category::Type>(std::get<3>(category));
+  issue.categoryNumber = categoryNumber;
   guidListInto(issue.objects, objects);
   issue.text.assign(text);
   issue.read = read;
@@ -234,8 +236,9 @@ void fillIssue(ProjectFile::Issue& issue, Guid const& guid, RowCategory const& c
 }
 
 // The issue of the row `select` (kSelectIssueRows) is on.
-void issueOfRow(ProjectFile::Issue& issue, SqliteStatement const& select, RowCategory const& category) {
-  fillIssue(issue, columnGuid(select, 0), category, select.blob(2), select.text(3),
+void issueOfRow(ProjectFile::Issue& issue, SqliteStatement const& select, RowCategory const& category,
+                std::uint32_t categoryNumber) {
+  fillIssue(issue, columnGuid(select, 0), category, categoryNumber, select.blob(2), select.text(3),
             select.isNull(6) ? std::nullopt : std::optional(select.blob(6)), select.integer(4) != 0,
             static_cast<std::int32_t>(select.integer(5)), select.integer(7) != 0, select.real(8));
 }
@@ -248,6 +251,7 @@ struct RawIssueRows {
   struct Row {
     Guid guid;
     RowCategory const* category = nullptr;  // lives as long as the read's categories
+    std::uint32_t categoryNumber = 0;
     // Where the row's objects, text and solvers start in `bytes`; each ends where the next starts,
     // the solvers at `end`.
     std::size_t objects = 0;
@@ -271,10 +275,11 @@ struct RawIssueRows {
     return raw;
   }
 
-  void append(SqliteStatement const& select, RowCategory const& category) {
+  void append(SqliteStatement const& select, RowCategory const& category, std::uint32_t categoryNumber) {
     Row& row = rows.emplace_back();
     row.guid = columnGuid(select, 0);
     row.category = &category;
+    row.categoryNumber = categoryNumber;
     row.objects = bytes.size();
     appendBytes(select.blob(2));
     row.text = bytes.size();
@@ -295,7 +300,8 @@ struct RawIssueRows {
     Row const& row = rows[i];
     std::span<std::byte const> const all(bytes);
     std::span<std::byte const> const text = all.subspan(row.text, row.solvers - row.text);
-    fillIssue(issue, row.guid, *row.category, all.subspan(row.objects, row.text - row.objects),
+    fillIssue(issue, row.guid, *row.category, row.categoryNumber,
+              all.subspan(row.objects, row.text - row.objects),
               std::string_view(reinterpret_cast<char const*>(text.data()), text.size()),
               row.hasSolvers ? std::optional(all.subspan(row.solvers, row.end - row.solvers)) : std::nullopt,
               row.read, row.notificationKind, row.solversWithoutActiveModel, row.time);
@@ -894,10 +900,11 @@ ProjectFile SqliteProjectStore::load() {
     readSections(file);
     IssueRows rows = startIssueRows();
     file.issues.reserve(rows.count);
-    readIssueRows(rows, [&file](SqliteStatement const& select, CategoryKey const& category) {
-      issueOfRow(file.issues.emplace_back(), select, category);
-      return true;
-    });
+    readIssueRows(rows,
+                  [&file](SqliteStatement const& select, CategoryKey const& category, std::uint32_t number) {
+                    issueOfRow(file.issues.emplace_back(), select, category, number);
+                    return true;
+                  });
     buildRows(std::move(rows.rows));
   } catch (std::exception const& error) {
     fail(error);
@@ -941,14 +948,15 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       try {
         RawIssueRows raw = RawIssueRows::withRoom(kIssueBatch, kFirstBytesPerRow);
         bool taking = true;
-        readIssueRows(rows, [&](SqliteStatement const& select, CategoryKey const& category) {
-          raw.append(select, category);
-          if (raw.rows.size() == kIssueBatch) {
-            std::size_t const bytesPerRow = raw.bytes.size() / kIssueBatch + 1;
-            taking = batches.put(std::exchange(raw, RawIssueRows::withRoom(kIssueBatch, bytesPerRow)));
-          }
-          return taking;
-        });
+        readIssueRows(
+            rows, [&](SqliteStatement const& select, CategoryKey const& category, std::uint32_t number) {
+              raw.append(select, category, number);
+              if (raw.rows.size() == kIssueBatch) {
+                std::size_t const bytesPerRow = raw.bytes.size() / kIssueBatch + 1;
+                taking = batches.put(std::exchange(raw, RawIssueRows::withRoom(kIssueBatch, bytesPerRow)));
+              }
+              return taking;
+            });
         if (taking && !raw.rows.empty()) {
           batches.put(std::move(raw));
         }
@@ -965,10 +973,11 @@ void SqliteProjectStore::loadIssues(IssueBatchTaker const& take) {
       // here would wait for a taker that has not begun).
       try {
         RawIssueRows all = RawIssueRows::withRoom(rows.count, kFirstBytesPerRow);
-        readIssueRows(rows, [&all](SqliteStatement const& select, CategoryKey const& category) {
-          all.append(select, category);
-          return true;
-        });
+        readIssueRows(
+            rows, [&all](SqliteStatement const& select, CategoryKey const& category, std::uint32_t number) {
+              all.append(select, category, number);
+              return true;
+            });
         batches.put(std::move(all));
       } catch (...) {
         readFault = std::current_exception();
@@ -1125,14 +1134,40 @@ void SqliteProjectStore::readSections(ProjectFile& file) {
   }
 }
 
+std::uint32_t SqliteProjectStore::IssueRows::numberOf(std::int64_t id) const {
+  if (id >= 0 && static_cast<std::size_t>(id) < numberById.size()) {
+    return numberById[static_cast<std::size_t>(id)];
+  }
+  auto const found = numberByOtherId.find(id);
+  return found != numberByOtherId.end() ? found->second : 0;
+}
+
 SqliteProjectStore::IssueRows SqliteProjectStore::startIssueRows() {
   IssueRows rows;
   loadCategories();
-  // Hashed: the issues of one category rarely follow one another, and the ordered map's walk
-  // per row was about a sixth of reading the rows at a million issues.
-  rows.categories.reserve(m_categories.size());
+  // By id, not through the ordered map: the issues of one category rarely follow one another,
+  // and the map's walk per row was about a sixth of reading the rows at a million issues.
+  std::vector<std::pair<std::int64_t, CategoryKey const*>> byId;
+  byId.reserve(m_categories.size());
   for (auto const& [key, id] : m_categories) {
-    rows.categories.emplace(id, key);
+    byId.emplace_back(id, &key);
+  }
+  std::sort(byId.begin(), byId.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+  rows.categories.reserve(byId.size());
+  // The store numbers its categories 1, 2, ...; ids beyond a few more than there are categories
+  // (a store written otherwise) go through the hash map rather than into a vector that large.
+  std::int64_t const smallIdsBelow = static_cast<std::int64_t>(2 * byId.size() + 1024);
+  for (auto const& [id, key] : byId) {
+    rows.categories.push_back(*key);
+    auto const number = static_cast<std::uint32_t>(rows.categories.size());
+    if (id >= 0 && id < smallIdsBelow) {
+      if (rows.numberById.size() <= static_cast<std::size_t>(id)) {
+        rows.numberById.resize(static_cast<std::size_t>(id) + 1, 0);
+      }
+      rows.numberById[static_cast<std::size_t>(id)] = number;
+    } else {
+      rows.numberByOtherId.emplace(id, number);
+    }
   }
   rows.count = issuesAtMost();
   forgetRows();
@@ -1142,24 +1177,22 @@ SqliteProjectStore::IssueRows SqliteProjectStore::startIssueRows() {
 
 template <typename Row>
 void SqliteProjectStore::readIssueRows(IssueRows& rows, Row&& row) {
-  auto const& categories = rows.categories;
   SqliteStatement& select = m_database->prepared(kSelectIssueRows);
   std::int64_t lastCategory = -1;
-  CategoryKey const* category = nullptr;
+  std::uint32_t number = 0;
   while (select.step()) {
-    std::int64_t const categoryNumber = select.integer(1);
-    if (categoryNumber != lastCategory) {
-      auto const found = categories.find(categoryNumber);
-      if (found == categories.end()) {
+    std::int64_t const categoryId = select.integer(1);
+    if (categoryId != lastCategory || number == 0) {
+      number = rows.numberOf(categoryId);
+      if (number == 0) {
         throw ProjectStoreError(m_name,
                                 "the project database is damaged (an issue names no category); it "
                                 "was left as it is");
       }
-      category = &found->second;
-      lastCategory = categoryNumber;
+      lastCategory = categoryId;
     }
     rows.rows.emplace_back(columnGuid(select, 0), select.integer(9));
-    if (!row(select, *category)) {
+    if (!row(select, rows.categories[number - 1], number)) {
       break;  // the taker stopped
     }
   }

@@ -129,13 +129,21 @@ class SqliteProjectStore : public ProjectStore {
   // The parts of load(): the sections and clashes, then the issues' rows.
   void readSections(ProjectFile& file);
   struct IssueRows {
-    std::unordered_map<std::int64_t, CategoryKey> categories;  // by category id
-    std::size_t count = 0;                                     // at least the rows' count
-    std::vector<std::pair<Guid, std::int64_t>> rows;           // the rows index, as read
+    // The categories in the order of their ids; a category's number in this read (what the issues
+    // read carry as ProjectFile::Issue::categoryNumber) is its place here plus one.
+    std::vector<CategoryKey> categories;
+    // A row's category id to that number (0: no such category): by index while the ids are as
+    // small as the store gives them out, through a hash map otherwise.
+    std::vector<std::uint32_t> numberById;
+    std::unordered_map<std::int64_t, std::uint32_t> numberByOtherId;
+    std::size_t count = 0;                            // at least the rows' count
+    std::vector<std::pair<Guid, std::int64_t>> rows;  // the rows index, as read
+
+    [[nodiscard]] std::uint32_t numberOf(std::int64_t id) const;
   };
   IssueRows startIssueRows();
-  // Each row: `row(statement, category)` takes the row the statement is on, with its category's
-  // key, and answers whether to go on.
+  // Each row: `row(statement, category, number)` takes the row the statement is on, with its
+  // category's key and number, and answers whether to go on.
   template <typename Row>
   void readIssueRows(IssueRows& rows, Row&& row);
   // Reads the rows index from the issues table.

@@ -68,46 +68,10 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
     auto const icon = static_cast<HostImages::Icon>(i);
     m_catalogue->add(HostImages::id(icon), *m_images.image(icon));
   }
-  m_tree = ui::qt::makeQtTreeControl(m_catalogue);
-  m_tree.native->autoExpandDepthSet(1);
-  m_issueList = ui::qt::makeQtListControl();
-  for (std::size_t i = 0; i < kSpareLists; ++i) {
-    m_spareLists.push_back(ui::qt::makeQtListControl());
-    m_spareLists.back().control->hide();
-  }
-  m_extraInfo = ui::qt::makeQtListBox();
-  m_search = ui::qt::makeQtEditBox();
-  for (auto& button : m_filterButtons) {
-    button = ui::qt::makeQtButton(true);
-  }
-  m_filterButtons[IssueLogControls::kErrors].native->iconSet(*m_images.image(HostImages::Icon::Error));
-  m_filterButtons[IssueLogControls::kWarnings].native->iconSet(*m_images.image(HostImages::Icon::Warning));
-  m_filterButtons[IssueLogControls::kMessages].native->iconSet(*m_images.image(HostImages::Icon::Message));
-  m_filterButtons[IssueLogControls::kClashes].native->iconSet(
-      *m_images.image(HostImages::Icon::CollisionGroup));
-  m_previous = ui::qt::makeQtButton();
-  m_next = ui::qt::makeQtButton();
-  m_previous.control->setText("\u25C0 Previous unread");
-  m_next.control->setText("Next unread \u25B6");
-  m_unreadCount = ui::qt::makeQtLabel();
-  buildLayout();
-
-  IssueLogControls controls;
-  controls.tree = m_tree.control;
-  controls.issueList = m_issueList.control;
-  for (auto const& spare : m_spareLists) {
-    controls.spareLists.push_back(spare.control);
-  }
-  controls.extraInfo = m_extraInfo.control;
-  controls.search = m_search.control;
-  for (std::size_t i = 0; i < m_filterButtons.size(); ++i) {
-    controls.filterButtons[i] = m_filterButtons[i].control;
-  }
-  controls.previousButton = m_previous.control;
-  controls.nextButton = m_next.control;
-  controls.unreadCount = m_unreadCount.control;
-  m_panel =
-      std::make_unique<IssueLogPanel>(std::move(file), moreIssues, std::move(controls), std::move(plugins));
+  // The widgets are made by the panel's constructor once its records' thread has begun, so that
+  // a later open's first rows are read and made meanwhile.
+  m_panel = std::make_unique<IssueLogPanel>(
+      std::move(file), moreIssues, [this] { return makeControls(); }, std::move(plugins));
   // The icon column is as wide as its icon (the read-state column's width is the panel's); the
   // others take what their texts need, the description the room that is left, so that System and
   // Time stay in view.
@@ -151,6 +115,48 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
     m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { idle(); });
   }
   resize(kDefaultSize);
+}
+
+IssueLogControls IssueLogWindow::makeControls() {
+  m_tree = ui::qt::makeQtTreeControl(m_catalogue);
+  m_tree.native->autoExpandDepthSet(1);
+  m_issueList = ui::qt::makeQtListControl();
+  for (std::size_t i = 0; i < kSpareLists; ++i) {
+    m_spareLists.push_back(ui::qt::makeQtListControl());
+    m_spareLists.back().control->hide();
+  }
+  m_extraInfo = ui::qt::makeQtListBox();
+  m_search = ui::qt::makeQtEditBox();
+  for (auto& button : m_filterButtons) {
+    button = ui::qt::makeQtButton(true);
+  }
+  m_filterButtons[IssueLogControls::kErrors].native->iconSet(*m_images.image(HostImages::Icon::Error));
+  m_filterButtons[IssueLogControls::kWarnings].native->iconSet(*m_images.image(HostImages::Icon::Warning));
+  m_filterButtons[IssueLogControls::kMessages].native->iconSet(*m_images.image(HostImages::Icon::Message));
+  m_filterButtons[IssueLogControls::kClashes].native->iconSet(
+      *m_images.image(HostImages::Icon::CollisionGroup));
+  m_previous = ui::qt::makeQtButton();
+  m_next = ui::qt::makeQtButton();
+  m_previous.control->setText("\u25C0 Previous unread");
+  m_next.control->setText("Next unread \u25B6");
+  m_unreadCount = ui::qt::makeQtLabel();
+  buildLayout();
+
+  IssueLogControls controls;
+  controls.tree = m_tree.control;
+  controls.issueList = m_issueList.control;
+  for (auto const& spare : m_spareLists) {
+    controls.spareLists.push_back(spare.control);
+  }
+  controls.extraInfo = m_extraInfo.control;
+  controls.search = m_search.control;
+  for (std::size_t i = 0; i < m_filterButtons.size(); ++i) {
+    controls.filterButtons[i] = m_filterButtons[i].control;
+  }
+  controls.previousButton = m_previous.control;
+  controls.nextButton = m_next.control;
+  controls.unreadCount = m_unreadCount.control;
+  return controls;
 }
 
 IssueLogWindow::~IssueLogWindow() {

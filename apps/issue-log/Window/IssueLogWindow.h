@@ -70,6 +70,8 @@ class IssueLogWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The native controls and their layout, handed to the panel.
+  IssueLogControls makeControls();
   void buildLayout();
   void installKeys();
   // The list whose widget is `watched`, or null.

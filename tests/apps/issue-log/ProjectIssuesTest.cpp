@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qor::issuelog {
@@ -80,35 +84,67 @@ TEST(ProjectIssuesTest, TakenRecordsAreTheRecordsMadeOneByOne) {
 
 // Records share one Category exactly when the category's five Guids and type agree, and the
 // system's type and model are those the project file gives the issue's system: checked against
-// a plain ordered table of the full categories over a generated project's issues.
+// a plain ordered table of the full categories over a generated project's issues, with the
+// category numbers a reader may give (checked hints: right, missing, wrong or out of range), and
+// the records equal to those made without numbers.
 TEST(ProjectIssuesTest, RecordsShareACategoryExactlyWhenItsGuidsAndTypeAgree) {
   ProjectFile file = generatedProject(3000);
-  std::vector<ProjectFile::Issue> issues = std::exchange(file.issues, {});
+  std::vector<ProjectFile::Issue> const plain = std::exchange(file.issues, {});
   auto const project = std::make_shared<ProjectIndex const>(std::move(file));
-  ProjectIssues making(project);
-  std::vector<std::shared_ptr<IssueInstance>> const taken = making.take(issues);
+  std::vector<std::shared_ptr<IssueInstance>> const withoutNumbers = ProjectIssues(project).take(plain);
 
   using FullKey = std::tuple<Guid, Guid, Guid, Guid, Guid, Category::Type>;
-  std::map<FullKey, Category const*> recordOf;
-  std::map<Category const*, FullKey> keyOf;
-  ASSERT_EQ(taken.size(), issues.size());
-  for (std::size_t i = 0; i < taken.size(); ++i) {
-    ProjectFile::Issue const& issue = issues[i];
-    ProjectFile::System const* const system = project->system(issue.system);
-    ASSERT_NE(system, nullptr) << "issue " << i;
-    FullKey const key{system->systemType, issue.action,  issue.system,
-                      system->model,      issue.message, issue.type};
-    Category const& category = *taken[i]->category;
-    ASSERT_EQ((FullKey{category.systemTypeGuid, category.actionGuid, category.systemInstanceGuid,
-                       category.modelGuid, category.messageGuid, category.type}),
-              key)
-        << "issue " << i;
-    auto const [record, newKey] = recordOf.emplace(key, &category);
-    EXPECT_EQ(record->second, &category) << "issue " << i << " has a second record of its category";
-    auto const [filed, newRecord] = keyOf.emplace(&category, key);
-    EXPECT_EQ(filed->second, key) << "issue " << i << " shares a record of another category";
+  // A number per category as a reader gives them: 1, 2, ... in the order first seen.
+  std::map<std::tuple<Guid, Guid, Guid, Category::Type>, std::uint32_t> readerNumbers;
+  for (auto const& issue : plain) {
+    readerNumbers.emplace(std::tuple(issue.system, issue.action, issue.message, issue.type),
+                          static_cast<std::uint32_t>(readerNumbers.size() + 1));
   }
-  EXPECT_GT(recordOf.size(), 10U);
+  std::mt19937 random(11);
+  struct Case {
+    char const* name;
+    std::function<std::uint32_t(ProjectFile::Issue const&)> number;
+  };
+  for (Case const& numbering : {
+           Case{"none", [](ProjectFile::Issue const&) { return 0U; }},
+           Case{"one per category",
+                [&](ProjectFile::Issue const& issue) {
+                  return readerNumbers.at(std::tuple(issue.system, issue.action, issue.message, issue.type));
+                }},
+           Case{"random among a few", [&](ProjectFile::Issue const&) { return random() % 40U; }},
+           Case{"one for all", [](ProjectFile::Issue const&) { return 1U; }},
+           Case{"far out of range", [&](ProjectFile::Issue const&) { return 0xFFFFFFF0U + random() % 16U; }},
+       }) {
+    SCOPED_TRACE(numbering.name);
+    std::vector<ProjectFile::Issue> issues = plain;
+    for (auto& issue : issues) {
+      issue.categoryNumber = numbering.number(issue);
+    }
+    ProjectIssues making(project);
+    std::vector<std::shared_ptr<IssueInstance>> const taken = making.take(issues);
+
+    std::map<FullKey, Category const*> recordOf;
+    std::map<Category const*, FullKey> keyOf;
+    ASSERT_EQ(taken.size(), issues.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      ProjectFile::Issue const& issue = issues[i];
+      ProjectFile::System const* const system = project->system(issue.system);
+      ASSERT_NE(system, nullptr) << "issue " << i;
+      FullKey const key{system->systemType, issue.action,  issue.system,
+                        system->model,      issue.message, issue.type};
+      Category const& category = *taken[i]->category;
+      ASSERT_EQ((FullKey{category.systemTypeGuid, category.actionGuid, category.systemInstanceGuid,
+                         category.modelGuid, category.messageGuid, category.type}),
+                key)
+          << "issue " << i;
+      auto const [record, newKey] = recordOf.emplace(key, &category);
+      EXPECT_EQ(record->second, &category) << "issue " << i << " has a second record of its category";
+      auto const [filed, newRecord] = keyOf.emplace(&category, key);
+      EXPECT_EQ(filed->second, key) << "issue " << i << " shares a record of another category";
+      ASSERT_EQ(describe(*taken[i]), describe(*withoutNumbers[i])) << "issue " << i;
+    }
+    EXPECT_GT(recordOf.size(), 10U);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Generator/ProjectGenerator.h"
 #include "IssueLog/HeadlessIssueLog.h"
+#include "IssueLog/IssueLogPanel.h"
 #include "NodeSearch.h"
 #include "ProgramRun.h"
 #include "ProjectFile/ProjectFileError.h"
@@ -22,14 +23,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace qor::issuelog {
 namespace {
@@ -518,9 +522,9 @@ TEST_F(ProjectStoreTest, APanelWhoseIssuesFailHalfwayLeavesNothingBehind) {
   EXPECT_EQ(HeadlessIssueLog(sections, whole).render(), plain);
 }
 
-// A panel that fails while a store's issues are still being read (here: its plug-ins cannot be
-// made) ends the read on both threads instead of waiting for it, throws its own fault, leaves
-// nothing behind, and leaves the store usable.
+// A panel that fails while a store's issues are still being read (its plug-ins or its controls
+// cannot be made) ends the read on both threads instead of waiting for it, throws its own fault,
+// leaves nothing behind, and leaves the store usable.
 TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesNothingBehind) {
   // More batches than the reader may run ahead, so that it waits for the panel when it fails.
   constexpr std::size_t kIssues =
@@ -528,40 +532,56 @@ TEST_F(ProjectStoreTest, APanelThatFailsWhileTheStoreIsReadEndsTheReadAndLeavesN
   writeGenerated(project(), kIssues, 5);
   std::filesystem::remove(store());
   (void)ProjectOpener::open(project());
-  for (bool const atOnce : {true, false}) {
-    SCOPED_TRACE(atOnce ? "at once" : "after the first batch");
-    std::shared_ptr<SqliteProjectStore> const sqliteStore =
-        SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
-    ProjectFile sections = sqliteStore->loadSections();
-    std::atomic<std::size_t> batches = 0;
-    IssueSource const reading = [&](IssueBatchTaker const& take) {
-      sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
-        ++batches;
-        take(batch);
-      });
-    };
-    IssueLogPanel::PluginsFactory const failing =
-        [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
-      if (!atOnce) {
-        while (batches == 0) {
-          std::this_thread::yield();
+  enum class Failing { Plugins, Controls };
+  for (Failing const failing : {Failing::Plugins, Failing::Controls}) {
+    for (bool const atOnce : {true, false}) {
+      SCOPED_TRACE(std::string(failing == Failing::Plugins ? "plug-ins" : "controls") +
+                   (atOnce ? ", at once" : ", after the first batch"));
+      std::shared_ptr<SqliteProjectStore> const sqliteStore =
+          SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+      ProjectFile sections = sqliteStore->loadSections();
+      std::atomic<std::size_t> batches = 0;
+      IssueSource const reading = [&](IssueBatchTaker const& take) {
+        sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+          ++batches;
+          take(batch);
+        });
+      };
+      auto const fail = [&](char const* what) {
+        if (!atOnce) {
+          while (batches == 0) {
+            std::this_thread::yield();
+          }
         }
+        throw std::runtime_error(what);
+      };
+      std::string const expected = failing == Failing::Plugins ? "no plug-ins" : "no controls";
+      try {
+        if (failing == Failing::Plugins) {
+          HeadlessIssueLog const log(sections, reading,
+                                     [&](StatusLine&) -> std::vector<std::shared_ptr<plugin::BaseInterface>> {
+                                       fail("no plug-ins");
+                                       return {};
+                                     });
+        } else {
+          IssueLogPanel const panel(sections, reading,
+                                    IssueLogPanel::ControlsFactory([&]() -> IssueLogControls {
+                                      fail("no controls");
+                                      return {};
+                                    }));
+        }
+        ADD_FAILURE() << "no fault";
+      } catch (std::runtime_error const& error) {
+        EXPECT_EQ(std::string(error.what()), expected);
       }
-      throw std::runtime_error("no plug-ins");
-    };
-    try {
-      HeadlessIssueLog const log(sections, reading, failing);
-      ADD_FAILURE() << "no fault";
-    } catch (std::runtime_error const& error) {
-      EXPECT_EQ(std::string(error.what()), "no plug-ins");
+      EXPECT_EQ(log::issue::currentStorage(), nullptr);
+      ASSERT_TRUE(sections.collisionDetection.has_value());
+      EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
+          sections.collisionDetection->action));
+      // The read ended early: fewer batches than the store holds were read.
+      EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
+      EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
     }
-    EXPECT_EQ(log::issue::currentStorage(), nullptr);
-    ASSERT_TRUE(sections.collisionDetection.has_value());
-    EXPECT_FALSE(log::issue::ui::UserControl::isActionTreeHandlerFactoryRegistered(
-        sections.collisionDetection->action));
-    // The read ended early: fewer batches than the store holds were read.
-    EXPECT_LT(batches, kIssues / SqliteProjectStore::kIssueBatch);
-    EXPECT_EQ(sqliteStore->load().issues.size(), kIssues);
   }
 }
 
@@ -635,6 +655,56 @@ TEST_F(ProjectStoreTest, TheIssuesReadInBatchesAreTheLoadsAndAFaultEitherSideEnd
   mark.issueReadStates.emplace_back(whole.issues.back().guid, !whole.issues.back().read);
   sqliteStore->commit(mark);
   EXPECT_NE(sqliteStore->load().issues.back().read, whole.issues.back().read);
+}
+
+// The number a read gives each issue's category names it: equal numbers exactly for equal
+// (system, action, message, type), in load() and in the batched read alike, also when the
+// store's category ids are not the small ones it gives out (far apart and negative); both reads
+// still answer the same issues then.
+TEST_F(ProjectStoreTest, TheCategoryNumbersOfAReadNameTheIssuesCategories) {
+  writeGenerated(project(), 6000, 5);
+  std::filesystem::remove(store());
+  (void)ProjectOpener::open(project());
+  std::unique_ptr<SqliteProjectStore> const sqliteStore =
+      SqliteProjectStore::open(store(), SqliteProjectStore::Access::Write);
+  using Key = std::tuple<Guid, Guid, Guid, log::issue::Category::Type>;
+  auto const checkNumbers = [](std::vector<ProjectFile::Issue> const& issues) {
+    std::map<std::uint32_t, Key> keyOf;
+    std::map<Key, std::uint32_t> numberOf;
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+      ProjectFile::Issue const& issue = issues[i];
+      ASSERT_NE(issue.categoryNumber, 0U) << "issue " << i;
+      Key const key{issue.system, issue.action, issue.message, issue.type};
+      EXPECT_EQ(keyOf.emplace(issue.categoryNumber, key).first->second, key) << "issue " << i;
+      EXPECT_EQ(numberOf.emplace(key, issue.categoryNumber).first->second, issue.categoryNumber)
+          << "issue " << i;
+    }
+    EXPECT_GT(numberOf.size(), 10U);
+  };
+  for (char const* ids : {"as the store gives them out", "far apart and negative"}) {
+    SCOPED_TRACE(ids);
+    ProjectFile const whole = sqliteStore->load();
+    ProjectFile batched = sqliteStore->loadSections();
+    sqliteStore->loadIssues([&](std::span<ProjectFile::Issue> batch) {
+      std::move(batch.begin(), batch.end(), std::back_inserter(batched.issues));
+    });
+    checkNumbers(whole.issues);
+    checkNumbers(batched.issues);
+    ProjectFileWriter::write(batched, file("batched.json"));
+    ProjectFileWriter::write(whole, file("whole.json"));
+    EXPECT_TRUE(contentOf(file("batched.json")) == contentOf(file("whole.json")));
+    EXPECT_EQ(whole.issues.size(), 6000U);
+    std::string const renumbered = "CASE WHEN {} % 2 = 0 THEN -{} * 1000003 ELSE {} * 1000003 + 7 END";
+    auto const of = [&renumbered](std::string const& column) {
+      std::string text = renumbered;
+      for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
+        text.replace(at, 2, column);
+      }
+      return text;
+    };
+    sqliteStore->database().execute("UPDATE categories SET id = " + of("id") +
+                                    "; UPDATE issues SET category = " + of("category"));
+  }
 }
 
 // A file found faulty after the import has written rows of it is refused as the loader alone
