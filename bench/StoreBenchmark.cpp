@@ -2,7 +2,8 @@
 // the first open of a JSON project up to the first paint of the window (Qt, offscreen), a later
 // open from the store, one read mark's idle step, and the peak RSS of each, against the JSON
 // library's DOM parse of the same file alone. Every measurement runs in a process of its own, so
-// that peaks and caches do not carry over. Writes one JSON document for bench/report.py.
+// that peaks and caches do not carry over; the parse and both opens run three times each, and
+// the fastest run counts. Writes one JSON document for bench/report.py.
 //
 //   qor_bench_store OUT.json [SIZES]     SIZES: comma-separated issue counts
 
@@ -76,6 +77,35 @@ Measured inChild(Work work) {
   return measured;
 }
 
+// Noise on a shared machine only ever adds time: the timed opens and the reference run this many
+// times each, a process each, and the fastest counts (with the highest peak RSS of the runs).
+constexpr int kRuns = 3;
+
+// `work` in a child process `kRuns` times, `before` called here ahead of each run.
+template <class Work, class Before>
+Measured fastestInChildren(Work work, Before before) {
+  Measured fastest;
+  long peakRssKb = 0;
+  bool ok = true;
+  for (int run = 0; run < kRuns; ++run) {
+    before();
+    Measured const measured = inChild(work);
+    ok = ok && measured.ok;
+    peakRssKb = std::max(peakRssKb, measured.peakRssKb);
+    if (run == 0 || measured.ms < fastest.ms) {
+      fastest = measured;
+    }
+  }
+  fastest.peakRssKb = peakRssKb;
+  fastest.ok = ok;
+  return fastest;
+}
+
+template <class Work>
+Measured fastestInChildren(Work work) {
+  return fastestInChildren(work, [] {});
+}
+
 // The window opened on `opened`, shown offscreen and painted once; answers the time up to the
 // painted image, without closing the window and the store afterwards.
 double openWindowAndPaint(ProjectOpener::Opened opened) {
@@ -91,6 +121,14 @@ double openWindowAndPaint(ProjectOpener::Opened opened) {
     std::cerr << "qor_bench_store: the window was not painted\n";
   }
   return ms;
+}
+
+// The store beside `file` and the files SQLite keeps next to it, so that the next open imports.
+void removeStore(std::filesystem::path const& file) {
+  std::filesystem::path const store = ProjectOpener::storePathOf(file);
+  for (char const* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::remove(store.string() + suffix);
+  }
 }
 
 QApplication& application() {
@@ -156,7 +194,7 @@ int main(int argc, char** argv) {
     std::cout << "store bench: " << issues << " issues, " << fileBytes / 1e6 << " MB" << std::endl;
 
     // The reference: the file read and parsed into the JSON library's document.
-    Measured const dom = inChild([&] {
+    Measured const dom = fastestInChildren([&] {
       Clock::time_point const start = Clock::now();
       std::ifstream in(file, std::ios::binary);
       nlohmann::json const document = nlohmann::json::parse(in);
@@ -175,12 +213,14 @@ int main(int argc, char** argv) {
       return measured;
     });
     // The first open: parse, import into the store, the window's first paint. The part is the
-    // open (parse and import) alone.
-    Measured const first = inChild([&] { return openedAndPainted(file); });
+    // open (parse and import) alone. Each run begins without a store; the last one's stays for
+    // the later opens.
+    Measured const first =
+        fastestInChildren([&] { return openedAndPainted(file); }, [&] { removeStore(file); });
     auto const storeBytes = std::filesystem::file_size(ProjectOpener::storePathOf(file));
     // A later open: the store read back, the window's first paint. The part is the open before
     // the window is made (the issues' rows are read while the panel makes their records).
-    Measured const later = inChild([&] { return openedAndPainted(file); });
+    Measured const later = fastestInChildren([&] { return openedAndPainted(file); });
     // The same with the whole store read first and the records made after, for comparison.
     Measured const readFirst = inChild([&] { return openedAndPainted(file, ProjectOpener::Issues::InFile); });
     // One read mark and the idle step that commits it, the median of 101 (headless panel).
@@ -222,7 +262,7 @@ int main(int argc, char** argv) {
                        {"ok", dom.ok && load.ok && first.ok && later.ok && readFirst.ok && mark.ok}});
     std::cout << results.back().dump() << std::endl;
     std::filesystem::remove(file);
-    std::filesystem::remove(ProjectOpener::storePathOf(file));
+    removeStore(file);
   }
   std::filesystem::remove_all(folder);
   std::ofstream(argv[1]) << nlohmann::json{{"paint", "Qt, offscreen platform"},
