@@ -854,11 +854,9 @@ void SqliteProjectStore::rowsReady() {
 void SqliteProjectStore::loadRows() {
   forgetRows();
   m_rows.reserve(static_cast<std::size_t>(m_database->integer("SELECT max(seq) FROM issues")));
-  SqliteStatement& select = m_database->prepared("SELECT seq, guid FROM issues");
-  while (select.step()) {
+  m_database->prepared("SELECT seq, guid FROM issues").forEachRow([&](SqliteStatement& select) {
     m_rows.insert(columnGuid(select, 1), select.integer(0));
-  }
-  select.reset();
+  });
   m_rowsLoaded = true;
 }
 
@@ -866,15 +864,14 @@ void SqliteProjectStore::loadCategories() {
   m_categories.clear();
   m_lastCategory.reset();
   m_nextCategory = 1;
-  SqliteStatement& select = m_database->prepared("SELECT id, system, action, message, type FROM categories");
-  while (select.step()) {
-    std::int64_t const id = select.integer(0);
-    m_categories.emplace(CategoryKey{columnGuid(select, 1), columnGuid(select, 2), columnGuid(select, 3),
-                                     static_cast<std::int32_t>(select.integer(4))},
-                         id);
-    m_nextCategory = std::max(m_nextCategory, id + 1);
-  }
-  select.reset();
+  m_database->prepared("SELECT id, system, action, message, type FROM categories")
+      .forEachRow([&](SqliteStatement& select) {
+        std::int64_t const id = select.integer(0);
+        m_categories.emplace(CategoryKey{columnGuid(select, 1), columnGuid(select, 2), columnGuid(select, 3),
+                                         static_cast<std::int32_t>(select.integer(4))},
+                             id);
+        m_nextCategory = std::max(m_nextCategory, id + 1);
+      });
 }
 
 void SqliteProjectStore::reloadCategoriesQuietly() noexcept {
@@ -1034,103 +1031,71 @@ std::size_t SqliteProjectStore::issuesAtMost() {
 void SqliteProjectStore::readSections(ProjectFile& file) {
   SqliteDatabase& database = *m_database;
   file.fileName = m_name;
-  {
-    SqliteStatement& select = database.prepared("SELECT key, value FROM meta");
-    std::optional<Guid> collisionAction;
-    std::string collisionName;
-    while (select.step()) {
-      std::string_view const key = select.text(0);
-      if (key == "name") {
-        file.name = std::string(select.text(1));
-      } else if (key == "active_model" && !select.isNull(1)) {
-        file.activeModel = guidOf(select.blob(1));
-      } else if (key == "collision_action" && !select.isNull(1)) {
-        collisionAction = guidOf(select.blob(1));
-      } else if (key == "collision_name") {
-        collisionName = std::string(select.text(1));
-      }
+  std::optional<Guid> collisionAction;
+  std::string collisionName;
+  database.prepared("SELECT key, value FROM meta").forEachRow([&](SqliteStatement& select) {
+    std::string_view const key = select.text(0);
+    if (key == "name") {
+      file.name = std::string(select.text(1));
+    } else if (key == "active_model" && !select.isNull(1)) {
+      file.activeModel = guidOf(select.blob(1));
+    } else if (key == "collision_action" && !select.isNull(1)) {
+      collisionAction = guidOf(select.blob(1));
+    } else if (key == "collision_name") {
+      collisionName = std::string(select.text(1));
     }
-    select.reset();
-    if (collisionAction) {
-      file.collisionDetection = ProjectFile::CollisionDetection{*collisionAction, collisionName, {}};
-    }
+  });
+  if (collisionAction) {
+    file.collisionDetection = ProjectFile::CollisionDetection{*collisionAction, collisionName, {}};
   }
-  {
-    SqliteStatement& select = database.prepared("SELECT guid, name FROM models ORDER BY seq");
-    while (select.step()) {
-      file.models.push_back({columnGuid(select, 0), std::string(select.text(1))});
-    }
-    select.reset();
-  }
-  {
-    SqliteStatement& select = database.prepared("SELECT guid, name, icon FROM system_types ORDER BY seq");
-    while (select.step()) {
-      file.systemTypes.push_back(
-          {columnGuid(select, 0), std::string(select.text(1)), std::string(select.text(2))});
-    }
-    select.reset();
-  }
-  {
-    SqliteStatement& select =
-        database.prepared("SELECT guid, name, system_type, model FROM systems ORDER BY seq");
-    while (select.step()) {
-      file.systems.push_back(
-          {columnGuid(select, 0), std::string(select.text(1)), columnGuid(select, 2), columnGuid(select, 3)});
-    }
-    select.reset();
-  }
-  {
-    SqliteStatement& select = database.prepared("SELECT guid, name FROM actions ORDER BY seq");
-    while (select.step()) {
-      file.actions.push_back({columnGuid(select, 0), std::string(select.text(1))});
-    }
-    select.reset();
-  }
-  {
-    SqliteStatement& select = database.prepared("SELECT guid, text FROM messages ORDER BY seq");
-    while (select.step()) {
-      file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
-    }
-    select.reset();
-  }
-  {
-    SqliteStatement& select =
-        database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq");
-    while (select.step()) {
-      ProjectFile::Object object{columnGuid(select, 0),
-                                 std::string(select.text(1)),
-                                 std::string(select.text(2)),
-                                 columnGuid(select, 3),
-                                 std::nullopt,
-                                 std::string(select.text(5))};
-      if (!select.isNull(4)) {
-        object.system = columnGuid(select, 4);
-      }
-      file.objects.push_back(std::move(object));
-    }
-    select.reset();
-  }
+  database.prepared("SELECT guid, name FROM models ORDER BY seq").forEachRow([&](SqliteStatement& select) {
+    file.models.push_back({columnGuid(select, 0), std::string(select.text(1))});
+  });
+  database.prepared("SELECT guid, name, icon FROM system_types ORDER BY seq")
+      .forEachRow([&](SqliteStatement& select) {
+        file.systemTypes.push_back(
+            {columnGuid(select, 0), std::string(select.text(1)), std::string(select.text(2))});
+      });
+  database.prepared("SELECT guid, name, system_type, model FROM systems ORDER BY seq")
+      .forEachRow([&](SqliteStatement& select) {
+        file.systems.push_back({columnGuid(select, 0), std::string(select.text(1)), columnGuid(select, 2),
+                                columnGuid(select, 3)});
+      });
+  database.prepared("SELECT guid, name FROM actions ORDER BY seq").forEachRow([&](SqliteStatement& select) {
+    file.actions.push_back({columnGuid(select, 0), std::string(select.text(1))});
+  });
+  database.prepared("SELECT guid, text FROM messages ORDER BY seq").forEachRow([&](SqliteStatement& select) {
+    file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
+  });
+  database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq")
+      .forEachRow([&](SqliteStatement& select) {
+        ProjectFile::Object object{columnGuid(select, 0),
+                                   std::string(select.text(1)),
+                                   std::string(select.text(2)),
+                                   columnGuid(select, 3),
+                                   std::nullopt,
+                                   std::string(select.text(5))};
+        if (!select.isNull(4)) {
+          object.system = columnGuid(select, 4);
+        }
+        file.objects.push_back(std::move(object));
+      });
   if (file.collisionDetection) {
     std::map<std::int64_t, std::size_t> runs;
-    SqliteStatement& selectRuns = database.prepared("SELECT seq, guid, name FROM clash_runs ORDER BY seq");
-    while (selectRuns.step()) {
-      runs.emplace(selectRuns.integer(0), file.collisionDetection->runs.size());
-      file.collisionDetection->runs.push_back(
-          {columnGuid(selectRuns, 1), std::string(selectRuns.text(2)), {}});
-    }
-    selectRuns.reset();
-    SqliteStatement& select =
-        database.prepared("SELECT guid, run, text, objects, read FROM clashes ORDER BY seq");
-    while (select.step()) {
-      auto const run = runs.find(select.integer(1));
-      if (run == runs.end()) {
-        continue;
-      }
-      file.collisionDetection->runs[run->second].clashes.push_back(
-          {columnGuid(select, 0), std::string(select.text(2)), guidListOf(select.blob(3)),
-           select.integer(4) != 0});
-    }
-    select.reset();
+    database.prepared("SELECT seq, guid, name FROM clash_runs ORDER BY seq")
+        .forEachRow([&](SqliteStatement& select) {
+          runs.emplace(select.integer(0), file.collisionDetection->runs.size());
+          file.collisionDetection->runs.push_back({columnGuid(select, 1), std::string(select.text(2)), {}});
+        });
+    database.prepared("SELECT guid, run, text, objects, read FROM clashes ORDER BY seq")
+        .forEachRow([&](SqliteStatement& select) {
+          auto const run = runs.find(select.integer(1));
+          if (run != runs.end()) {
+            file.collisionDetection->runs[run->second].clashes.push_back(
+                {columnGuid(select, 0), std::string(select.text(2)), guidListOf(select.blob(3)),
+                 select.integer(4) != 0});
+          }
+        });
   }
 }
 
@@ -1219,11 +1184,9 @@ std::optional<SourceStamp> SqliteProjectStore::source() {
 std::unordered_set<Guid> SqliteProjectStore::removed() {
   std::unordered_set<Guid> guids;
   try {
-    SqliteStatement& select = m_database->prepared("SELECT guid FROM removed");
-    while (select.step()) {
+    m_database->prepared("SELECT guid FROM removed").forEachRow([&](SqliteStatement& select) {
       guids.insert(columnGuid(select, 0));
-    }
-    select.reset();
+    });
   } catch (std::exception const& error) {
     fail(error);
   }

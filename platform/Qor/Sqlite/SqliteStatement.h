@@ -39,6 +39,15 @@ class SqliteStatement {
   void run();
   // Ready to run again, with every parameter unbound (NULL).
   void reset();
+  // Steps through every row, handing this statement to `row` at each (to read the columns),
+  // then resets.
+  template <typename Row>
+  void forEachRow(Row&& row) {
+    while (step()) {
+      row(*this);
+    }
+    reset();
+  }
 
   [[nodiscard]] bool isNull(int column) const;
   [[nodiscard]] std::int64_t integer(int column) const;

@@ -70,6 +70,15 @@ struct Plain {
     selected = harness.clickNode(node);
     harness.idle();
   }
+  // Every row shown selected, so that the box is fed each row's instances one by one.
+  void selectEveryRow() {
+    std::size_t const rows = harness.list.control->getItemCount();
+    if (rows != 0) {
+      harness.list.native->click(0);
+      harness.list.native->shiftClick(rows - 1);
+      harness.idle();
+    }
+  }
   PanelHarness harness;
   bool selected = false;
 };
@@ -201,12 +210,7 @@ TEST(ExtraInfoCountedTest, CountedLinesAndTheirIssuesAreThoseOfEveryRowFedOneByO
     std::vector<IssueInstance const*> const countedIssues = issuesOfSelectedLine(counted.harness, line);
     // One by one: every row selected (a fresh panel over the same issues; no read state matters).
     Plain fed(issues, search, "Issues");
-    std::size_t const rows = fed.harness.list.control->getItemCount();
-    if (rows != 0) {
-      fed.harness.list.native->click(0);
-      fed.harness.list.native->shiftClick(rows - 1);
-      fed.harness.idle();
-    }
+    fed.selectEveryRow();
     ASSERT_EQ(lines, fed.harness.extraInfo.native->lines());
     EXPECT_EQ(countedIssues, issuesOfSelectedLine(fed.harness, line));
   }
@@ -217,12 +221,7 @@ TEST(ExtraInfoCountedTest, CountedLinesAndTheirIssuesAreThoseOfEveryRowFedOneByO
 std::vector<std::string> linesOfEveryRowFed(std::vector<std::shared_ptr<IssueInstance>> const& held,
                                             std::string const& search) {
   Plain fed(held, search, "Issues");
-  std::size_t const rows = fed.harness.list.control->getItemCount();
-  if (rows != 0) {
-    fed.harness.list.native->click(0);
-    fed.harness.list.native->shiftClick(rows - 1);
-    fed.harness.idle();
-  }
+  fed.selectEveryRow();
   return fed.harness.extraInfo.native->lines();
 }
 
