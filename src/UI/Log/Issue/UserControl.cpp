@@ -228,7 +228,7 @@ void UserControl::vOnListControlItemDeselected(qor::ui::ItemInfo const& item) {
 }
 
 bool UserControl::boOnListControlEditOnSelect(qor::ui::ItemInfo const& item, bool flag) {
-  return m_pCurrentListControl != nullptr && m_pCurrentListControl->boOnEditOnSelectEvent(item, flag);
+  return m_pCurrentListControl != nullptr && m_pCurrentListControl->editOnSelectEvent(item, flag);
 }
 
 std::string UserControl::onListControlColumnHeaderStringGet(std::size_t column) {
@@ -746,6 +746,18 @@ std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() const
 
 ListControlInterface* UserControl::getCurrentListControl() const {
   return m_pCurrentListControl;
+}
+
+bool UserControl::isIssueListControlCurrent() {
+  return std::as_const(*this).isIssueListControlCurrent();
+}
+
+std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() {
+  return std::as_const(*this).getIssueListUiControl();
+}
+
+ListControlInterface* UserControl::getCurrentListControl() {
+  return std::as_const(*this).getCurrentListControl();
 }
 
 // --- deletion bracket ----------------------------------------------------------------------------

@@ -108,6 +108,7 @@ class UserControl : public UserControlAPI,
   std::weak_ptr<StorageInterface>& storage() override;
   IssueCounters* messageCounters() override;
   ObjectFunctionsInterface& hostInterface() override;
+  ObjectFunctionsInterface& hostCommandInterface() override { return hostInterface(); }
 
   // ListControlBaseOwnerInterface, IssueListControlOwnerInterface, CustomListControlOwnerInterface
   ExtraInfoListBoxInterface* pExtraInfoListBox() override;
@@ -123,9 +124,13 @@ class UserControl : public UserControlAPI,
 
   // UnreadItemsNavigatorOwnerInterface
   bool boSelectNextOrPreviousNodeContainingUnreadItems(bool next) override;
-  [[nodiscard]] bool isIssueListControlCurrent() const override;
-  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() const override;
-  [[nodiscard]] ListControlInterface* getCurrentListControl() const override;
+  [[nodiscard]] bool isIssueListControlCurrent() override;
+  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() override;
+  [[nodiscard]] ListControlInterface* getCurrentListControl() override;
+  // The same answers for a panel held constant.
+  [[nodiscard]] bool isIssueListControlCurrent() const;
+  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() const;
+  [[nodiscard]] ListControlInterface* getCurrentListControl() const;
 
   // SearchFilterEditBoxOwnerInterface
   void vSetSearchFilter(std::string const& text) override;

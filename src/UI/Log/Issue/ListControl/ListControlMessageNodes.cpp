@@ -107,7 +107,7 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
     if (row == nullptr) {
       // The related objects are the issue's other objects: the row makes them when asked.
-      stored->itemAddNew(std::make_unique<ListControlItem>(issue, object, kRelatedFromInstances));
+      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
     } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
       item->instanceAppend(issue);
     } else {
@@ -548,7 +548,7 @@ void ListControlMessageNodes::vOnContextMenu(qor::ui::ItemInfo const& item, qor:
   std::size_t const row = item.rowOrZero();
   bool const rowIsRead = content().itemFromIndex(row).isRead();
   ObjectModelPairs const selection = selectionPairs();
-  ObjectFunctionsInterface& host = owner().hostInterface();
+  ObjectFunctionsInterface const& host = owner().hostInterface();
 
   menu.iMenuElemAdd(qor::ui::MenuEntry(kMenuIdToggleReadState, getTextFromId(2), false, false, rowIsRead));
 
@@ -665,13 +665,13 @@ void ListControlMessageNodes::vOnContextMenuItemSelected(qor::ui::ItemInfo const
     case kMenuIdFirstObjectsCommand:
       actions.vIssueListActionPerformed(4);
       if (!selectedItemsGet().empty()) {
-        owner().hostInterface().vFirstObjectsCommand(selectionPairs());
+        owner().hostCommandInterface().vFirstObjectsCommand(selectionPairs());
       }
       break;
     case kMenuIdSecondObjectsCommand:
       actions.vIssueListActionPerformed(5);
       if (!selectedItemsGet().empty()) {
-        owner().hostInterface().vSecondObjectsCommand(selectionPairs());
+        owner().hostCommandInterface().vSecondObjectsCommand(selectionPairs());
       }
       break;
     case kMenuIdIssueSolver:
@@ -694,7 +694,7 @@ void ListControlMessageNodes::vActivateModel() {
     QOR_ASSERT_REPORT("Assertion failed: Need at least one object to provide model");
     return;
   }
-  ObjectFunctionsInterface& host = owner().hostInterface();
+  ObjectFunctionsInterface& host = owner().hostCommandInterface();
   if (!host.areObjectsInSameModel(selection)) {
     QOR_ASSERT_REPORT("Expect all objects to be in same model");
   }
@@ -817,7 +817,7 @@ void ListControlMessageNodes::addItemEntriesToExtraInfoListBox(std::size_t index
     return;
   }
   if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
-    box->vEntriesAdd(row->issueInstances());
+    box->vEntriesAddInOrder(row->issueInstances());
   }
 }
 

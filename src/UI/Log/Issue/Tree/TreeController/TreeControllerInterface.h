@@ -6,7 +6,9 @@
 #include "QorIssueUi/Core/Node/NodeInterface.h"
 #include "QorIssueUi/Core/Node/NodeLeafInterface.h"
 #include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Event/Event.h"
 #include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 #include "QorIssueUi/UI/Log/Issue/FiltersInterface.h"
 #include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilderInterface.h"
 
@@ -52,6 +54,16 @@ public:
 
 protected:
   virtual void resetCurrentTreeControlSelection() = 0;
+
+private:
+  // The tree control's node-selected event: passed on to processOnTreeControlNodeSelected unless
+  // filter-tree nodes are being deleted, and recorded either way.
+  virtual void onTreeControlNodeSelected(qor::Event<qor::ui::Window, void, node::NodeInterface&>& event,
+                                         node::NodeInterface& node) = 0;
+  // Tells a custom node's tree handler, then the owner, that `node` was selected.
+  virtual void processOnTreeControlNodeSelected(node::NodeInterface& node) = 0;
+  // Whether a node-selected event arrived since selectNodeInFilterTree last asked.
+  [[nodiscard]] virtual bool wasOnNodeSelectedEventFiredForSelectedNode() const = 0;
 };
 
 }  // namespace qor::log::issue::ui
