@@ -117,6 +117,7 @@ class UserControl : public UserControlAPI,
   MessageTypeImages const* messageTypeImages() override;
   void updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
   IssueActionsInterface* issueActions() override;
+  [[nodiscard]] std::optional<std::size_t> storeOrderOf(IssueInstance const& issue) override;
   std::shared_ptr<qor::ui::ListControl> getListControlForActionTreeNodes(Guid const& actionGuid) override;
 
   // ExtraInfoListBoxOwnerInterface
