@@ -28,8 +28,9 @@ class StorageInterface {
   // How many of those are unread (read flag false); the default counts them in issuesCollect.
   [[nodiscard]] virtual std::size_t unreadIssuesCount(IssueCollectCriteria const& criteria) const {
     std::vector<std::shared_ptr<IssueInstance>> const issues = issuesCollect(criteria);
-    return static_cast<std::size_t>(std::count_if(
-        issues.begin(), issues.end(), [](std::shared_ptr<IssueInstance> const& issue) { return issue && !issue->read; }));
+    return static_cast<std::size_t>(
+        std::count_if(issues.begin(), issues.end(),
+                      [](std::shared_ptr<IssueInstance> const& issue) { return issue && !issue->read; }));
   }
   // Sets the read flags of `issues` (those the store holds), then broadcasts
   // issueReadStateChanged with those whose read state changed (not at all when none did):

@@ -120,6 +120,10 @@ void NewIssuesCounter::issuesRemoveAll() {
 void NewIssuesCounter::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& /*issues*/,
                                              bool /*read*/) {}
 
+std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue() const {
+  return firstNewIssue(StoreOrder());
+}
+
 std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue(
     StoreOrder const& storeOrder) const {
   std::optional<std::shared_ptr<IssueInstance>> first;

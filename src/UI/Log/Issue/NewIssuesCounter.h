@@ -35,9 +35,12 @@ class NewIssuesCounter : public StorageListenerInterface {
   // A number for an issue's place in the store's order (StorageInterface::storeOrderOf).
   using StoreOrder = std::function<std::optional<std::size_t>(IssueInstance const&)>;
   // Among the new issues that want a notification (kind 2), the earliest; of equal time stamps
-  // the earliest in `storeOrder`, or, where it has no answer, the one of the lower issue Guid.
+  // the one of the lower issue Guid (not the lower address, which differs between two opens).
+  [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue() const;
+  // The same with ties of time stamps broken by `storeOrder` first (the earlier reported), by the
+  // Guid where it has no answer.
   [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue(
-      StoreOrder const& storeOrder = {}) const;
+      StoreOrder const& storeOrder) const;
   void clear();
   [[nodiscard]] std::size_t size() const;
   // Starts loading what issueAdded(issue) will look at, for a caller that knows the arrivals a

@@ -10,7 +10,7 @@ class ListControlInterface;
 
 // What the unread navigator asks of the panel.
 class UnreadItemsNavigatorOwnerInterface {
-public:
+ public:
   virtual ~UnreadItemsNavigatorOwnerInterface() = default;
   // Selects the next (previous) tree node containing unread issues.
   virtual bool boSelectNextOrPreviousNodeContainingUnreadItems(bool next) = 0;

@@ -293,8 +293,7 @@ void ListControlContent::reserve(std::size_t rows) {
   m_objectGuidToArrival.reserve(rows, [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
 }
 
-void ListControlContent::forEachItem(
-    std::function<void(ListControlItemInterface&, std::size_t)> function) {
+void ListControlContent::forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> function) {
   for (std::size_t index = 0; index < m_items.size(); ++index) {
     if (m_items[index]) {
       function(*m_items[index], index);

@@ -50,7 +50,9 @@ class ListControlInterface {
   // A click on a cell of a selected row (the toolkit's edit-on-select event); true when the click
   // was handled. `flag` is the toolkit's. What the panel calls: boOnEditOnSelectEvent is the
   // list's own.
-  bool editOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) { return boOnEditOnSelectEvent(item, flag); }
+  bool editOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) {
+    return boOnEditOnSelectEvent(item, flag);
+  }
   virtual void vUpdatePositionMarkers() = 0;
   virtual void vOnColumnHeaderStringGet(std::size_t column, std::string& text) = 0;
   virtual void vOnItemStringGet(qor::ui::ItemInfo const& item, std::string& text) = 0;

@@ -22,7 +22,7 @@ class TreeControllerOwnerInterface;
 
 // Binds the filter tree to the panel's tree control and offers the panel its tree operations.
 class TreeControllerInterface {
-public:
+ public:
   virtual ~TreeControllerInterface() = default;
   // Hands the filter tree to the tree control; called once, right after construction.
   virtual void initialize() = 0;
@@ -47,15 +47,15 @@ public:
   virtual void onDeleteNodesFromFilterTreeBefore() = 0;
   virtual void onDeleteNodesFromFilterTreeAfter() = 0;
   [[nodiscard]] virtual node::NodeLeafInterface* findChildNodeFromGuidInFilterTree(Guid const& nodeGuid,
-                                                                                  bool recursive) = 0;
+                                                                                   bool recursive) = 0;
   virtual void activateFilterAndSelectNode(IssueInstance const& issue) = 0;
   [[nodiscard]] virtual IssueCollectCriteria criteriaFromFilterAndSelectedNode() const = 0;
   virtual void onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) = 0;
 
-protected:
+ protected:
   virtual void resetCurrentTreeControlSelection() = 0;
 
-private:
+ private:
   // The tree control's node-selected event: passed on to processOnTreeControlNodeSelected unless
   // filter-tree nodes are being deleted, and recorded either way.
   virtual void onTreeControlNodeSelected(qor::Event<qor::ui::Window, void, node::NodeInterface&>& event,
