@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -66,6 +67,20 @@ TEST_F(ExtraInfoListBoxTest, OneLinePerDistinctTextInTextOrderWithCounts) {
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a", "b (2 objects)"));
   box.vDisplayUpdate();
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a", "b (2 objects)"));
+}
+
+// The stated feed takes a row's instances as a set (in its order, by address); the ordered feed
+// beside it keeps the row's order. Both collect the same lines.
+TEST_F(ExtraInfoListBoxTest, TheStatedSetFeedCollectsWhatTheOrderedFeedCollects) {
+  auto const b1 = issue("b", 1);
+  auto const a2 = issue("a", 2);
+  auto const b3 = issue("b", 3);
+  box.vEntriesAdd(std::set<std::shared_ptr<IssueInstance>>{b1, a2});
+  box.vEntriesAdd(std::set<std::shared_ptr<IssueInstance>>{b3});
+  box.vDisplayUpdate();
+  EXPECT_THAT(listBox.native->lines(), ElementsAre("a", "b (2 objects)"));
+  listBox.native->selectLine(1);
+  EXPECT_THAT(owner->notifications, ElementsAre("[b#1,b#3]"));
 }
 
 TEST_F(ExtraInfoListBoxTest, TheSameInstanceAddedTwiceCountsTwice) {
