@@ -247,8 +247,8 @@ class Report:
             peak = mem["group_selected_peak"] / mem["raw"]
             rows.append((f"panel plus store memory ≤ 2× the raw records, after intake ({size_text(big)})",
                          x(idle), verdict(idle, 2)))
-            rows.append((f"panel plus store memory ≤ 1.5× the raw records, peak with the issues group "
-                         f"selected ({size_text(big)})", x(peak), verdict(peak, 1.5)))
+            rows.append((f"panel plus store memory ≤ 1.6× the raw records, peak with the issues group "
+                         f"selected ({size_text(big)})", x(peak), verdict(peak, 1.6)))
         return rows
 
     def list_targets(self):

@@ -121,17 +121,32 @@ void NewIssuesCounter::issueReadStateChanged(std::vector<std::shared_ptr<IssueIn
                                              bool /*read*/) {}
 
 std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue() const {
+  return firstNewIssue(StoreOrder());
+}
+
+std::optional<std::shared_ptr<IssueInstance>> NewIssuesCounter::firstNewIssue(
+    StoreOrder const& storeOrder) const {
   std::optional<std::shared_ptr<IssueInstance>> first;
-  std::less<IssueInstance const*> const earlierAddress;
+  std::optional<std::size_t> firstOrder;
   for (auto const& entry : m_newIssues) {
     if (!entry.issue || entry.issue->notificationKind != 2) {
       continue;
     }
     IssueInstance const& issue = *entry.issue;
-    // Equal time stamps: the lower address wins, as in an ordered set of the shared pointers.
-    if (!first || issue.timeStamp < (*first)->timeStamp ||
-        (!((*first)->timeStamp < issue.timeStamp) && earlierAddress(&issue, first->get()))) {
+    std::optional<std::size_t> const order = storeOrder ? storeOrder(issue) : std::nullopt;
+    bool earlier = !first || issue.timeStamp < (*first)->timeStamp;
+    if (!earlier && !((*first)->timeStamp < issue.timeStamp)) {
+      // Equal time stamps: the earlier reported, or without the store's answer the lower issue
+      // Guid; never the address, which differs between two opens of the same project.
+      if (order && firstOrder) {
+        earlier = *order < *firstOrder;
+      } else {
+        earlier = issue.guid < (*first)->guid;
+      }
+    }
+    if (earlier) {
       first = entry.issue;
+      firstOrder = order;
     }
   }
   return first;

@@ -4,6 +4,8 @@
 #include "QorIssueUi/Core/Utilities/PositionHashIndex.h"
 #include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,8 +32,15 @@ class NewIssuesCounter : public StorageListenerInterface {
   void issuesRemoveAll() override;
   void issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
 
-  // Among the new issues that want a notification (kind 2), the earliest; ties by set order.
+  // A number for an issue's place in the store's order (StorageInterface::storeOrderOf).
+  using StoreOrder = std::function<std::optional<std::size_t>(IssueInstance const&)>;
+  // Among the new issues that want a notification (kind 2), the earliest; of equal time stamps
+  // the one of the lower issue Guid (not the lower address, which differs between two opens).
   [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue() const;
+  // The same with ties of time stamps broken by `storeOrder` first (the earlier reported), by the
+  // Guid where it has no answer.
+  [[nodiscard]] std::optional<std::shared_ptr<IssueInstance>> firstNewIssue(
+      StoreOrder const& storeOrder) const;
   void clear();
   [[nodiscard]] std::size_t size() const;
   // Starts loading what issueAdded(issue) will look at, for a caller that knows the arrivals a

@@ -5,6 +5,7 @@
 #include "QorIssueUi/UI/Log/Issue/Tree/TreeController/TreeControllerOwnerInterface.h"
 
 #include <set>
+#include <vector>
 
 namespace qor::log::issue::ui {
 
@@ -26,7 +27,11 @@ void NodeDeleter::deleteTreeControlItem(node::NodeInterface& node) {
 }
 
 void NodeDeleter::deleteNodes() {
-  std::set<node::NodeParentInterface*> touched;
+  // The emptied parents in the order of the deletions (not by address, which would make the
+  // order of the tree control's deletions, and where its selection moves meanwhile, differ
+  // between two opens of the same project).
+  std::vector<node::NodeParentInterface*> touched;
+  std::set<node::NodeParentInterface*> pending;
   for (auto const& [parent, node] : m_deleteList) {
     if (parent == nullptr) {
       continue;
@@ -36,14 +41,15 @@ void NodeDeleter::deleteNodes() {
       QOR_ASSERT_REPORT("An invalid node has been flagged for deletion.");
     }
     parent->boChildRemove(*node);
-    touched.insert(parent);
+    if (pending.insert(parent).second) {
+      touched.push_back(parent);
+    }
   }
   m_deleteList.clear();
 
   // Climb from each emptied parent, removing empty ancestors; a climb stops at a parent that is
   // still waiting for its own turn, so each node is removed once and no pointer in `pending`
   // dangles when its turn comes.
-  std::set<node::NodeParentInterface*> pending = touched;
   for (node::NodeParentInterface* const start : touched) {
     node::NodeParentInterface* current = start;
     while (current != nullptr && current->iChildCountGet() == 0) {

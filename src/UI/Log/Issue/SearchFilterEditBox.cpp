@@ -30,7 +30,7 @@ void SearchFilterEditBox::setText(std::string const& text) {
   }
 }
 
-std::string SearchFilterEditBox::getText() const {
+std::string const SearchFilterEditBox::getText() const {  // NOLINT(readability-const-return-type)
   return m_editBox ? m_editBox->getText() : std::string();
 }
 

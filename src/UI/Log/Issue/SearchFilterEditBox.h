@@ -32,7 +32,7 @@ class SearchFilterEditBox {
   // Always goes to the toolkit, also with the text already shown.
   virtual void setText(std::string const& text);
   // Empty when the edit box has no window.
-  [[nodiscard]] virtual std::string getText() const;
+  [[nodiscard]] virtual std::string const getText() const;  // NOLINT(readability-const-return-type)
 
  private:
   void onEditBoxTextChanged(qor::Event<qor::ui::Window, void, std::string const&>& event,

@@ -228,7 +228,7 @@ void UserControl::vOnListControlItemDeselected(qor::ui::ItemInfo const& item) {
 }
 
 bool UserControl::boOnListControlEditOnSelect(qor::ui::ItemInfo const& item, bool flag) {
-  return m_pCurrentListControl != nullptr && m_pCurrentListControl->boOnEditOnSelectEvent(item, flag);
+  return m_pCurrentListControl != nullptr && m_pCurrentListControl->editOnSelectEvent(item, flag);
 }
 
 std::string UserControl::onListControlColumnHeaderStringGet(std::size_t column) {
@@ -395,10 +395,7 @@ void UserControl::issuesRemoved(std::vector<std::shared_ptr<IssueInstance>> cons
               return storage ? storage->issuesCollect(*m_listFillCriteria)
                              : std::vector<std::shared_ptr<IssueInstance>>{};
             },
-            [this](IssueInstance const& issue) {
-              std::shared_ptr<StorageInterface> const storage = m_storage.lock();
-              return storage ? storage->storeOrderOf(issue) : std::nullopt;
-            })) {
+            [this](IssueInstance const& issue) { return storeOrderOf(issue); })) {
       m_readChangedSinceFill.clear();
     } else {
       vResetListControl();
@@ -725,7 +722,8 @@ void UserControl::selectIssueInstance(IssueInstance const& issue) {
 }
 
 void UserControl::selectFirstNewIssue() {
-  if (std::optional<std::shared_ptr<IssueInstance>> const first = m_newIssuesCounter->firstNewIssue()) {
+  if (std::optional<std::shared_ptr<IssueInstance>> const first = m_newIssuesCounter->firstNewIssue(
+          [this](IssueInstance const& issue) { return storeOrderOf(issue); })) {
     selectIssueInstance(**first);
   }
   resetNewIssuesCounter();
@@ -746,6 +744,23 @@ std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() const
 
 ListControlInterface* UserControl::getCurrentListControl() const {
   return m_pCurrentListControl;
+}
+
+std::optional<std::size_t> UserControl::storeOrderOf(IssueInstance const& issue) {
+  std::shared_ptr<StorageInterface> const storage = m_storage.lock();
+  return storage ? storage->storeOrderOf(issue) : std::nullopt;
+}
+
+bool UserControl::isIssueListControlCurrent() {
+  return std::as_const(*this).isIssueListControlCurrent();
+}
+
+std::shared_ptr<qor::ui::ListControl> UserControl::getIssueListUiControl() {
+  return std::as_const(*this).getIssueListUiControl();
+}
+
+ListControlInterface* UserControl::getCurrentListControl() {
+  return std::as_const(*this).getCurrentListControl();
 }
 
 // --- deletion bracket ----------------------------------------------------------------------------

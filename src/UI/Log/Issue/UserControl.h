@@ -108,6 +108,7 @@ class UserControl : public UserControlAPI,
   std::weak_ptr<StorageInterface>& storage() override;
   IssueCounters* messageCounters() override;
   ObjectFunctionsInterface& hostInterface() override;
+  ObjectFunctionsInterface& hostCommandInterface() override { return hostInterface(); }
 
   // ListControlBaseOwnerInterface, IssueListControlOwnerInterface, CustomListControlOwnerInterface
   ExtraInfoListBoxInterface* pExtraInfoListBox() override;
@@ -116,6 +117,7 @@ class UserControl : public UserControlAPI,
   MessageTypeImages const* messageTypeImages() override;
   void updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
   IssueActionsInterface* issueActions() override;
+  [[nodiscard]] std::optional<std::size_t> storeOrderOf(IssueInstance const& issue) override;
   std::shared_ptr<qor::ui::ListControl> getListControlForActionTreeNodes(Guid const& actionGuid) override;
 
   // ExtraInfoListBoxOwnerInterface
@@ -123,9 +125,13 @@ class UserControl : public UserControlAPI,
 
   // UnreadItemsNavigatorOwnerInterface
   bool boSelectNextOrPreviousNodeContainingUnreadItems(bool next) override;
-  [[nodiscard]] bool isIssueListControlCurrent() const override;
-  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() const override;
-  [[nodiscard]] ListControlInterface* getCurrentListControl() const override;
+  [[nodiscard]] bool isIssueListControlCurrent() override;
+  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() override;
+  [[nodiscard]] ListControlInterface* getCurrentListControl() override;
+  // The same answers for a panel held constant.
+  [[nodiscard]] bool isIssueListControlCurrent() const;
+  [[nodiscard]] std::shared_ptr<qor::ui::ListControl> getIssueListUiControl() const;
+  [[nodiscard]] ListControlInterface* getCurrentListControl() const;
 
   // SearchFilterEditBoxOwnerInterface
   void vSetSearchFilter(std::string const& text) override;

@@ -220,20 +220,36 @@ TEST_F(NewIssuesCounterTest, FirstNewIssueIsTheEarliestThatWantsANotification) {
   }
 }
 
-TEST_F(NewIssuesCounterTest, FirstNewIssueBreaksTiesByTheSetsOrder) {
-  // The set is ordered by address; whichever of the tied issues sits lower wins, in whatever
-  // order they arrived.
-  auto const a = issueWithKind("a", 2, 7);
-  auto const b = issueWithKind("b", 2, 7);
-  auto const later = issueWithKind("later", 2, 8);
-  auto const lower = std::min(a, b, std::less<>{});
-  for (auto const& order : {std::vector{a, later, b}, std::vector{b, a, later}}) {
-    RecordingNotification caseHook;
-    NewIssuesCounter caseCounter(&caseHook);
-    for (auto const& issue : order) {
-      caseCounter.issueAdded(issue, false);
+TEST_F(NewIssuesCounterTest, FirstNewIssueBreaksTiesByStoreOrderThenByGuidNeverByAddress) {
+  // Two opens of the same project allocate the tied issues in either order: the answer must not
+  // follow the addresses. Each tied pair is made in both allocation orders and added both ways.
+  for (bool const aAtTheLowerAddress : {true, false}) {
+    auto first = issueWithKind("", 2, 7);
+    auto second = issueWithKind("", 2, 7);
+    if (std::less<>{}(first, second) != aAtTheLowerAddress) {
+      std::swap(first, second);
     }
-    EXPECT_EQ(caseCounter.firstNewIssue(), lower) << "first arrival " << order.front()->text;
+    auto const& a = first;
+    auto const& b = second;
+    a->text = "a";
+    b->text = "b";
+    a->guid = test::guidOf(1);
+    b->guid = test::guidOf(2);
+    auto const later = issueWithKind("later", 2, 8);
+    // The store reported b before a.
+    auto const storeOrder = [&](IssueInstance const& issue) -> std::optional<std::size_t> {
+      return &issue == b.get() ? 1 : &issue == a.get() ? 5 : std::optional<std::size_t>{};
+    };
+    for (auto const& order : {std::vector{a, later, b}, std::vector{b, a, later}}) {
+      RecordingNotification caseHook;
+      NewIssuesCounter caseCounter(&caseHook);
+      for (auto const& issue : order) {
+        caseCounter.issueAdded(issue, false);
+      }
+      EXPECT_EQ(caseCounter.firstNewIssue(storeOrder), b) << "first arrival " << order.front()->text;
+      // Without the store's answer the lower issue Guid wins.
+      EXPECT_EQ(caseCounter.firstNewIssue(), a) << "first arrival " << order.front()->text;
+    }
   }
 }
 

@@ -71,7 +71,12 @@ void ExtraInfoListBox::leaveCounted() {
   }
 }
 
-void ExtraInfoListBox::vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) {
+void ExtraInfoListBox::vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) {
+  std::vector<std::shared_ptr<IssueInstance>> const inSetOrder(issues.begin(), issues.end());
+  vEntriesAddInOrder(inSetOrder);
+}
+
+void ExtraInfoListBox::vEntriesAddInOrder(std::span<std::shared_ptr<IssueInstance> const> issues) {
   leaveCounted();
   for (auto const& issue : issues) {
     if (!issue) {

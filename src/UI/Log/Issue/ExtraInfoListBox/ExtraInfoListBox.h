@@ -44,7 +44,8 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   [[nodiscard]] std::vector<std::unique_ptr<ReportItemInterface>>
   getReportItemsAssociatedWithCurrentlySelectedItem() const override;
   // An instance added twice before a reset counts twice.
-  void vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) override;
+  void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) override;
+  void vEntriesAddInOrder(std::span<std::shared_ptr<IssueInstance> const> issues) override;
   // Reports "Not attached to a list box." without a list box. After vEntriesRestart the list box
   // is left alone when it still shows exactly the new lines and none of them is selected (a
   // refresh then changes nothing the user could see); otherwise its lines are replaced.

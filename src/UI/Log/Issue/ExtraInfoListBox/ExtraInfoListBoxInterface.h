@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ class ExtraInfoListBoxOwnerInterface;
 // The list box beside a list control that shows the issue texts of the selected rows.
 //
 // The list controls feed it in a fixed sequence on every change of their selection and rows:
-// vEntriesRestart(), vEntriesAdd() once per selected row (once per row shown when none is
+// vEntriesRestart(), vEntriesAddInOrder() once per selected row (once per row shown when none is
 // selected), then vDisplayUpdate().
 class ExtraInfoListBoxInterface {
  public:
@@ -34,17 +35,23 @@ class ExtraInfoListBoxInterface {
   // One report item per issue instance of the selected line; empty without a valid selection.
   [[nodiscard]] virtual std::vector<std::unique_ptr<ReportItemInterface>>
   getReportItemsAssociatedWithCurrentlySelectedItem() const = 0;
-  // Collects `issues` (a row's instances, each once) by their text; nothing is shown until
-  // vDisplayUpdate.
-  virtual void vEntriesAdd(std::span<std::shared_ptr<IssueInstance> const> issues) = 0;
+  // Collects `issues` (a row's instances) by their text, in the set's order; nothing is shown
+  // until vDisplayUpdate.
+  virtual void vEntriesAdd(std::set<std::shared_ptr<IssueInstance>> const& issues) = 0;
+  // The same for a row's instances in the row's order (the store's), each once: what the list
+  // controls call. The default hands them to vEntriesAdd as a set, which orders them by address;
+  // a box that keeps the row's order overrides it.
+  virtual void vEntriesAddInOrder(std::span<std::shared_ptr<IssueInstance> const> issues) {
+    vEntriesAdd(std::set<std::shared_ptr<IssueInstance>>(issues.begin(), issues.end()));
+  }
   // Shows one line per collected text.
   virtual void vDisplayUpdate() = 0;
   // Empties the list box and the collected texts.
   virtual void vReset() = 0;
   // Forgets the collected issues as vReset does, but leaves the list box's lines to the next
   // vDisplayUpdate, which keeps them as they are (selection aside, scroll position and all) when
-  // the new lines come out the same, as they often do on a refresh.
-  virtual void vEntriesRestart() = 0;
+  // the new lines come out the same, as they often do on a refresh. The default is vReset.
+  virtual void vEntriesRestart() { vReset(); }
   // Takes `issues` out of the collected ones, one occurrence each, as if they had never been
   // added, and shows the result: what a refresh without them would show. `rowsMoved` says that
   // rows changed places since the entries were collected (the issues of a text would be

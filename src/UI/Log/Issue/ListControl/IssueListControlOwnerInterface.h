@@ -5,7 +5,9 @@
 #include "QorIssueUi/Application/Log/Issue/MessageTextProviderInterface.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBaseOwnerInterface.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qor::log::issue::ui {
@@ -23,6 +25,11 @@ class IssueListControlOwnerInterface : public ListControlBaseOwnerInterface {
   virtual void updateReadState(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) = 0;
   // Not owned; may be null.
   virtual IssueActionsInterface* issueActions() = 0;
+  // The store's number for `issue`'s place in its order (StorageInterface::storeOrderOf), by
+  // which the list orders the instances of a row; empty when there is none, and by default.
+  [[nodiscard]] virtual std::optional<std::size_t> storeOrderOf(IssueInstance const& /*issue*/) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace qor::log::issue::ui

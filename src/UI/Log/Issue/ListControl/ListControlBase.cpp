@@ -136,8 +136,7 @@ void ListControlBase::vOnItemStyleGet(qor::ui::ItemInfo const& item, qor::ui::It
 
 void ListControlBase::vOnOwnerDraw(qor::ui::OwnerDrawData const& /*data*/) {}
 
-void ListControlBase::forEachItem(
-    std::function<void(ListControlItemInterface const&)> const& function) const {
+void ListControlBase::forEachItem(std::function<void(ListControlItemInterface const&)> function) const {
   m_content->forEachItem(
       [&function](ListControlItemInterface& item, std::size_t /*index*/) { function(item); });
 }

@@ -53,7 +53,7 @@ class ListControlBase : public ListControlInterface {
   // Unread rows are bold.
   void vOnItemStyleGet(qor::ui::ItemInfo const& item, qor::ui::ItemStyle& style) override;
   void vOnOwnerDraw(qor::ui::OwnerDrawData const& data) override;
-  void forEachItem(std::function<void(ListControlItemInterface const&)> const& function) const override;
+  void forEachItem(std::function<void(ListControlItemInterface const&)> function) const override;
   [[nodiscard]] std::vector<std::size_t> selectedItemsGet() const override;
   void vOnSelectionAboutToChange() override;
   void vOnSelectionChanged() override;

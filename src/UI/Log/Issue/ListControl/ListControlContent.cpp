@@ -121,7 +121,7 @@ void ListControlContent::itemsRemove(std::vector<std::size_t> const& storageIndi
 }
 
 void ListControlContent::itemsReorder(std::vector<std::size_t> const& order) {
-  std::vector<std::unique_ptr<ListControlItemInterface>> items;
+  std::vector<std::shared_ptr<ListControlItemInterface>> items;
   items.reserve(order.size());
   for (std::size_t const storageIndex : order) {
     if (storageIndex < m_items.size() && m_items[storageIndex]) {
@@ -237,7 +237,7 @@ void ListControlContent::vItemAdd(std::unique_ptr<ListControlItemInterface>&& it
   itemAddNew(std::move(item));
 }
 
-void ListControlContent::itemAddNew(std::unique_ptr<ListControlItemInterface> item) {
+void ListControlContent::itemAddNew(std::shared_ptr<ListControlItemInterface> item) {
   if (!item) {
     return;
   }
@@ -293,8 +293,7 @@ void ListControlContent::reserve(std::size_t rows) {
   m_objectGuidToArrival.reserve(rows, [this](std::size_t at) { return GuidHash{}(objectGuidOfArrival(at)); });
 }
 
-void ListControlContent::forEachItem(
-    std::function<void(ListControlItemInterface&, std::size_t)> const& function) {
+void ListControlContent::forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> function) {
   for (std::size_t index = 0; index < m_items.size(); ++index) {
     if (m_items[index]) {
       function(*m_items[index], index);

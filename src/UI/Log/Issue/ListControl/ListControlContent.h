@@ -39,7 +39,7 @@ class ListControlContent : public ListControlContentInterface {
       std::size_t index) const override;
   void vReset() override;
   void vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) override;
-  void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) override;
+  void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> function) override;
   // True when `index` is a row shown.
   [[nodiscard]] bool boIsItemIndexValid(std::size_t index) const override;
   [[nodiscard]] ListControlItemInterface const& itemFromIndex(std::size_t index) const override;
@@ -85,7 +85,8 @@ class ListControlContent : public ListControlContentInterface {
   // need); null when the object has no row. A row may be appended to in place.
   [[nodiscard]] ListControlItemInterface* rowOfObject(Guid const& object) const;
   // Adds `item`, whose object has no row yet (rowOfObject answered null), as vItemAdd adds it.
-  void itemAddNew(std::unique_ptr<ListControlItemInterface> item);
+  // A fill hands rows made with std::make_shared: the row and its count in one allocation.
+  void itemAddNew(std::shared_ptr<ListControlItemInterface> item);
   // Starts loading the index slot a look-up of `object` begins at (a fill asks a few issues ahead).
   void prefetchObject(Guid const& object) const;
   [[nodiscard]] std::size_t holeCount() const { return m_holes.size(); }
@@ -118,9 +119,9 @@ class ListControlContent : public ListControlContentInterface {
   // until closeHoles makes it the order of m_items again.
   std::vector<ListControlItemInterface*> m_arrivals;
   std::vector<std::uint64_t> m_arrivalKeys;
-  // Each row owned once, here: at a million rows a shared allocation's count and the wider
-  // pointer were some 24 bytes a row.
-  std::vector<std::unique_ptr<ListControlItemInterface>> m_items;
+  // The rows, shared with the search filter as it is handed them (the fill makes each row with
+  // its count in one allocation).
+  std::vector<std::shared_ptr<ListControlItemInterface>> m_items;
   std::vector<std::uint64_t> m_keys;  // the order key of each slot of m_items, strictly ascending
   // Storage indices of the rows taken out, ascending; their slots in m_items are null.
   std::vector<std::size_t> m_holes;

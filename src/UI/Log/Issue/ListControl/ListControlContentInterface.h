@@ -42,7 +42,7 @@ class ListControlContentInterface {
   // the caller.
   virtual void vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) = 0;
   // Every stored row with its storage index, in storage order, matching the search or not.
-  virtual void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) = 0;
+  virtual void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> function) = 0;
   [[nodiscard]] virtual bool boIsItemIndexValid(std::size_t index) const = 0;
   // The row at `index`. An index without row is reported and answered with the first row, or with
   // an empty neutral row when there is none.

@@ -47,8 +47,12 @@ class ListControlInterface {
   [[nodiscard]] virtual std::string getTextFromId(int id) = 0;
   virtual void vOnContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) = 0;
   virtual void vOnContextMenuItemSelected(qor::ui::ItemInfo const& item, int id) = 0;
-  // A click on a cell of a selected row; true when the click was handled. `flag` is the toolkit's.
-  virtual bool boOnEditOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) = 0;
+  // A click on a cell of a selected row (the toolkit's edit-on-select event); true when the click
+  // was handled. `flag` is the toolkit's. What the panel calls: boOnEditOnSelectEvent is the
+  // list's own.
+  bool editOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) {
+    return boOnEditOnSelectEvent(item, flag);
+  }
   virtual void vUpdatePositionMarkers() = 0;
   virtual void vOnColumnHeaderStringGet(std::size_t column, std::string& text) = 0;
   virtual void vOnItemStringGet(qor::ui::ItemInfo const& item, std::string& text) = 0;
@@ -61,7 +65,7 @@ class ListControlInterface {
   // "Function not implemented".
   virtual void vContentUpdateFromNode(node::NodeInterface const& node);
   // Every stored row in storage order, matching an active search or not.
-  virtual void forEachItem(std::function<void(ListControlItemInterface const&)> const& function) const = 0;
+  virtual void forEachItem(std::function<void(ListControlItemInterface const&)> function) const = 0;
   // The toolkit's selected rows, ascending.
   [[nodiscard]] virtual std::vector<std::size_t> selectedItemsGet() const = 0;
   virtual void vOnSelectionAboutToChange() = 0;
@@ -93,6 +97,8 @@ class ListControlInterface {
   [[nodiscard]] virtual IssueObjectAttribute iAttributeFromColumnIndex(std::size_t column) const = 0;
 
  protected:
+  // What editOnSelectEvent answers.
+  virtual bool boOnEditOnSelectEvent(qor::ui::ItemInfo const& item, bool flag) = 0;
   // The description of a row without object, shown when the host has no text for it.
   [[nodiscard]] virtual std::string getDescriptionForItemWithoutObject(
       ListControlItemInterface const& item) const = 0;

@@ -3,19 +3,14 @@
 #include "QorIssueUi/Qor/Assert/AssertReport.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace qor::log::issue::ui {
 
 namespace {
-
-bool byAddress(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<IssueInstance> const& b) {
-  return std::less<IssueInstance const*>{}(a.get(), b.get());
-}
-
-bool sameInstance(std::shared_ptr<IssueInstance> const& a, std::shared_ptr<IssueInstance> const& b) {
-  return a.get() == b.get();
-}
 
 #if defined(__x86_64__) && defined(__GLIBCXX__)
 // A list of a million rows pays every byte of a row a million times: when a member is added here
@@ -239,12 +234,37 @@ void ListControlItem::forEachIssueInstance(
 
 bool ListControlItem::holdsInstance(IssueInstance const* instance) const {
   IssueInstances const instances = issueInstances();
-  auto const it =
-      std::lower_bound(instances.begin(), instances.end(), instance,
-                       [](std::shared_ptr<IssueInstance> const& held, IssueInstance const* wanted) {
-                         return std::less<IssueInstance const*>{}(held.get(), wanted);
-                       });
-  return it != instances.end() && it->get() == instance;
+  return std::any_of(
+      instances.begin(), instances.end(),
+      [instance](std::shared_ptr<IssueInstance> const& held) { return held.get() == instance; });
+}
+
+bool ListControlItem::instancesOrderByStore(StoreOrder const& storeOrder) {
+  settleInstances();
+  if (!m_issueInstances || m_issueInstances->size() < 2 || !storeOrder) {
+    return true;
+  }
+  auto& instances = *m_issueInstances;
+  std::vector<std::pair<std::size_t, std::size_t>> orders;  // (store order, place in the row)
+  orders.reserve(instances.size());
+  for (std::size_t at = 0; at < instances.size(); ++at) {
+    std::optional<std::size_t> const order = storeOrder(*instances[at]);
+    if (!order) {
+      return false;
+    }
+    orders.emplace_back(*order, at);
+  }
+  if (std::is_sorted(orders.begin(), orders.end())) {
+    return true;
+  }
+  std::sort(orders.begin(), orders.end());
+  std::vector<std::shared_ptr<IssueInstance>> sorted;
+  sorted.reserve(instances.size());
+  for (auto const& order : orders) {
+    sorted.push_back(std::move(instances[order.second]));
+  }
+  instances = std::move(sorted);
+  return true;
 }
 
 void ListControlItem::firstInstanceSet(std::shared_ptr<IssueInstance> const& instance) {
@@ -292,18 +312,44 @@ void ListControlItem::settleInstances() const {
     return;
   }
   auto& instances = *m_issueInstances;
-  // A few instances are sorted whole: the merge below asks for a buffer of its own each time,
-  // which for the two or three instances of nearly every merged row cost more than the sort.
-  constexpr std::size_t kSortedWhole = 32;
-  if (instances.size() <= kSortedWhole) {
-    std::sort(instances.begin(), instances.end(), byAddress);
+  // A repeat goes, the first occurrence stays where it is: the instances keep the order they
+  // joined the row in. A few instances are compared pairwise; more are found by a sort of their
+  // addresses, which orders nothing but the look-up.
+  constexpr std::size_t kComparedPairwise = 32;
+  std::vector<bool> repeat(instances.size(), false);
+  if (instances.size() <= kComparedPairwise) {
+    for (std::size_t at = 1; at < instances.size(); ++at) {
+      repeat[at] = std::any_of(instances.begin(), instances.begin() + static_cast<std::ptrdiff_t>(at),
+                               [&](std::shared_ptr<IssueInstance> const& earlier) {
+                                 return earlier.get() == instances[at].get();
+                               });
+    }
   } else {
-    // What was settled before is still in order (and more may be): only the rest is sorted.
-    auto const settledEnd = std::is_sorted_until(instances.begin(), instances.end(), byAddress);
-    std::sort(settledEnd, instances.end(), byAddress);
-    std::inplace_merge(instances.begin(), settledEnd, instances.end(), byAddress);
+    std::vector<std::pair<IssueInstance const*, std::size_t>> byAddress;
+    byAddress.reserve(instances.size());
+    for (std::size_t at = 0; at < instances.size(); ++at) {
+      byAddress.emplace_back(instances[at].get(), at);
+    }
+    std::sort(byAddress.begin(), byAddress.end(), [](auto const& a, auto const& b) {
+      return std::less<IssueInstance const*>{}(a.first, b.first) ||
+             (a.first == b.first && a.second < b.second);
+    });
+    for (std::size_t at = 1; at < byAddress.size(); ++at) {
+      if (byAddress[at].first == byAddress[at - 1].first) {
+        repeat[byAddress[at].second] = true;
+      }
+    }
   }
-  instances.erase(std::unique(instances.begin(), instances.end(), sameInstance), instances.end());
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < instances.size(); ++at) {
+    if (!repeat[at]) {
+      if (kept != at) {
+        instances[kept] = std::move(instances[at]);
+      }
+      ++kept;
+    }
+  }
+  instances.resize(kept);
   if (instances.size() > kMostInstances) {
     throw std::length_error("Too many issues in one row.");
   }

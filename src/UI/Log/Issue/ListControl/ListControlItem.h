@@ -21,9 +21,16 @@ namespace qor::log::issue::ui {
 // a tree node each), and allocates the related objects only when it has some.
 class ListControlItem : public ListControlItemBase {
  public:
-  // Each instance once, ordered by the address of the shared instance; a view into the row,
-  // valid until the row is appended to or destroyed.
+  // Each instance once, in the store's order (the order the issues were reported in), so that
+  // what a row shows, copies and exports first is the same on every open of the same project;
+  // a view into the row, valid until the row is appended to or destroyed.
+  //
+  // The row keeps its instances in the order they joined it, repeats dropped: a fill hands the
+  // issues of a node in store order, so that is the store's order; instancesOrderByStore puts
+  // instances that joined later (arrivals into a list shown) in their places.
   using IssueInstances = std::span<std::shared_ptr<IssueInstance> const>;
+  // A number for an issue's place in the store's order, empty when the store cannot tell.
+  using StoreOrder = std::function<std::optional<std::size_t>(IssueInstance const&)>;
 
   // A row holding just `instance`, standing for `object`, with the model of the instance's
   // category. A null instance leaves the row without instances (its rebuild is reported).
@@ -62,8 +69,11 @@ class ListControlItem : public ListControlItemBase {
   void rebuildCache(ListControlItemColumnsGetter const& columns,
                     ObjectFunctionsInterface const& objectFunctions) override;
 
-  // The first instance is the one at the lowest address.
+  // The first instance is the earliest reported.
   [[nodiscard]] IssueInstances issueInstances() const;
+  // Orders the instances by `storeOrder` (ties keep their order); false, with the order
+  // unchanged, when it has no answer for one of them. Costs a look-up per instance.
+  bool instancesOrderByStore(StoreOrder const& storeOrder);
   // The instance the row was made with (the first of its object in the list's fill order, which
   // decides where the row stands and its model); null for a row made without one.
   [[nodiscard]] IssueInstance const* firstInstance() const { return m_singleInstance.get(); }
@@ -76,9 +86,9 @@ class ListControlItem : public ListControlItemBase {
   void forEachIssueInstance(std::function<void(std::shared_ptr<IssueInstance> const&)> const& function) const;
 
  private:
-  // Brings the instances appended since the last call into order and drops repeats. Appending
-  // sorts nothing: the row without object may gather a large share of a list's issues one
-  // append at a time.
+  // Drops the repeats among the instances appended since the last call, keeping the first of
+  // each. Appending looks for none: the row without object may gather a large share of a list's
+  // issues one append at a time.
   void settleInstances() const;
   // Whether no object `instance` names has a further Guid.
   [[nodiscard]] static bool namesPlainObjects(IssueInstance const& instance);
@@ -107,7 +117,7 @@ class ListControlItem : public ListControlItemBase {
   [[nodiscard]] IssueInstances storedInstances() const;
 
   // The row's flags, in ListControlItemBase::m_derivedFlags:
-  // - kUnsettled: instances were appended to m_issueInstances since it was last sorted.
+  // - kUnsettled: instances were appended to m_issueInstances since its repeats were last dropped.
   // - kRelatedFromInstances: the related objects are those the instances name besides the row's
   //   own, m_rare's set only a copy made on request (kRelatedMade; none also when it has not been
   //   asked for since the instances changed); otherwise that set is what the row was given (none
@@ -127,8 +137,8 @@ class ListControlItem : public ListControlItemBase {
 
   // The instance the row was made with; while the row has no more, the only one.
   std::shared_ptr<IssueInstance> m_singleInstance;
-  // Every instance once the row has more than one (m_singleInstance among them), sorted and free
-  // of repeats but for those appended since (kUnsettled), which follow unsorted.
+  // Every instance once the row has more than one (m_singleInstance among them), in the order
+  // they joined, free of repeats but for those appended since (kUnsettled).
   mutable std::unique_ptr<std::vector<std::shared_ptr<IssueInstance>>> m_issueInstances;
   // Null while the row keeps neither related objects (see kRelatedFromInstances) nor a model.
   // The model is not kept beside the first instance, which has it: at a million rows its 16

@@ -6,6 +6,9 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -243,8 +246,23 @@ bool ListControlItemBase::containsNormalisedText(std::string const& normalisedTe
   return false;
 }
 
-std::optional<Category::Type> ListControlItemBase::getIssueCategoryType() const {
-  return m_boHasIssueCategoryType != 0 ? std::optional<Category::Type>(m_issueCategoryType) : std::nullopt;
+std::optional<Category::Type> const& ListControlItemBase::getIssueCategoryType() const {
+  static std::optional<Category::Type> const kNone;
+  static std::array<std::optional<Category::Type>, 3> const kKnown{
+      Category::Type::Message, Category::Type::Error, Category::Type::Warning};
+  if (m_boHasIssueCategoryType == 0) {
+    return kNone;
+  }
+  auto const value = static_cast<std::int32_t>(m_issueCategoryType);
+  if (value >= 0 && static_cast<std::size_t>(value) < kKnown.size()) {
+    return kKnown[static_cast<std::size_t>(value)];
+  }
+  // A type outside the three a store names: one value per type, kept for the program's life
+  // (a map's nodes do not move), for whichever thread asks.
+  static std::mutex mutex;
+  static std::map<std::int32_t, std::optional<Category::Type>> others;
+  std::lock_guard<std::mutex> const lock(mutex);
+  return others.try_emplace(value, m_issueCategoryType).first->second;
 }
 
 ListControlItemBase::SearchTextIds ListControlItemBase::searchTextIdsOfOneRebuild() const {

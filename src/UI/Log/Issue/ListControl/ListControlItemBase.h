@@ -52,7 +52,9 @@ class ListControlItemBase : public ListControlItemInterface {
   [[nodiscard]] std::optional<Guid> getObjectIconId() const override;
   [[nodiscard]] bool containsGivenText(std::string const& text) const override;
   [[nodiscard]] bool containsNormalisedText(std::string const& normalisedText) const override;
-  [[nodiscard]] std::optional<Category::Type> getIssueCategoryType() const override;
+  // A reference to a value shared by every row of the same type (a row keeps four bytes and a
+  // bit, not an optional of eight); it stays valid for the program's life.
+  [[nodiscard]] std::optional<Category::Type> const& getIssueCategoryType() const override;
 
   // The search texts in the order they were added (one per instance and rebuild); a copy.
   [[nodiscard]] std::vector<std::string> searchTexts() const;

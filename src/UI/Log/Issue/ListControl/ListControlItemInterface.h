@@ -51,12 +51,18 @@ class ListControlItemInterface {
   // True when `text` occurs in a cached column text or search text, both sides normalised the
   // same way (case folded). Looks at the caches only: a row that was never rebuilt matches nothing.
   [[nodiscard]] virtual bool containsGivenText(std::string const& text) const = 0;
+  // The category type of the row's first instance, set by the first rebuild. The reference stays
+  // valid as long as the row.
+  [[nodiscard]] virtual std::optional<Category::Type> const& getIssueCategoryType() const = 0;
+
   // containsGivenText for a text normalised already (NormalisedTexts::normalised), so that a
   // search over many rows normalises the typed text once; this is what the search filter calls.
-  // The answer may only change when the caches do (see ListControlItemBase::searchEpoch).
-  [[nodiscard]] virtual bool containsNormalisedText(std::string const& normalisedText) const = 0;
-  // The category type of the row's first instance, set by the first rebuild.
-  [[nodiscard]] virtual std::optional<Category::Type> getIssueCategoryType() const = 0;
+  // The answer may only change when the caches do (see ListControlItemBase::searchEpoch). The
+  // default asks containsGivenText, which normalises the text again: the normalisation maps a
+  // normalised text to itself, so the answer is the same, only slower.
+  [[nodiscard]] virtual bool containsNormalisedText(std::string const& normalisedText) const {
+    return containsGivenText(normalisedText);
+  }
   // The row's caches, when it keeps them as ListControlItemBase does; null otherwise.
   [[nodiscard]] virtual ListControlItemBase const* itemBase() const { return nullptr; }
 };

@@ -98,8 +98,13 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
   // a further issue of an object joins that row in place, and a new row is made at once and
   // takes its related objects from its instances; another content gets a row to merge, whose
   // related objects `related` makes.
-  auto const add = [this, stored](std::shared_ptr<IssueInstance> const& issue, ObjectIdentifier const& object,
-                                  auto const& related) {
+  // Rows that were shown before this fill and gain instances: those may have joined out of the
+  // store's order, which puts them in place below.
+  std::size_t const rowsBefore = stored != nullptr ? stored->storedCount() : 0;
+  std::vector<ListControlItem*> joinedLater;
+  auto const add = [this, stored, rowsBefore, &joinedLater](std::shared_ptr<IssueInstance> const& issue,
+                                                            ObjectIdentifier const& object,
+                                                            auto const& related) {
     if (stored == nullptr) {
       content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related()));
       return;
@@ -107,9 +112,12 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
     if (row == nullptr) {
       // The related objects are the issue's other objects: the row makes them when asked.
-      stored->itemAddNew(std::make_unique<ListControlItem>(issue, object, kRelatedFromInstances));
+      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
     } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
       item->instanceAppend(issue);
+      if (rowsBefore != 0) {
+        joinedLater.push_back(item);
+      }
     } else {
       row->append(ListControlItem(issue, object, related()));
     }
@@ -119,7 +127,6 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
   // and growing to a million rows copies the vectors and rehashes the object index (a cache miss
   // per row) some twenty times.
   constexpr std::size_t kIssuesToEstimateFrom = 4096;
-  std::size_t const rowsBefore = stored != nullptr ? stored->storedCount() : 0;
   std::size_t const count = issues.size();
   for (std::size_t at = 0; at < count; ++at) {
     if (stored != nullptr && at == kIssuesToEstimateFrom && count >= 2 * kIssuesToEstimateFrom) {
@@ -167,6 +174,14 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
       });
     }
   }
+  if (!joinedLater.empty()) {
+    std::sort(joinedLater.begin(), joinedLater.end());
+    joinedLater.erase(std::unique(joinedLater.begin(), joinedLater.end()), joinedLater.end());
+    auto const storeOrder = [this](IssueInstance const& issue) { return m_owner.storeOrderOf(issue); };
+    for (ListControlItem* const row : joinedLater) {
+      row->instancesOrderByStore(storeOrder);
+    }
+  }
   if (stored != nullptr) {
     // An estimate from issues that named more objects than the rest gives room back.
     stored->releaseUnusedRoom();
@@ -203,6 +218,23 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
   std::vector<Touched> touched;
   std::unordered_map<std::size_t, std::size_t> touchedAt;  // storage index -> position in touched
   bool const searching = filter->isSearchActive();
+  // Whether a row holds an issue: a row of many instances (the row without object may hold a
+  // large share of the list's) is looked up in a set of its instances made once.
+  std::unordered_map<ListControlItem const*, std::unordered_set<IssueInstance const*>> manyInstances;
+  auto const holds = [&manyInstances](ListControlItem const& row, IssueInstance const* issue) {
+    constexpr std::size_t kSearchedInPlace = 64;
+    ListControlItem::IssueInstances const instances = row.issueInstances();
+    if (instances.size() <= kSearchedInPlace) {
+      return row.holdsInstance(issue);
+    }
+    auto const [held, made] = manyInstances.try_emplace(&row);
+    if (made) {
+      for (auto const& instance : instances) {
+        held->second.insert(instance.get());
+      }
+    }
+    return held->second.contains(issue);
+  };
   auto const touch = [&](std::shared_ptr<IssueInstance> const& issue, bool losing) {
     for (auto const& object : issue->objects) {
       std::optional<std::size_t> const storageIndex = stored->storageIndexOfObject(object.objectGuid);
@@ -210,7 +242,7 @@ bool ListControlMessageNodes::removeIssuesFromDisplay(
         continue;
       }
       auto* const row = dynamic_cast<ListControlItem*>(stored->storedItem(*storageIndex));
-      if (row == nullptr || !row->holdsInstance(issue.get())) {
+      if (row == nullptr || !holds(*row, issue.get())) {
         continue;
       }
       auto const [known, added] = touchedAt.try_emplace(*storageIndex, touched.size());
@@ -548,7 +580,7 @@ void ListControlMessageNodes::vOnContextMenu(qor::ui::ItemInfo const& item, qor:
   std::size_t const row = item.rowOrZero();
   bool const rowIsRead = content().itemFromIndex(row).isRead();
   ObjectModelPairs const selection = selectionPairs();
-  ObjectFunctionsInterface& host = owner().hostInterface();
+  ObjectFunctionsInterface const& host = owner().hostInterface();
 
   menu.iMenuElemAdd(qor::ui::MenuEntry(kMenuIdToggleReadState, getTextFromId(2), false, false, rowIsRead));
 
@@ -665,13 +697,13 @@ void ListControlMessageNodes::vOnContextMenuItemSelected(qor::ui::ItemInfo const
     case kMenuIdFirstObjectsCommand:
       actions.vIssueListActionPerformed(4);
       if (!selectedItemsGet().empty()) {
-        owner().hostInterface().vFirstObjectsCommand(selectionPairs());
+        owner().hostCommandInterface().vFirstObjectsCommand(selectionPairs());
       }
       break;
     case kMenuIdSecondObjectsCommand:
       actions.vIssueListActionPerformed(5);
       if (!selectedItemsGet().empty()) {
-        owner().hostInterface().vSecondObjectsCommand(selectionPairs());
+        owner().hostCommandInterface().vSecondObjectsCommand(selectionPairs());
       }
       break;
     case kMenuIdIssueSolver:
@@ -694,7 +726,7 @@ void ListControlMessageNodes::vActivateModel() {
     QOR_ASSERT_REPORT("Assertion failed: Need at least one object to provide model");
     return;
   }
-  ObjectFunctionsInterface& host = owner().hostInterface();
+  ObjectFunctionsInterface& host = owner().hostCommandInterface();
   if (!host.areObjectsInSameModel(selection)) {
     QOR_ASSERT_REPORT("Expect all objects to be in same model");
   }
@@ -817,7 +849,7 @@ void ListControlMessageNodes::addItemEntriesToExtraInfoListBox(std::size_t index
     return;
   }
   if (auto const* const row = dynamic_cast<ListControlItem const*>(&content().itemFromIndex(index))) {
-    box->vEntriesAdd(row->issueInstances());
+    box->vEntriesAddInOrder(row->issueInstances());
   }
 }
 

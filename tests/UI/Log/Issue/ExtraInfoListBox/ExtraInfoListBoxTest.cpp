@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -57,9 +58,9 @@ class ExtraInfoListBoxTest : public ::testing::Test {
 
 TEST_F(ExtraInfoListBoxTest, OneLinePerDistinctTextInTextOrderWithCounts) {
   box.vReset();
-  box.vEntriesAdd(Instances{issue("b", 1)});
-  box.vEntriesAdd(Instances{issue("a", 2)});
-  box.vEntriesAdd(Instances{issue("b", 3)});
+  box.vEntriesAddInOrder(Instances{issue("b", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 2)});
+  box.vEntriesAddInOrder(Instances{issue("b", 3)});
   EXPECT_THAT(listBox.native->lines(), IsEmpty());  // nothing shown before the update
 
   box.vDisplayUpdate();
@@ -68,18 +69,32 @@ TEST_F(ExtraInfoListBoxTest, OneLinePerDistinctTextInTextOrderWithCounts) {
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a", "b (2 objects)"));
 }
 
+// The stated feed takes a row's instances as a set (in its order, by address); the ordered feed
+// beside it keeps the row's order. Both collect the same lines.
+TEST_F(ExtraInfoListBoxTest, TheStatedSetFeedCollectsWhatTheOrderedFeedCollects) {
+  auto const b1 = issue("b", 1);
+  auto const a2 = issue("a", 2);
+  auto const b3 = issue("b", 3);
+  box.vEntriesAdd(std::set<std::shared_ptr<IssueInstance>>{b1, a2});
+  box.vEntriesAdd(std::set<std::shared_ptr<IssueInstance>>{b3});
+  box.vDisplayUpdate();
+  EXPECT_THAT(listBox.native->lines(), ElementsAre("a", "b (2 objects)"));
+  listBox.native->selectLine(1);
+  EXPECT_THAT(owner->notifications, ElementsAre("[b#1,b#3]"));
+}
+
 TEST_F(ExtraInfoListBoxTest, TheSameInstanceAddedTwiceCountsTwice) {
   auto const shared = issue("a", 1);
-  box.vEntriesAdd(Instances{shared});
-  box.vEntriesAdd(Instances{shared});
+  box.vEntriesAddInOrder(Instances{shared});
+  box.vEntriesAddInOrder(Instances{shared});
   box.vDisplayUpdate();
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a (2 objects)"));
 }
 
 TEST_F(ExtraInfoListBoxTest, SelectingALineHandsTheOwnerItsIssuesInTheOrderAdded) {
-  box.vEntriesAdd(Instances{issue("b", 1)});
-  box.vEntriesAdd(Instances{issue("a", 2)});
-  box.vEntriesAdd(Instances{issue("b", 3)});
+  box.vEntriesAddInOrder(Instances{issue("b", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 2)});
+  box.vEntriesAddInOrder(Instances{issue("b", 3)});
   box.vDisplayUpdate();
 
   ASSERT_TRUE(listBox.native->selectLine(1));
@@ -101,7 +116,7 @@ TEST_F(ExtraInfoListBoxTest, ALineWithoutEntryIsReportedAndTheOwnerHearsOfNoIssu
 }
 
 TEST_F(ExtraInfoListBoxTest, ResetEmptiesTheEntriesAlsoWhenTheWindowIsGone) {
-  box.vEntriesAdd(Instances{issue("a", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 1)});
   listBox.native->destroy();
   listBox.native->clearCalls();
 
@@ -114,7 +129,7 @@ TEST_F(ExtraInfoListBoxTest, ResetEmptiesTheEntriesAlsoWhenTheWindowIsGone) {
 TEST_F(ExtraInfoListBoxTest, WithoutListBoxTheUpdateIsReported) {
   ObjectsExtraInfoListBox detached(nullptr);
   detached.vInitializeHandlers(owner);
-  detached.vEntriesAdd(Instances{issue("a", 1)});
+  detached.vEntriesAddInOrder(Instances{issue("a", 1)});
   detached.vDisplayUpdate();
   detached.vReset();
 
@@ -124,7 +139,7 @@ TEST_F(ExtraInfoListBoxTest, WithoutListBoxTheUpdateIsReported) {
 }
 
 TEST_F(ExtraInfoListBoxTest, NobodyIsCalledOnceTheOwnerOrTheBoxIsGone) {
-  box.vEntriesAdd(Instances{issue("a", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   owner.reset();
   EXPECT_TRUE(listBox.native->selectLine(0));
@@ -171,7 +186,7 @@ TEST_F(ExtraInfoListBoxTest, ARefreshLeavesTheListBoxAloneOnlyWhenItsLinesComeOu
     auto const refresh = [&](Texts const& texts) {
       box.vEntriesRestart();
       for (auto const& text : texts) {
-        box.vEntriesAdd(Instances{issue(text, ++number)});
+        box.vEntriesAddInOrder(Instances{issue(text, ++number)});
       }
       box.vDisplayUpdate();
     };
@@ -195,13 +210,13 @@ TEST_F(ExtraInfoListBoxTest, ARefreshLeavesTheListBoxAloneOnlyWhenItsLinesComeOu
 }
 
 TEST_F(ExtraInfoListBoxTest, ARefreshWithALineSelectedReplacesTheLinesAndSoEndsTheSelection) {
-  box.vEntriesAdd(Instances{issue("a", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   ASSERT_TRUE(listBox.native->selectLine(0));
   listBox.native->clearCalls();
 
   box.vEntriesRestart();
-  box.vEntriesAdd(Instances{issue("a", 2)});
+  box.vEntriesAddInOrder(Instances{issue("a", 2)});
   box.vDisplayUpdate();
 
   EXPECT_THAT(listBox.native->calls(), ElementsAre("deleteAllItems()", "addItem(a)"));
@@ -209,13 +224,13 @@ TEST_F(ExtraInfoListBoxTest, ARefreshWithALineSelectedReplacesTheLinesAndSoEndsT
 }
 
 TEST_F(ExtraInfoListBoxTest, WhatARefreshAbandonedBeforeItsDisplayCollectedDoesNotShow) {
-  box.vEntriesAdd(Instances{issue("a", 1)});
+  box.vEntriesAddInOrder(Instances{issue("a", 1)});
   box.vDisplayUpdate();
   box.vEntriesRestart();
-  box.vEntriesAdd(Instances{issue("b", 2)});
+  box.vEntriesAddInOrder(Instances{issue("b", 2)});
 
   box.vEntriesRestart();
-  box.vEntriesAdd(Instances{issue("a", 3)});
+  box.vEntriesAddInOrder(Instances{issue("a", 3)});
   box.vDisplayUpdate();
 
   EXPECT_THAT(listBox.native->lines(), ElementsAre("a"));
@@ -235,7 +250,7 @@ TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
     if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
       // A refresh abandoned before its display: what it collected must not show.
       box.vEntriesRestart();
-      box.vEntriesAdd(Instances{
+      box.vEntriesAddInOrder(Instances{
           issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number)});
     }
     if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
@@ -249,7 +264,7 @@ TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
           issue(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)], ++number);
       bool const twice = std::uniform_int_distribution<int>(0, 5)(random) == 0;
       for (int times = twice ? 2 : 1; times > 0; --times) {
-        box.vEntriesAdd(Instances{added});
+        box.vEntriesAddInOrder(Instances{added});
         expected[added->text].push_back(added);
       }
     }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -133,7 +135,7 @@ TEST(ListControlItemTest, AppendTakesNewInstancesAndForeignRelatedObjectsOnce) {
     row->append(*rowOf(issue, 5));
   }
   EXPECT_EQ(row->numberOfUnread(), 4U);
-  EXPECT_EQ(test::instanceTexts(*row), "first,fourth,second,third");
+  EXPECT_EQ(test::instanceTexts(*row), "first,second,fourth,third");
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
@@ -217,22 +219,29 @@ TEST(ListControlItemTest, RelatedObjectsFromTheInstancesEqualTheGivenSets) {
 // A row sorts a few instances whole and merges newly appended ones into many: both must give the
 // instances in address order without repeats, here against a set, through random runs of appends
 // (repeats included) read in between, across the size where the row switches.
-TEST(ListControlItemTest, InstancesComeInAddressOrderWithoutRepeatsAtEverySize) {
+TEST(ListControlItemTest, InstancesKeepTheOrderTheyJoinedInWithoutRepeatsAtEverySize) {
+  // A fill hands a node's issues in store order: the row's first instance is the earliest
+  // reported whatever the addresses (the issues are allocated in a shuffled order here).
   std::mt19937 random(7);
-  std::vector<std::shared_ptr<IssueInstance>> issues;
-  for (int i = 0; i < 120; ++i) {
-    issues.push_back(issueOf(kError, {5}, false, "i" + std::to_string(i)));
+  std::vector<std::shared_ptr<IssueInstance>> issues(120);
+  std::vector<std::size_t> allocationOrder(issues.size());
+  std::iota(allocationOrder.begin(), allocationOrder.end(), 0);
+  std::shuffle(allocationOrder.begin(), allocationOrder.end(), random);
+  for (std::size_t const at : allocationOrder) {
+    issues[at] = issueOf(kError, {5}, false, "i" + std::to_string(at));
   }
   auto const draw = [&random](std::size_t below) {
     return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
   };
   for (int round = 0; round < 30; ++round) {
-    std::set<IssueInstance const*> expected{issues.front().get()};
+    std::vector<IssueInstance const*> expected{issues.front().get()};
     ListControlItem row(issues.front(), objectOf(5), {});
     for (int run = 0; run < 8; ++run) {
       for (std::size_t appends = draw(12); appends > 0; --appends) {
         auto const& issue = issues[draw(issues.size())];
-        expected.insert(issue.get());
+        if (std::find(expected.begin(), expected.end(), issue.get()) == expected.end()) {
+          expected.push_back(issue.get());
+        }
         if (draw(2) == 0) {
           row.instanceAppend(issue);
         } else {
@@ -243,10 +252,33 @@ TEST(ListControlItemTest, InstancesComeInAddressOrderWithoutRepeatsAtEverySize) 
       for (auto const& instance : row.issueInstances()) {
         held.push_back(instance.get());
       }
-      ASSERT_EQ(held, std::vector<IssueInstance const*>(expected.begin(), expected.end()))
-          << "round " << round << ", run " << run;
+      ASSERT_EQ(held, expected) << "round " << round << ", run " << run;
     }
   }
+}
+
+TEST(ListControlItemTest, InstancesOrderByStorePutsLaterArrivalsInPlaceOrLeavesThemWithoutAnAnswer) {
+  auto const a = issueOf(kError, {5}, false, "a");
+  auto const b = issueOf(kError, {5}, false, "b");
+  auto const c = issueOf(kError, {5}, false, "c");
+  std::map<IssueInstance const*, std::size_t> const places{{a.get(), 10}, {b.get(), 20}, {c.get(), 30}};
+  auto const storeOrder = [&places](IssueInstance const& issue) -> std::optional<std::size_t> {
+    auto const found = places.find(&issue);
+    return found != places.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+  };
+  ListControlItem row(a, objectOf(5), {});
+  row.instanceAppend(c);
+  row.instanceAppend(b);
+  row.instanceAppend(c);  // a repeat
+  EXPECT_TRUE(row.instancesOrderByStore(storeOrder));
+  EXPECT_EQ(test::instanceTexts(row), "a,b,c");
+
+  auto const stranger = issueOf(kError, {5}, false, "stranger");
+  ListControlItem unknown(c, objectOf(5), {});
+  unknown.instanceAppend(stranger);
+  unknown.instanceAppend(a);
+  EXPECT_FALSE(unknown.instancesOrderByStore(storeOrder));
+  EXPECT_EQ(test::instanceTexts(unknown), "c,stranger,a");
 }
 
 TEST(ListControlItemTest, AppendOfAnotherObjectIsReportedAndMergedAllTheSame) {

@@ -102,7 +102,7 @@ class ForwardingContent final : public ListControlContentInterface {
   void vItemAdd(std::unique_ptr<ListControlItemInterface>&& item) override {
     m_content.vItemAdd(std::move(item));
   }
-  void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> const& function) override {
+  void forEachItem(std::function<void(ListControlItemInterface&, std::size_t)> function) override {
     m_content.forEachItem(function);
   }
   [[nodiscard]] bool boIsItemIndexValid(std::size_t index) const override {

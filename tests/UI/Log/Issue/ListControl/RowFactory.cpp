@@ -66,7 +66,6 @@ std::string instanceTexts(log::issue::ui::ListControlItemInterface const& row) {
   for (auto const& issue : item->issueInstances()) {
     texts.push_back(issue->text);
   }
-  std::sort(texts.begin(), texts.end());
   std::string text;
   for (auto const& entry : texts) {
     text += (text.empty() ? "" : ",") + entry;

@@ -28,7 +28,7 @@ void rebuildWithNameAndText(log::issue::ui::ListControlItemInterface& row);
 // "3,5": the data1 numbers of the objects, in set order.
 [[nodiscard]] std::string objectsText(std::set<log::issue::ObjectIdentifier> const& objects);
 
-// "a,b": the texts of the row's instances, sorted (the row's own order is by address).
+// "a,b": the texts of the row's instances, in the row's order.
 [[nodiscard]] std::string instanceTexts(log::issue::ui::ListControlItemInterface const& row);
 
 }  // namespace qor::test

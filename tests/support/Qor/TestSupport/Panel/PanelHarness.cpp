@@ -134,7 +134,9 @@ PanelHarness::PanelHarness(Options options)
   }
   if (options.extraInfoBox) {
     params.dialogControls.extraInfoListBox =
-        std::make_unique<host::HostExtraInfoListBox>(extraInfo.control, "objects");
+        options.extraInfoBoxMaker
+            ? options.extraInfoBoxMaker(extraInfo.control)
+            : std::make_unique<host::HostExtraInfoListBox>(extraInfo.control, "objects");
   }
   if (options.searchBox) {
     params.dialogControls.searchFilterEditBox = std::make_unique<SearchFilterEditBox>(searchBox.control);
@@ -170,10 +172,19 @@ PanelHarness::PanelHarness(Options options)
     return std::make_unique<TreeController>(std::move(treeParams));
   };
   panel = std::make_shared<UserControl>(params);
-  panel->vInitialize(
-      host::HostIssueListControl::create(list.control, *panel, {{1, "Mark as read"}, {2, "Mark as unread"}}));
+  if (options.issueListMaker) {
+    panel->vInitialize(options.issueListMaker(list.control, *panel));
+  } else {
+    panel->vInitialize(host::HostIssueListControl::create(list.control, *panel,
+                                                          {{1, "Mark as read"}, {2, "Mark as unread"}}));
+  }
+  // Only a view is kept here: the store itself is the test's to let go.
+  if (options.storeView) {
+    m_storeView = options.storeView(store);
+  }
   if (options.register_) {
-    panel->registerAsStorageListener(store->broadcaster(), store);
+    panel->registerAsStorageListener(store->broadcaster(),
+                                     m_storeView ? m_storeView : std::shared_ptr<StorageInterface>(store));
     panel->addExistingIssuesInStorage();
   }
 }

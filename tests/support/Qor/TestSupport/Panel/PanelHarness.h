@@ -7,12 +7,14 @@
 #include "QorIssueUi/Application/Log/Issue/IssueStorage.h"
 #include "QorIssueUi/Application/Log/Issue/IssuesGroupProviderInterface.h"
 #include "QorIssueUi/Headless/HeadlessControl.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "QorIssueUi/UI/Log/Issue/MessageTypeImages.h"
 #include "QorIssueUi/UI/Log/Issue/NewIssuesNotificationInterface.h"
 #include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -53,6 +55,18 @@ class PanelHarness : public log::issue::IssuesGroupProviderInterface {
     bool register_ = true;      // register with the store and feed its issues
     bool clashTree = true;      // the collision-detection tree handler for clashAction()
     bool storeOrder = true;     // false: a store that cannot tell an issue's place in its order
+    // A host's own parts in place of the module's and this harness's, each when set: the store
+    // the panel sees (over `store`, which keeps and broadcasts the issues), the extra info box
+    // over `extraInfo` (with `extraInfoBox` set), and the issue list over `list`.
+    std::function<std::shared_ptr<log::issue::StorageInterface>(
+        std::shared_ptr<log::issue::IssueStorage> const&)>
+        storeView;
+    std::function<std::unique_ptr<log::issue::ui::ExtraInfoListBoxInterface>(
+        std::shared_ptr<ui::ListBox> const&)>
+        extraInfoBoxMaker;
+    std::function<std::unique_ptr<log::issue::ui::ListControlMessageNodes>(
+        std::shared_ptr<ui::ListControl> const&, log::issue::ui::UserControl&)>
+        issueListMaker;
   };
 
   PanelHarness();
@@ -126,6 +140,7 @@ class PanelHarness : public log::issue::IssuesGroupProviderInterface {
 
  private:
   Options m_options;
+  std::shared_ptr<log::issue::StorageInterface> m_storeView;  // what the panel is given (held weakly there)
   bool m_registeredClashFactory = false;
   std::weak_ptr<log::issue::IssueStorage> m_previousStorage;
 };

@@ -20,7 +20,7 @@ std::size_t SearchFilter::getItemCountContainingSearchFilter() const {
 }
 
 void SearchFilter::setSearchFilter(std::string const& text,
-                                   std::vector<std::unique_ptr<ListControlItemInterface>> const& items) {
+                                   std::vector<std::shared_ptr<ListControlItemInterface>> const& items) {
   std::string normalisedText = text.empty() ? std::string() : NormalisedTexts::normalised(text);
   bool const narrow = !text.empty() && canNarrow(normalisedText, items);
   // The ranges follow the rows while the epoch stands still (rows moved or replaced since are
@@ -198,7 +198,7 @@ std::optional<SearchFilter::InstanceTextCounts> SearchFilter::instanceTextCounts
 // an older row that did not match before does not match now, and an older row that did match
 // is still at its index (a row destroyed and another made at the same address is a row made since).
 bool SearchFilter::canNarrow(std::string const& normalisedText,
-                             std::vector<std::unique_ptr<ListControlItemInterface>> const& items) const {
+                             std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const {
   if (!m_boSearchActive || normalisedText.find(m_normalisedText) == std::string::npos ||
       m_searchEpoch != ListControlItemBase::searchEpoch()) {
     return false;

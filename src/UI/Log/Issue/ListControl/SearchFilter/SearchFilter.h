@@ -32,7 +32,7 @@ class SearchFilter : public SearchFilterInterface {
   // Reported ("Should only be called when search is active.") and 0 while the search is off.
   [[nodiscard]] std::size_t getItemCountContainingSearchFilter() const override;
   void setSearchFilter(std::string const& text,
-                       std::vector<std::unique_ptr<ListControlItemInterface>> const& items) override;
+                       std::vector<std::shared_ptr<ListControlItemInterface>> const& items) override;
   // An index past the matches is reported ("Index out of bounds.") and answered unchanged.
   [[nodiscard]] std::size_t getUnfilteredIndex(std::size_t displayIndex) const override;
   // A row that does not match is reported ("Filtered list index not found.") and answered as 0.
@@ -67,7 +67,7 @@ class SearchFilter : public SearchFilterInterface {
  private:
   // True when the previous matches can be narrowed to those of `normalisedText`.
   [[nodiscard]] bool canNarrow(std::string const& normalisedText,
-                               std::vector<std::unique_ptr<ListControlItemInterface>> const& items) const;
+                               std::vector<std::shared_ptr<ListControlItemInterface>> const& items) const;
 
   // Whether `row` at storage index `index` is shown for `normalisedText` (every row for the empty
   // text), counting its search texts if so.

@@ -23,7 +23,7 @@ class SearchFilterInterface {
   // changes do not change them until the text is set again. An empty text ends the search.
   // `items` are the content's rows by storage index (null for an empty slot), owned by the content.
   virtual void setSearchFilter(std::string const& text,
-                               std::vector<std::unique_ptr<ListControlItemInterface>> const& items) = 0;
+                               std::vector<std::shared_ptr<ListControlItemInterface>> const& items) = 0;
   // Display index -> storage index.
   [[nodiscard]] virtual std::size_t getUnfilteredIndex(std::size_t displayIndex) const = 0;
   // Storage index -> display index.

@@ -80,9 +80,9 @@ class TreeController : public TreeControllerInterface {
  private:
   using WindowEvent = qor::Event<qor::ui::Window, void, node::NodeInterface&>;
 
-  virtual void onTreeControlNodeSelected(WindowEvent& event, node::NodeInterface& node);
-  virtual void processOnTreeControlNodeSelected(node::NodeInterface& node);
-  [[nodiscard]] virtual bool wasOnNodeSelectedEventFiredForSelectedNode() const;
+  void onTreeControlNodeSelected(WindowEvent& event, node::NodeInterface& node) override;
+  void processOnTreeControlNodeSelected(node::NodeInterface& node) override;
+  [[nodiscard]] bool wasOnNodeSelectedEventFiredForSelectedNode() const override;
 
   void onTreeControlNodeDeselected(node::NodeInterface& node);
   [[nodiscard]] std::string onTreeControlNodeText(node::NodeInterface const& node) const;

@@ -6,7 +6,9 @@
 #include "QorIssueUi/Core/Node/NodeInterface.h"
 #include "QorIssueUi/Core/Node/NodeLeafInterface.h"
 #include "QorIssueUi/Core/Node/NodeRoot.h"
+#include "QorIssueUi/Qor/Event/Event.h"
 #include "QorIssueUi/Qor/Id/Guid.h"
+#include "QorIssueUi/Qor/Ui/Window.h"
 #include "QorIssueUi/UI/Log/Issue/FiltersInterface.h"
 #include "QorIssueUi/UI/Log/Issue/Tree/TreeBuilderInterface.h"
 
@@ -20,7 +22,7 @@ class TreeControllerOwnerInterface;
 
 // Binds the filter tree to the panel's tree control and offers the panel its tree operations.
 class TreeControllerInterface {
-public:
+ public:
   virtual ~TreeControllerInterface() = default;
   // Hands the filter tree to the tree control; called once, right after construction.
   virtual void initialize() = 0;
@@ -45,13 +47,23 @@ public:
   virtual void onDeleteNodesFromFilterTreeBefore() = 0;
   virtual void onDeleteNodesFromFilterTreeAfter() = 0;
   [[nodiscard]] virtual node::NodeLeafInterface* findChildNodeFromGuidInFilterTree(Guid const& nodeGuid,
-                                                                                  bool recursive) = 0;
+                                                                                   bool recursive) = 0;
   virtual void activateFilterAndSelectNode(IssueInstance const& issue) = 0;
   [[nodiscard]] virtual IssueCollectCriteria criteriaFromFilterAndSelectedNode() const = 0;
   virtual void onNodesReadStateChanged(std::vector<node::NodeLeafInterface*> const& nodes, bool read) = 0;
 
-protected:
+ protected:
   virtual void resetCurrentTreeControlSelection() = 0;
+
+ private:
+  // The tree control's node-selected event: passed on to processOnTreeControlNodeSelected unless
+  // filter-tree nodes are being deleted, and recorded either way.
+  virtual void onTreeControlNodeSelected(qor::Event<qor::ui::Window, void, node::NodeInterface&>& event,
+                                         node::NodeInterface& node) = 0;
+  // Tells a custom node's tree handler, then the owner, that `node` was selected.
+  virtual void processOnTreeControlNodeSelected(node::NodeInterface& node) = 0;
+  // Whether a node-selected event arrived since selectNodeInFilterTree last asked.
+  [[nodiscard]] virtual bool wasOnNodeSelectedEventFiredForSelectedNode() const = 0;
 };
 
 }  // namespace qor::log::issue::ui

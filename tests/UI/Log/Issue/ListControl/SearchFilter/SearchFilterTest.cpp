@@ -47,7 +47,7 @@ class SearchFilterTest : public ::testing::Test {
     return row;
   }
 
-  std::vector<std::unique_ptr<ListControlItemInterface>> rows;
+  std::vector<std::shared_ptr<ListControlItemInterface>> rows;
   SearchFilter filter;
   test::CapturingAssertSink sink;
 };
@@ -112,7 +112,7 @@ std::vector<std::size_t> shownRows(SearchFilter const& filter) {
 }
 
 TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsThePreviousMatches) {
-  using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
+  using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
   struct Step {
     std::function<void(Rows& list)> change;  // made to the rows before the text is set; may be empty
     std::string text;
@@ -179,7 +179,7 @@ TEST_F(SearchFilterTest, AKeystrokeShowsWhatANewSearchWouldAlsoWhenItOnlyTestsTh
 
 // --- the single pass (search and the count of the shown rows' instance texts) ----------------------
 
-using Rows = std::vector<std::unique_ptr<ListControlItemInterface>>;
+using Rows = std::vector<std::shared_ptr<ListControlItemInterface>>;
 using RowPointers = std::vector<ListControlItemInterface const*>;
 
 RowPointers pointersOf(Rows const& rows) {
