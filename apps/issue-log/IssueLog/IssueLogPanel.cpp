@@ -495,10 +495,16 @@ void IssueLogPanel::commitChanges() {
   }
   std::optional<std::string> fault = m_recorder->commit();
   if (fault && fault != m_lastStoreFault) {
-    m_status.messageSet("Changes could not be saved: " + *fault);
+    // Kept on the line until a commit succeeds: the changes are held in this window only, and
+    // the person must not take a later message for the all-clear.
+    m_status.savingSet("Changes could not be saved: " + *fault +
+                       " - they are kept in this window only until saving works again");
     if (m_storeFault) {
       m_storeFault(*fault);
     }
+  } else if (!fault && m_lastStoreFault) {
+    m_status.savingSet({});
+    m_status.messageSet("Saving works again: the changes were saved");
   }
   m_lastStoreFault = std::move(fault);
 }
