@@ -476,15 +476,23 @@ void IssueLogPanel::showSharedState() {
     return;
   }
   std::optional<std::string> const offline = m_shared->offline();
-  if (offline.has_value() == m_sharedOffline) {
+  std::optional<std::string> const refused = m_shared->refusedCommits();
+  if (offline.has_value() == m_sharedOffline && refused == m_sharedRefused) {
     return;
   }
+  bool const backOnline = m_sharedOffline && !offline;
   m_sharedOffline = offline.has_value();
+  m_sharedRefused = refused;
+  std::string connection;
   if (offline) {
-    m_status.connectionSet("Offline: " + *offline +
-                           " - changes are kept on this machine and sent when the server is back");
-  } else {
-    m_status.connectionSet({});
+    connection =
+        "Offline: " + *offline + " - changes are kept on this machine and sent when the server is back";
+  }
+  if (refused) {
+    connection += (connection.empty() ? "" : "; ") + *refused;
+  }
+  m_status.connectionSet(std::move(connection));
+  if (backOnline) {
     m_status.messageSet("Online again: the changes made offline were sent");
   }
 }

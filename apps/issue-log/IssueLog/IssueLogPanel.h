@@ -186,6 +186,7 @@ class IssueLogPanel {
   // From the end of the constructor's intake until recordTo.
   std::shared_ptr<OpenedIssueChanges> m_openedChanges;
   bool m_sharedOffline = false;
+  std::optional<std::string> m_sharedRefused;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;
   RowCount m_rowCount;

@@ -278,6 +278,16 @@ Guid freshGuid() {
   return guid;
 }
 
+// A statement the server refused that will be refused again however often it is sent (a
+// constraint, a trigger, a missing privilege), as opposed to one refused for the moment: a
+// conflict between transactions (class 40), a server out of resources (53), an object in use or
+// a lock not available (55), a statement cancelled (57014) or a server going down (57P).
+bool refusedForGood(PgError const& error) {
+  std::string const& state = error.sqlState();
+  return !error.connectionLost() && !state.empty() && !state.starts_with("40") && !state.starts_with("53") &&
+         !state.starts_with("55") && !state.starts_with("57");
+}
+
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 1469598103934665603ULL;
   for (char const c : text) {
@@ -330,6 +340,7 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     }
     store->m_outbox = std::make_unique<ProjectOutbox>(outbox);
     store->m_waiting = store->m_outbox->size();
+    store->noteSetAside();
     store->connect();
     store->prepareSchema();
     if (!store->sendWaiting()) {
@@ -860,6 +871,10 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
       apply(batch, changes);
       return;
     } catch (PgError const& error) {
+      if (refusedForGood(error)) {
+        setAside(batch, changes, std::nullopt, error);
+        return;
+      }
       if (!error.connectionLost()) {
         fail(error);
       }
@@ -872,6 +887,8 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   try {
     m_outbox->push(batch, changes);
     ++m_waiting;
+  } catch (ProjectStoreError const&) {
+    throw;  // names the outbox
   } catch (std::exception const& error) {
     fail(error);
   }
@@ -886,8 +903,16 @@ bool PostgresProjectStore::sendWaiting() {
   }
   try {
     while (std::optional<ProjectOutbox::Entry> entry = m_outbox->front()) {
-      apply(entry->batch, entry->changes);
-      m_outbox->pop(entry->seq);
+      try {
+        apply(entry->batch, entry->changes);
+        m_outbox->pop(entry->seq);
+      } catch (PgError const& error) {
+        if (!refusedForGood(error)) {
+          throw;
+        }
+        // Set aside, so that it holds back none of the commits behind it.
+        setAside(entry->batch, entry->changes, entry->seq, error);
+      }
       --m_waiting;
     }
     m_waiting = 0;
@@ -903,6 +928,28 @@ bool PostgresProjectStore::sendWaiting() {
   } catch (std::exception const& error) {
     fail(error);
   }
+}
+
+void PostgresProjectStore::setAside(Guid const& batch, ProjectChanges const& changes,
+                                    std::optional<std::int64_t> seq, PgError const& error) {
+  std::string reason = error.what();
+  if (reason.starts_with(m_name + ": ")) {
+    reason.erase(0, m_name.size() + 2);
+  }
+  m_outbox->setAside(batch, changes, seq, reason);
+  noteSetAside();
+}
+
+void PostgresProjectStore::noteSetAside() {
+  std::optional<ProjectOutbox::SetAside> const setAside = m_outbox->setAside();
+  if (!setAside) {
+    m_refused.reset();
+    return;
+  }
+  m_refused =
+      (setAside->count == 1 ? std::string("1 commit") : std::to_string(setAside->count) + " commits") +
+      " refused by the server for good " + (setAside->count == 1 ? "was" : "were") + " set aside in " +
+      m_outbox->path().string() + " (" + setAside->lastReason + ")";
 }
 
 bool PostgresProjectStore::reconnectStep() {

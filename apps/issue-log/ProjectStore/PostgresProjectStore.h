@@ -3,6 +3,7 @@
 #include "ProjectStore/ProjectOutbox.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <chrono>
 #include <cstdint>
@@ -58,6 +59,7 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] RemoteChanges poll() override;
   [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
+  [[nodiscard]] std::optional<std::string> refusedCommits() const override { return m_refused; }
 
   [[nodiscard]] std::string const& person() const { return m_options.person; }
   // The project's database on the server, as the status line names the project.
@@ -82,6 +84,11 @@ class PostgresProjectStore : public SharedProjectStore {
   bool sendWaiting();
   void apply(Guid const& batch, ProjectChanges const& changes);
   void lost(std::exception const& error);
+  // Keeps a commit the server refused for good in the outbox's dead letters (with `seq`, the
+  // waiting entry it was), and says so in refusedCommits().
+  void setAside(Guid const& batch, ProjectChanges const& changes, std::optional<std::int64_t> seq,
+                postgres::PgError const& error);
+  void noteSetAside();
   [[noreturn]] void fail(std::exception const& error) const;
   [[nodiscard]] postgres::PgConnection& connection();
   // Runs `work` on the connection; when the connection turns out to have dropped since the last
@@ -97,6 +104,7 @@ class PostgresProjectStore : public SharedProjectStore {
   std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
   std::unique_ptr<ProjectOutbox> m_outbox;
   std::optional<std::string> m_offline;
+  std::optional<std::string> m_refused;
   std::size_t m_waiting = 0;
   std::int64_t m_seenRevision = 0;
   bool m_catchUp = false;

@@ -7,6 +7,7 @@
 #include "ProjectStore/ProjectStoreError.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
 
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +64,12 @@ bool readIn(ProjectFile const& file, char const* guid) {
   }
   ADD_FAILURE() << guid << " is not in the project";
   return false;
+}
+
+Guid freshGuidForTest(int i) {
+  Guid guid = Guid::parse("44444444-0000-4000-8000-000000000000");
+  guid.data4[7] = static_cast<std::uint8_t>(i);
+  return guid;
 }
 
 constexpr char const* kNew1 = "33333333-0000-4000-8000-000000000001";
@@ -372,6 +381,146 @@ TEST_F(PostgresProjectStoreTest, DatabasesThatAreNotOursOrNewerAreRefusedAndLeft
   }
   EXPECT_EQ(admin.query("SELECT value FROM issue_log.meta WHERE key = 'schema_version'").text(0, 0), "99");
 }
+
+ProjectChanges adding(char const* guid, std::string text) {
+  ProjectChanges changes;
+  changes.addedIssues = {newIssue(guid, std::move(text))};
+  return changes;
+}
+
+constexpr char const* kNew3 = "33333333-0000-4000-8000-000000000003";
+
+// A commit the server refuses for good (here a rule of the team's administrator) is set aside in
+// the outbox with its reason, said on the status line, and holds back none of the commits behind
+// it: neither those kept offline nor those made later.
+TEST_F(PostgresProjectStoreTest, ACommitTheServerRefusesForGoodIsSetAsideAndHoldsBackNothing) {
+  open("admin")->replace(smallProject(), {});
+  postgres::PgConnection admin(m_database.conninfo());
+  admin.execute(
+      "CREATE FUNCTION issue_log.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+      " IF NEW.text = 'refuse me' THEN RAISE EXCEPTION 'no such texts here'; END IF; RETURN NEW; END $$;"
+      "CREATE TRIGGER refuse BEFORE INSERT ON issue_log.issues FOR EACH ROW EXECUTE FUNCTION "
+      "issue_log.refuse()");
+  std::filesystem::path const outbox = m_folder / "anna.outbox";
+  {
+    ProjectOutbox kept(outbox);
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000001"), adding(kNew1, "kept offline"));
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000002"), adding(kNew2, "refuse me"));
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000003"), adding(kNew3, "kept behind it"));
+  }
+
+  auto anna = open("anna");
+  EXPECT_EQ(anna->waitingCommits(), 0U);
+  ASSERT_TRUE(anna->refusedCommits());
+  EXPECT_THAT(*anna->refusedCommits(),
+              HasSubstr("1 commit refused by the server for good was set aside in " + outbox.string()));
+  EXPECT_THAT(*anna->refusedCommits(), HasSubstr("no such texts here"));
+  EXPECT_THAT(guidsOf(anna->load().issues),
+              ::testing::IsSupersetOf({Guid::parse(kNew1), Guid::parse(kNew3)}));
+
+  // Online: refused, set aside, and the next commit goes as usual.
+  EXPECT_NO_THROW(anna->commit(adding("33333333-0000-4000-8000-000000000004", "refuse me")));
+  EXPECT_THAT(*anna->refusedCommits(), HasSubstr("2 commits refused by the server for good were set aside"));
+  anna->commit(adding("33333333-0000-4000-8000-000000000005", "fine"));
+  std::vector<Guid> const stored = guidsOf(open("bob")->load().issues);
+  EXPECT_THAT(stored, ::testing::Contains(Guid::parse("33333333-0000-4000-8000-000000000005")));
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(Guid::parse(kNew2))));
+  anna.reset();
+  std::optional<ProjectOutbox::SetAside> const setAside = ProjectOutbox(outbox).setAside();
+  ASSERT_TRUE(setAside);
+  EXPECT_EQ(setAside->count, 2U);
+  EXPECT_THAT(setAside->lastReason, HasSubstr("no such texts here"));
+}
+
+struct DamagedOutbox {
+  std::string name;
+  std::function<void(std::filesystem::path const& outbox)> spoil;
+  std::string why;  // a part of the line
+};
+
+void PrintTo(DamagedOutbox const& damaged, std::ostream* out) {
+  *out << damaged.name;
+}
+
+class PostgresDamagedOutboxTest : public PostgresProjectStoreTest,
+                                  public ::testing::WithParamInterface<DamagedOutbox> {};
+
+std::string bytesOf(std::filesystem::path const& path) {
+  if (!std::filesystem::is_regular_file(path)) {
+    return "(not a file)";
+  }
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An outbox that holds commits made offline and was damaged, cut off or replaced is refused at
+// the start in one line that names the outbox file (not the server) and says how to move it
+// aside; it is never taken for an empty one, and left as it is.
+TEST_P(PostgresDamagedOutboxTest, IsRefusedNamingTheOutboxAndLeftAsItIs) {
+  open("admin")->replace(smallProject(), {});
+  std::filesystem::path const outbox = m_folder / "anna.outbox";
+  {
+    ProjectOutbox kept(outbox);
+    for (int i = 0; i < 40; ++i) {
+      kept.push(freshGuidForTest(i), adding(kNew1, std::string(500, 'x')));
+    }
+  }
+  GetParam().spoil(outbox);
+  std::string const before = bytesOf(outbox);
+
+  try {
+    (void)open("anna");
+    ADD_FAILURE() << "the outbox was used";
+  } catch (ProjectStoreError const& error) {
+    std::string const line = error.what();
+    EXPECT_THAT(line, ::testing::StartsWith(outbox.string() + ": "));
+    EXPECT_THAT(line, HasSubstr(GetParam().why));
+    EXPECT_THAT(line,
+                HasSubstr("move it aside (mv '" + outbox.string() + "' '" + outbox.string() + ".damaged')"));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+  EXPECT_TRUE(bytesOf(outbox) == before) << "the outbox was written";
+  EXPECT_EQ(open("bob")->load().issues.size(), 4U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresDamagedOutboxTest,
+    ::testing::Values(
+        DamagedOutbox{"CutOffToNothing", [](auto const& outbox) { std::filesystem::resize_file(outbox, 0); },
+                      "it is empty: it was cut off"},
+        DamagedOutbox{"CutOffHalfway",
+                      [](auto const& outbox) {
+                        std::filesystem::resize_file(outbox, std::filesystem::file_size(outbox) / 2);
+                      },
+                      "malformed"},
+        DamagedOutbox{"DamagedPages",
+                      [](auto const& outbox) {
+                        std::string content = bytesOf(outbox);
+                        for (std::size_t page = 1; (page + 1) * 4096 <= content.size(); page += 2) {
+                          content.replace(page * 4096, 4096, std::string(4096, '\xa5'));
+                        }
+                        std::ofstream(outbox, std::ios::binary | std::ios::trunc) << content;
+                      },
+                      "cannot be read"},
+        DamagedOutbox{"NotADatabase",
+                      [](auto const& outbox) {
+                        std::ofstream(outbox, std::ios::binary | std::ios::trunc) << std::string(8192, 'n');
+                      },
+                      "not a database"},
+        DamagedOutbox{"AnotherDatabase",
+                      [](auto const& outbox) {
+                        std::filesystem::remove(outbox);
+                        sqlite::SqliteDatabase(outbox, sqlite::SqliteDatabase::Mode::ReadWriteCreate)
+                            .execute("CREATE TABLE notes(text)");
+                      },
+                      "it holds no outbox"},
+        DamagedOutbox{"AFolder",
+                      [](auto const& outbox) {
+                        std::filesystem::remove(outbox);
+                        std::filesystem::create_directory(outbox);
+                      },
+                      "it is not a plain file"}),
+    [](auto const& testInfo) { return testInfo.param.name; });
 
 // The server stops in the middle and comes back; commits made meanwhile are kept and sent.
 class PostgresProjectStoreFaultTest : public PostgresProjectStoreTest {
