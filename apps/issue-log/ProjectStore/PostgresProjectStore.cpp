@@ -299,7 +299,7 @@ std::uint64_t fnv1a(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& conninfo,
+std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& project,
                                                           std::string const& person) {
   std::filesystem::path folder;
   if (char const* const state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
@@ -310,7 +310,7 @@ std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& con
     folder = std::filesystem::temp_directory_path();
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t hash = fnv1a(PgConnection::withoutPassword(conninfo) + '\n' + person);
+  std::uint64_t hash = fnv1a(project + '\n' + person);
   std::string name = "outbox-";
   for (int i = 0; i < 16; ++i) {
     name += kHex[(hash >> 60U) & 15U];
@@ -333,16 +333,23 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     if (store->m_options.person.empty()) {
       throw std::invalid_argument("no user name for the read marks");
     }
+    store->connect();
+    store->prepareSchema();
+    store->m_projectId = projectIdOn(store->connection());
+    if (store->m_options.outbox.empty()) {
+      store->m_options.outbox =
+          defaultOutbox(store->connection().server() + "/" + store->m_database + "#" + store->m_projectId,
+                        store->m_options.person);
+    }
     std::filesystem::path const& outbox = store->m_options.outbox;
     if (outbox.has_parent_path()) {
       std::filesystem::create_directories(outbox.parent_path());
       ::chmod(outbox.parent_path().c_str(), 0700);
     }
     store->m_outbox = std::make_unique<ProjectOutbox>(outbox);
+    store->m_outbox->belongsTo(store->m_projectId, store->m_name);
     store->m_waiting = store->m_outbox->size();
     store->noteSetAside();
-    store->connect();
-    store->prepareSchema();
     if (!store->sendWaiting()) {
       throw PgError(*store->m_offline, true);
     }
@@ -364,6 +371,15 @@ void PostgresProjectStore::connect() {
 
 void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
   connection->listen(kChannel);
+  if (!m_projectId.empty()) {
+    // Connected again, maybe elsewhere (a changed service file, a database restored over): what
+    // waits here goes only to the project it was made in.
+    std::string const now = projectIdOn(*connection);
+    if (now != m_projectId) {
+      throw ProjectStoreError(m_name, "now reaches another project (id " + now + ", not " + m_projectId +
+                                          "); the changes kept on this machine are not sent to it");
+    }
+  }
   m_database = connection->database();
   m_connection = std::move(connection);
   m_offline.reset();
@@ -391,6 +407,14 @@ auto PostgresProjectStore::retried(Work&& work) {
   }
 }
 
+std::string PostgresProjectStore::projectIdOn(PgConnection& db) {
+  PgResult const id = db.query("SELECT value FROM issue_log.meta WHERE key = 'project_id'");
+  if (id.rows() != 1 || id.isNull(0, 0)) {
+    throw ProjectStoreError(db.name(), "the project has no id; it was left as it is");
+  }
+  return std::string(id.text(0, 0));
+}
+
 void PostgresProjectStore::prepareSchema() {
   PgConnection& db = connection();
   PgTransaction transaction(db);
@@ -405,6 +429,7 @@ void PostgresProjectStore::prepareSchema() {
     }
     db.execute(kSchemaVersion1);
     setMeta(db, "schema_version", std::to_string(kSchemaVersion));
+    setMeta(db, "project_id", guidText(freshGuid()));
     transaction.commit();
     return;
   }
@@ -418,6 +443,9 @@ void PostgresProjectStore::prepareSchema() {
                                         std::to_string(stored) + ", this one knows up to " +
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
   }
+  // Projects made before they had an id get one now.
+  db.query("INSERT INTO issue_log.meta(key, value) VALUES ('project_id', $1) ON CONFLICT (key) DO NOTHING",
+           PgParams().text(guidText(freshGuid())));
   transaction.commit();
 }
 
@@ -975,6 +1003,11 @@ bool PostgresProjectStore::reconnectStep() {
     adopt(std::move(connection));
     return true;
   } catch (PgError const& error) {
+    m_pending.reset();
+    lost(error);
+    return false;
+  } catch (ProjectStoreError const& error) {
+    // Another project under this address: stay offline, keep everything, say why.
     m_pending.reset();
     lost(error);
     return false;

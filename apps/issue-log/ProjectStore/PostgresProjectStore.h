@@ -35,6 +35,7 @@ class PostgresProjectStore : public SharedProjectStore {
   struct Options {
     std::string conninfo;  // a postgresql:// URI or libpq key=value pairs
     std::string person;    // whose read marks these are
+    // Where commits made offline wait; empty: defaultOutbox() of the project connected to.
     std::filesystem::path outbox;
   };
 
@@ -66,9 +67,16 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] std::string const& database() const { return m_database; }
 
   // Where the outbox of a project and person lives by default: under $XDG_STATE_HOME (or
-  // ~/.local/state)/qor-issue-log, named by a hash of both.
-  [[nodiscard]] static std::filesystem::path defaultOutbox(std::string const& conninfo,
+  // ~/.local/state)/qor-issue-log, named by a hash of both. `project` names the project as it
+  // was reached: the server and database connected to (whatever of them came from the
+  // environment or a service file rather than the URI) and the project's own id.
+  [[nodiscard]] static std::filesystem::path defaultOutbox(std::string const& project,
                                                            std::string const& person);
+  // The outbox this store keeps its offline commits in.
+  [[nodiscard]] std::filesystem::path const& outbox() const { return m_options.outbox; }
+  // The id the project was given when its schema was made: what tells it from every other
+  // project, also one reached under the same address.
+  [[nodiscard]] std::string const& projectId() const { return m_projectId; }
 
  private:
   explicit PostgresProjectStore(Options options);
@@ -78,6 +86,7 @@ class PostgresProjectStore : public SharedProjectStore {
   // One step of connecting again after the connection was lost; true once connected.
   bool reconnectStep();
   void prepareSchema();
+  [[nodiscard]] static std::string projectIdOn(postgres::PgConnection& db);
   [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
   void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
   // Sends the outbox's commits; false when the connection went on the way.
@@ -99,6 +108,7 @@ class PostgresProjectStore : public SharedProjectStore {
   Options m_options;
   std::string m_name;
   std::string m_database;
+  std::string m_projectId;
   Guid m_session;
   std::unique_ptr<postgres::PgConnection> m_connection;
   std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps

@@ -126,9 +126,11 @@ ProjectChanges decoded(std::string_view text) {
 
 // Commits the server refused for good (not for a lost connection), with its reason, so that they
 // do not hold back the ones behind them and nothing the person did is thrown away unseen.
+// With the meta table: which project the commits were made in.
 constexpr char const* kDeadLetters =
     "CREATE TABLE IF NOT EXISTS dead_letters(seq INTEGER PRIMARY KEY, batch TEXT NOT NULL, changes TEXT NOT "
-    "NULL, reason TEXT NOT NULL, refused INTEGER NOT NULL)";
+    "NULL, reason TEXT NOT NULL, refused INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
 
 }  // namespace
 
@@ -274,6 +276,35 @@ void ProjectOutbox::setAside(Guid const& batch, ProjectChanges const& changes,
   } catch (std::exception const& error) {
     throw ProjectStoreError(m_path.string(),
                             std::string("cannot set a refused commit aside: ") + error.what());
+  }
+}
+
+void ProjectOutbox::belongsTo(std::string const& projectId, std::string const& project) {
+  std::optional<std::string> recorded;
+  try {
+    sqlite::SqliteStatement& select = m_database->prepared("SELECT value FROM meta WHERE key = 'project_id'");
+    if (select.step()) {
+      recorded = std::string(select.text(0));
+    }
+    select.reset();
+    // An outbox with nothing in it may serve whatever project is there now (one made again
+    // under the same address, say): nothing of the old one can reach it.
+    if (recorded && *recorded != projectId && size() == 0 && !setAside()) {
+      recorded.reset();
+    }
+    if (!recorded) {
+      m_database->prepared("INSERT OR REPLACE INTO meta(key, value) VALUES('project_id', ?)")
+          .bind(1, std::string_view(projectId))
+          .run();
+      return;
+    }
+  } catch (std::exception const& error) {
+    throw ProjectStoreError(m_path.string(), moveAside(error.what()));
+  }
+  if (*recorded != projectId) {
+    throw ProjectStoreError(m_path.string(), "holds changes made in another project (id " + *recorded +
+                                                 "), not " + project + " (id " + projectId +
+                                                 "); they were not sent and it was left as it is");
   }
 }
 

@@ -55,6 +55,11 @@ class ProjectOutbox {
   // The commits set aside so far; none when there are none.
   [[nodiscard]] std::optional<SetAside> setAside();
 
+  // Ties the outbox to the project `projectId` (named `project` in messages): a new outbox, or
+  // one made before outboxes named their project, or one with nothing in it, is given it; one
+  // holding commits of another project is refused, so that they never reach this one.
+  void belongsTo(std::string const& projectId, std::string const& project);
+
   [[nodiscard]] std::filesystem::path const& path() const { return m_path; }
 
  private:

@@ -301,6 +301,12 @@ std::string PgConnection::database() const {
   return name != nullptr ? name : "";
 }
 
+std::string PgConnection::server() const {
+  char const* const host = PQhost(m_connection.get());
+  char const* const port = PQport(m_connection.get());
+  return std::string(host != nullptr ? host : "") + ":" + (port != nullptr ? port : "");
+}
+
 bool PgConnection::isOpen() const {
   return PQstatus(m_connection.get()) == CONNECTION_OK;
 }

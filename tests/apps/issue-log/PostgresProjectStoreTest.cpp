@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -430,6 +431,61 @@ TEST_F(PostgresProjectStoreTest, ACommitTheServerRefusesForGoodIsSetAsideAndHold
   ASSERT_TRUE(setAside);
   EXPECT_EQ(setAside->count, 2U);
   EXPECT_THAT(setAside->lastReason, HasSubstr("no such texts here"));
+}
+
+// Two projects reached under one address, the database coming from the environment (PGDATABASE)
+// as libpq allows: each keeps its own outbox, and commits made offline in one are never sent to
+// the other, also when that one's outbox is named explicitly.
+TEST_F(PostgresProjectStoreTest, AnOutboxIsThatOfTheProjectConnectedToAndIsNeverSentToAnother) {
+  qor::test::PgTestDatabase other;
+  std::string address = m_database.uri();
+  address.replace(address.find("/" + m_database.name() + "?"), m_database.name().size() + 2, "/?");
+  ASSERT_EQ(address.find(m_database.name()), std::string::npos) << address;
+  std::string const stateHome = (m_folder / "state").string();
+  char const* const oldState = std::getenv("XDG_STATE_HOME");
+  std::string const keptState = oldState != nullptr ? oldState : "";
+  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  auto const reachedAs = [&](std::string const& database) {
+    ::setenv("PGDATABASE", database.c_str(), 1);
+    return PostgresProjectStore::open({address, "anna", {}});
+  };
+
+  std::filesystem::path outboxA;
+  {
+    auto a = reachedAs(m_database.name());
+    a->replace(smallProject(), {});
+    outboxA = a->outbox();
+  }
+  {
+    auto b = reachedAs(other.name());
+    ProjectFile project = smallProject();
+    project.name = "Another plant";
+    b->replace(project, {});
+    EXPECT_NE(b->outbox(), outboxA);
+  }
+  // A commit made in project A while its server could not be reached.
+  ProjectOutbox(outboxA).push(Guid::parse("44444444-0000-4000-8000-0000000000aa"), adding(kNew1, "A's own"));
+
+  EXPECT_THAT(guidsOf(reachedAs(other.name())->load().issues),
+              ::testing::Not(::testing::Contains(Guid::parse(kNew1))));
+  ::setenv("PGDATABASE", other.name().c_str(), 1);
+  try {
+    (void)PostgresProjectStore::open({address, "anna", outboxA});
+    ADD_FAILURE() << "project A's outbox was sent to project B";
+  } catch (ProjectStoreError const& error) {
+    EXPECT_THAT(error.what(),
+                ::testing::StartsWith(outboxA.string() + ": holds changes made in another project"));
+  }
+  EXPECT_THAT(guidsOf(reachedAs(other.name())->load().issues),
+              ::testing::Not(::testing::Contains(Guid::parse(kNew1))));
+  EXPECT_THAT(guidsOf(reachedAs(m_database.name())->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+
+  ::unsetenv("PGDATABASE");
+  if (oldState != nullptr) {
+    ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
 }
 
 struct DamagedOutbox {
