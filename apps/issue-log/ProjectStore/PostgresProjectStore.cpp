@@ -27,10 +27,12 @@ using postgres::PgParams;
 using postgres::PgResult;
 using postgres::PgTransaction;
 
-constexpr char const* kChannel = "issue_log_changes";
-// Every writing transaction takes this lock first, so commits reach the change log one after the
-// other and every session reads the log in commit order.
-constexpr std::int64_t kWriteLock = 0x514F524C0001;
+// Sessions of a project notify each other on this channel followed by the project's id: only a
+// role that may read the project's schema learns the name (a channel is open to every role that
+// may connect, its name is not).
+constexpr char const* kChannel = "issue_log_";
+// Making the schema, the one write before there is a table to lock (see lockForWriting).
+constexpr std::int64_t kSchemaLock = 0x514F524C0001;
 
 enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4, kReadMark = 5 };
 
@@ -219,8 +221,20 @@ void checkChanges(ProjectChanges const& changes) {
   }
 }
 
+// Every writing transaction takes this lock first, so commits reach the change log one after the
+// other and every session reads the log in commit order. A lock on one of the project's tables,
+// not an advisory lock: those any role that may connect can take (and hold), this one only a
+// role granted the project's schema. Readers (ACCESS SHARE) are not held up by it. A wait is
+// bounded by the session's lock_timeout.
 void lockForWriting(PgConnection& connection) {
-  connection.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kWriteLock));
+  connection.execute("LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+}
+
+// What the store treats as a lost connection: also a wait the server cut short (lock_timeout:
+// another session holds the project's lock; statement_timeout, a cancel): the commit waits in
+// the outbox and is sent again, instead of the window waiting on the server.
+bool unreachable(PgError const& error) {
+  return error.connectionLost() || error.sqlState() == "55P03" || error.sqlState() == "57014";
 }
 
 void setMeta(PgConnection& connection, std::string const& key, std::optional<std::string> const& value) {
@@ -336,6 +350,7 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     store->connect();
     store->prepareSchema();
     store->m_projectId = projectIdOn(store->connection());
+    store->connection().listen(store->channel());
     if (store->m_options.outbox.empty()) {
       store->m_options.outbox =
           defaultOutbox(store->connection().server() + "/" + store->m_database + "#" + store->m_projectId,
@@ -370,7 +385,7 @@ void PostgresProjectStore::connect() {
 }
 
 void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
-  connection->listen(kChannel);
+  settle(*connection);
   if (!m_projectId.empty()) {
     // Connected again, maybe elsewhere (a changed service file, a database restored over): what
     // waits here goes only to the project it was made in.
@@ -379,6 +394,7 @@ void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
       throw ProjectStoreError(m_name, "now reaches another project (id " + now + ", not " + m_projectId +
                                           "); the changes kept on this machine are not sent to it");
     }
+    connection->listen(channel());
   }
   m_database = connection->database();
   m_connection = std::move(connection);
@@ -398,13 +414,25 @@ auto PostgresProjectStore::retried(Work&& work) {
   try {
     return work(connection());
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       throw;
     }
     lost(error);
     connect();
     return work(connection());
   }
+}
+
+std::string PostgresProjectStore::channel() const {
+  return kChannel + m_projectId;
+}
+
+void PostgresProjectStore::settle(PgConnection& db) const {
+  // Bounded waits: a lock another session holds, a statement the server does not finish.
+  db.query("SELECT set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
+           PgParams()
+               .text(std::to_string(m_options.lockTimeout.count()) + "ms")
+               .text(std::to_string(m_options.statementTimeout.count()) + "ms"));
 }
 
 std::string PostgresProjectStore::projectIdOn(PgConnection& db) {
@@ -418,7 +446,12 @@ std::string PostgresProjectStore::projectIdOn(PgConnection& db) {
 void PostgresProjectStore::prepareSchema() {
   PgConnection& db = connection();
   PgTransaction transaction(db);
-  lockForWriting(db);
+  if (db.query("SELECT to_regclass('issue_log.batches') IS NOT NULL").boolean(0, 0)) {
+    lockForWriting(db);
+  } else {
+    // The first open of a new project: two of them make the schema one after the other.
+    db.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kSchemaLock));
+  }
   PgResult const schema =
       db.query("SELECT to_regclass('issue_log.meta') IS NOT NULL, to_regnamespace('issue_log') IS NOT NULL");
   if (!schema.boolean(0, 0)) {
@@ -629,6 +662,8 @@ void PostgresProjectStore::replace(ProjectFile const& file, SourceStamp const& s
 void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, SourceStamp const& stamp) {
   {
     PgTransaction transaction(db);
+    // An import writes the whole project; only its lock wait is bounded.
+    db.query("SELECT set_config('statement_timeout', '0', true)");
     lockForWriting(db);
     bool const hadProject = db.query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
     if (hadProject) {
@@ -776,7 +811,7 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
     }
     db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
              PgParams().text(guidText(m_session)).integer(kReplaced));
-    db.notify(kChannel, guidText(m_session));
+    db.notify(channel(), guidText(m_session));
     m_seenRevision = db.query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
     transaction.commit();
   }
@@ -880,7 +915,7 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
   marks(changes.issueReadStates, "issues");
   marks(changes.clashReadStates, "clashes");
   removeAll(changes.hiddenClashes, "clashes");
-  db.notify(kChannel, session);
+  db.notify(channel(), session);
   transaction.commit();
 }
 
@@ -903,7 +938,7 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
         setAside(batch, changes, std::nullopt, error);
         return;
       }
-      if (!error.connectionLost()) {
+      if (!unreachable(error)) {
         fail(error);
       }
       lost(error);
@@ -946,7 +981,7 @@ bool PostgresProjectStore::sendWaiting() {
     m_waiting = 0;
     return true;
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       fail(error);
     }
     lost(error);
@@ -1076,7 +1111,7 @@ RemoteChanges PostgresProjectStore::poll() {
       }
     }
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       fail(error);
     }
     lost(error);

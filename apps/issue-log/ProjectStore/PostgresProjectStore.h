@@ -37,6 +37,11 @@ class PostgresProjectStore : public SharedProjectStore {
     std::string person;    // whose read marks these are
     // Where commits made offline wait; empty: defaultOutbox() of the project connected to.
     std::filesystem::path outbox;
+    // How long a statement waits for a lock another session holds (the project's write lock),
+    // and how long any statement may run (an import's excepted), before the store treats the
+    // server as out of reach: offline, commits kept in the outbox and sent later.
+    std::chrono::milliseconds lockTimeout{3000};
+    std::chrono::milliseconds statementTimeout{30000};
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
@@ -87,6 +92,9 @@ class PostgresProjectStore : public SharedProjectStore {
   bool reconnectStep();
   void prepareSchema();
   [[nodiscard]] static std::string projectIdOn(postgres::PgConnection& db);
+  [[nodiscard]] std::string channel() const;
+  // The session's bounds on waiting (Options::lockTimeout, statementTimeout).
+  void settle(postgres::PgConnection& db) const;
   [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
   void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
   // Sends the outbox's commits; false when the connection went on the way.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <regex>
 
 namespace qor::postgres {
@@ -40,9 +41,12 @@ bool isUri(std::string_view conninfo) {
 }
 
 PGconn* connect(std::string const& conninfo, bool waiting) {
-  // The caller's settings, then ours: the encoding this program's texts are in.
-  char const* const keywords[] = {"dbname", "client_encoding", nullptr};
-  char const* const values[] = {conninfo.c_str(), "UTF8", nullptr};
+  // A bound on connecting unless the caller gives one (in the conninfo, which overrides what
+  // comes before it, or as PGCONNECT_TIMEOUT); then the caller's settings; then ours: the
+  // encoding this program's texts are in.
+  char const* const ownTimeout = std::getenv("PGCONNECT_TIMEOUT") == nullptr ? "10" : nullptr;
+  char const* const keywords[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
+  char const* const values[] = {ownTimeout, conninfo.c_str(), "UTF8", nullptr};
   return waiting ? PQconnectdbParams(keywords, values, /*expand_dbname=*/1)
                  : PQconnectStartParams(keywords, values, /*expand_dbname=*/1);
 }

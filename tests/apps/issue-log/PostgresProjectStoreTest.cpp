@@ -488,6 +488,54 @@ TEST_F(PostgresProjectStoreTest, AnOutboxIsThatOfTheProjectConnectedToAndIsNever
   }
 }
 
+// A colleague's session stuck while it holds the project's write lock: a commit waits at most
+// the lock timeout, then goes offline as if the server were out of reach (kept in the outbox),
+// and is sent once the lock is free again.
+TEST_F(PostgresProjectStoreTest, ACommitHeldUpByAStuckSessionWaitsBoundedAndIsSentLater) {
+  PostgresProjectStore::Options options{m_database.conninfo(), "anna", m_folder / "anna.outbox"};
+  options.lockTimeout = std::chrono::milliseconds(200);
+  auto anna = PostgresProjectStore::open(options);
+  anna->replace(smallProject(), {});
+  auto stuck = std::make_unique<postgres::PgConnection>(m_database.conninfo());
+  stuck->execute("BEGIN; LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+
+  EXPECT_NO_THROW(anna->commit(adding(kNew1, "made while the lock was held")));
+  ASSERT_TRUE(anna->offline());
+  EXPECT_THAT(*anna->offline(), HasSubstr("lock timeout"));
+  EXPECT_EQ(anna->waitingCommits(), 1U);
+
+  stuck.reset();  // the colleague's session ends
+  (void)pollUntil(*anna,
+                  [&](RemoteChanges const&) { return !anna->offline() && anna->waitingCommits() == 0; });
+  EXPECT_EQ(anna->waitingCommits(), 0U);
+  EXPECT_THAT(guidsOf(open("bob")->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+}
+
+// A role that may only connect to the project's database (not use its schema) can neither take
+// the lock commits wait for nor learn the channel the sessions notify each other on.
+TEST_F(PostgresProjectStoreTest, ARoleWithoutTheProjectsSchemaCannotHoldUpItsCommits) {
+  auto anna = open("anna");
+  anna->replace(smallProject(), {});
+  postgres::PgConnection admin(m_database.conninfo());
+  std::string const role = "intruder_" + std::to_string(::getpid());
+  admin.execute("DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN PASSWORD 'intruder'");
+  admin.execute("GRANT CONNECT ON DATABASE " + admin.quotedIdentifier(m_database.name()) + " TO " + role);
+  {
+    postgres::PgConnection intruder(m_database.conninfo() + " user=" + role +
+                                    " password=intruder passfile=/dev/null");
+    // The locks it can take (advisory ones, as the project's commits once used) hold up nothing.
+    intruder.execute("BEGIN; SELECT pg_advisory_lock(x'514F524C0001'::bigint); SELECT pg_advisory_lock(0)");
+    EXPECT_THROW(intruder.execute("LOCK TABLE issue_log.batches IN EXCLUSIVE MODE"), postgres::PgError);
+    EXPECT_THROW((void)intruder.query("SELECT value FROM issue_log.meta"), postgres::PgError);
+
+    anna->commit(adding(kNew1, "not held up"));
+    EXPECT_FALSE(anna->offline());
+    EXPECT_EQ(anna->waitingCommits(), 0U);
+  }
+  admin.execute("DROP OWNED BY " + role + "; DROP ROLE " + role);
+  EXPECT_THAT(guidsOf(open("bob")->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+}
+
 struct DamagedOutbox {
   std::string name;
   std::function<void(std::filesystem::path const& outbox)> spoil;
