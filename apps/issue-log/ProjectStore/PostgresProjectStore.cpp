@@ -39,7 +39,6 @@ enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kRep
 // Version 1. Guids are uuid; lists of objects uuid[]; the solvers' display names a JSON array.
 // seq keeps the order of the project file and of arrivals.
 constexpr char const* kSchemaVersion1 = R"sql(
-CREATE SCHEMA issue_log;
 CREATE TABLE issue_log.meta(key text PRIMARY KEY, value text);
 CREATE TABLE issue_log.models(seq bigint PRIMARY KEY, guid uuid NOT NULL UNIQUE, name text NOT NULL);
 CREATE TABLE issue_log.system_types(seq bigint PRIMARY KEY, guid uuid NOT NULL UNIQUE, name text NOT NULL,
@@ -452,13 +451,26 @@ void PostgresProjectStore::prepareSchema() {
     // The first open of a new project: two of them make the schema one after the other.
     db.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kSchemaLock));
   }
-  PgResult const schema =
-      db.query("SELECT to_regclass('issue_log.meta') IS NOT NULL, to_regnamespace('issue_log') IS NOT NULL");
+  PgResult const schema = db.query(
+      "SELECT to_regclass('issue_log.meta') IS NOT NULL, n.nspname IS NOT NULL,"
+      " EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = n.oid),"
+      " n.nspowner::regrole::text, n.nspowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user)"
+      " FROM (SELECT 1) one LEFT JOIN pg_namespace n ON n.nspname = 'issue_log'");
   if (!schema.boolean(0, 0)) {
     if (schema.boolean(0, 1)) {
-      throw ProjectStoreError(m_name,
-                              "the schema issue_log is not this program's (it has no meta table); it was "
-                              "left as it is");
+      if (schema.boolean(0, 2)) {
+        throw ProjectStoreError(m_name,
+                                "the schema issue_log is not this program's (it has no meta table); it was "
+                                "left as it is");
+      }
+      // An empty schema the administrator made for the project (docs/project-store-server.md):
+      // its tables belong to the schema's owner, the project's role, so that every member may
+      // use them.
+      if (schema.boolean(0, 4)) {
+        db.execute("SET LOCAL ROLE " + std::string(schema.text(0, 3)));
+      }
+    } else {
+      db.execute("CREATE SCHEMA issue_log");
     }
     db.execute(kSchemaVersion1);
     setMeta(db, "schema_version", std::to_string(kSchemaVersion));

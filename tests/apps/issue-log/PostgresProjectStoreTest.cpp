@@ -536,6 +536,43 @@ TEST_F(PostgresProjectStoreTest, ARoleWithoutTheProjectsSchemaCannotHoldUpItsCom
   EXPECT_THAT(guidsOf(open("bob")->load().issues), ::testing::Contains(Guid::parse(kNew1)));
 }
 
+// The project's schema given to a role of its own, as docs/project-store-server.md tells the
+// administrator: the first open makes the tables in it as that role, so that every member may
+// use them, and a role outside it may not even read them.
+TEST_F(PostgresProjectStoreTest, TheTablesOfASchemaMadeForTheProjectsRoleBelongToThatRole) {
+  postgres::PgConnection admin(m_database.conninfo());
+  std::string const suffix = std::to_string(::getpid());
+  std::string const team = "team_" + suffix;
+  std::vector<std::string> const people = {"anna_" + suffix, "bob_" + suffix, "eve_" + suffix};
+  admin.execute("CREATE ROLE " + team + " NOLOGIN");
+  for (std::string const& person : people) {
+    admin.execute("CREATE ROLE " + person + " LOGIN PASSWORD 'pw'");
+  }
+  admin.execute("GRANT " + team + " TO " + people[0] + ", " + people[1]);
+  admin.execute("CREATE SCHEMA issue_log AUTHORIZATION " + team);
+  auto const as = [&](std::string const& role) {
+    return m_database.conninfo() + " user=" + role + " password=pw passfile=/dev/null";
+  };
+
+  {
+    auto anna = PostgresProjectStore::open({as(people[0]), "anna", m_folder / "anna.outbox"});
+    anna->replace(smallProject(), {});
+    auto bob = PostgresProjectStore::open({as(people[1]), "bob", m_folder / "bob.outbox"});
+    bob->commit(adding(kNew1, "by another member"));
+    EXPECT_EQ(bob->waitingCommits(), 0U);
+    EXPECT_EQ(anna->load().issues.size(), 5U);
+  }
+  EXPECT_EQ(admin.query("SELECT tableowner FROM pg_tables WHERE schemaname = 'issue_log' AND tablename = 'issues'")
+                .text(0, 0),
+            team);
+  EXPECT_THROW((void)PostgresProjectStore::open({as(people[2]), "eve", m_folder / "eve.outbox"}), ProjectStoreError);
+
+  admin.execute("DROP SCHEMA issue_log CASCADE");
+  for (std::string const& role : {team, people[0], people[1], people[2]}) {
+    admin.execute("DROP OWNED BY " + role + "; DROP ROLE " + role);
+  }
+}
+
 struct DamagedOutbox {
   std::string name;
   std::function<void(std::filesystem::path const& outbox)> spoil;
