@@ -562,10 +562,12 @@ TEST_F(PostgresProjectStoreTest, TheTablesOfASchemaMadeForTheProjectsRoleBelongT
     EXPECT_EQ(bob->waitingCommits(), 0U);
     EXPECT_EQ(anna->load().issues.size(), 5U);
   }
-  EXPECT_EQ(admin.query("SELECT tableowner FROM pg_tables WHERE schemaname = 'issue_log' AND tablename = 'issues'")
-                .text(0, 0),
-            team);
-  EXPECT_THROW((void)PostgresProjectStore::open({as(people[2]), "eve", m_folder / "eve.outbox"}), ProjectStoreError);
+  EXPECT_EQ(
+      admin.query("SELECT tableowner FROM pg_tables WHERE schemaname = 'issue_log' AND tablename = 'issues'")
+          .text(0, 0),
+      team);
+  EXPECT_THROW((void)PostgresProjectStore::open({as(people[2]), "eve", m_folder / "eve.outbox"}),
+               ProjectStoreError);
 
   admin.execute("DROP SCHEMA issue_log CASCADE");
   for (std::string const& role : {team, people[0], people[1], people[2]}) {
