@@ -445,6 +445,8 @@ std::string PostgresProjectStore::projectIdOn(PgConnection& db) {
 void PostgresProjectStore::prepareSchema() {
   PgConnection& db = connection();
   PgTransaction transaction(db);
+  db.query("SELECT set_config('lock_timeout', $1, true)",
+           PgParams().text(std::to_string(m_options.openLockTimeout.count()) + "ms"));
   if (db.query("SELECT to_regclass('issue_log.batches') IS NOT NULL").boolean(0, 0)) {
     lockForWriting(db);
   } else {
@@ -675,7 +677,8 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
   {
     PgTransaction transaction(db);
     // An import writes the whole project; only its lock wait is bounded.
-    db.query("SELECT set_config('statement_timeout', '0', true)");
+    db.query("SELECT set_config('statement_timeout', '0', true), set_config('lock_timeout', $1, true)",
+             PgParams().text(std::to_string(m_options.openLockTimeout.count()) + "ms"));
     lockForWriting(db);
     bool const hadProject = db.query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
     if (hadProject) {

@@ -37,11 +37,15 @@ class PostgresProjectStore : public SharedProjectStore {
     std::string person;    // whose read marks these are
     // Where commits made offline wait; empty: defaultOutbox() of the project connected to.
     std::filesystem::path outbox;
-    // How long a statement waits for a lock another session holds (the project's write lock),
-    // and how long any statement may run (an import's excepted), before the store treats the
-    // server as out of reach: offline, commits kept in the outbox and sent later.
-    std::chrono::milliseconds lockTimeout{3000};
+    // How long a commit (on the window's thread) waits for the project's write lock another
+    // session holds, and how long any statement may run (an import's excepted), before the store
+    // treats the server as out of reach: offline, commits kept in the outbox and sent later. A
+    // commit holds the lock for milliseconds; an import or a merge of another session for
+    // seconds, and commits made meanwhile wait in the outbox.
+    std::chrono::milliseconds lockTimeout{500};
     std::chrono::milliseconds statementTimeout{30000};
+    // How long an open (the schema's check, an import, a merge) waits for that lock.
+    std::chrono::milliseconds openLockTimeout{10000};
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
