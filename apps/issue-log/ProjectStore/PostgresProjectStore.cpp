@@ -34,6 +34,9 @@ constexpr char const* kChannel = "issue_log_";
 // Making the schema, the one write before there is a table to lock (see lockForWriting).
 constexpr std::int64_t kSchemaLock = 0x514F524C0001;
 
+// Issues read per FETCH when the project is loaded.
+constexpr int kIssuesFetched = 10000;
+
 enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4, kReadMark = 5 };
 
 // Version 1. Guids are uuid; lists of objects uuid[]; the solvers' display names a JSON array.
@@ -594,14 +597,25 @@ ProjectFile PostgresProjectStore::loadFrom(PgConnection& db) {
       }
       file.objects.push_back(std::move(object));
     }
-    PgResult const issues = db.query(std::string("SELECT ") + kIssueColumns +
-                                         " FROM issue_log.issues i LEFT JOIN issue_log.read_marks m"
-                                         " ON m.person = $1 AND m.guid = i.guid ORDER BY i.seq",
-                                     PgParams().text(m_options.person));
-    file.issues.reserve(static_cast<std::size_t>(issues.rows()));
-    for (int row = 0; row < issues.rows(); ++row) {
-      file.issues.push_back(issueAt(issues, row, 0));
+    // Through a cursor, a batch at a time: the client holds one batch of the server's answer
+    // besides the records, not the whole project's rows at once.
+    db.query(std::string("DECLARE issue_rows NO SCROLL CURSOR FOR SELECT ") + kIssueColumns +
+                 " FROM issue_log.issues i LEFT JOIN issue_log.read_marks m"
+                 " ON m.person = $1 AND m.guid = i.guid ORDER BY i.seq",
+             PgParams().text(m_options.person));
+    file.issues.reserve(
+        static_cast<std::size_t>(db.query("SELECT count(*) FROM issue_log.issues").integer(0, 0)));
+    for (;;) {
+      PgResult const issues =
+          db.query("FETCH FORWARD " + std::to_string(kIssuesFetched) + " FROM issue_rows");
+      for (int row = 0; row < issues.rows(); ++row) {
+        file.issues.push_back(issueAt(issues, row, 0));
+      }
+      if (issues.rows() < kIssuesFetched) {
+        break;
+      }
     }
+    db.execute("CLOSE issue_rows");
     if (collisionAction) {
       ProjectFile::CollisionDetection collision{*collisionAction, collisionName, {}};
       std::map<Guid, std::size_t> runAt;
