@@ -213,3 +213,32 @@ TEST_F(SharedIssueLogPanelFaultTest, TheStatusLineSaysOfflineAndTheChangesGoOnce
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A change of the panel the server refuses for good (a rule of the team's administrator) is set
+// aside, and the status line says so and where, under later messages, while later changes go on
+// being sent.
+TEST_F(SharedIssueLogPanelTest, AChangeTheServerRefusesForGoodIsShownOnTheStatusLine) {
+  postgres::PgConnection(m_database.conninfo())
+      .execute(
+          "CREATE FUNCTION issue_log.no_marks() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+          " RAISE EXCEPTION 'read marks are switched off'; END $$;"
+          "CREATE TRIGGER no_marks BEFORE INSERT ON issue_log.read_marks FOR EACH ROW EXECUTE FUNCTION "
+          "issue_log.no_marks()");
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();
+
+  std::string const line = panel().status().connection();
+  EXPECT_THAT(line, HasSubstr("1 commit refused by the server for good was set aside in " +
+                              (m_folder / "anna.outbox").string()));
+  EXPECT_THAT(line, HasSubstr("read marks are switched off"));
+  EXPECT_THAT(panel().status().text(), ::testing::Not(HasSubstr("could not be saved")));
+  panel().status().messageSet("something else");
+  EXPECT_THAT(panel().status().text(), HasSubstr("refused by the server for good"));
+  EXPECT_EQ(m_anna->waitingCommits(), 0U);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
