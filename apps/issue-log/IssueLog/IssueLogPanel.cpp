@@ -425,6 +425,11 @@ void IssueLogPanel::followShared() {
     return;
   }
   if (remote.reimported) {
+    if (followReimport()) {
+      // The project as the shared copy holds it now covers every change polled with it.
+      m_status.messageSet("The project file was imported again on another machine: its issues are shown");
+      return;
+    }
     m_status.messageSet(
         "The project file was imported again on another machine: open the project again to see it");
   }
@@ -469,6 +474,62 @@ void IssueLogPanel::followShared() {
     m_store->readStateSet(toUnread, false);
   }
   m_store->broadcaster().registerListener(m_recorder);
+}
+
+bool IssueLogPanel::followReimport() {
+  ProjectFile fresh;
+  try {
+    fresh = m_shared->load();
+  } catch (ProjectStoreError const&) {
+    return false;
+  }
+  // The panel's entries (systems, actions, messages, objects) are those it was opened with: a
+  // re-import that names others is shown at the next open.
+  ProjectIndex const& project = *m_project;
+  for (auto const& issue : fresh.issues) {
+    bool known = project.system(issue.system) != nullptr && project.message(issue.message) != nullptr &&
+                 (issue.action == Guid{} || project.action(issue.action) != nullptr);
+    for (Guid const& object : issue.objects) {
+      known = known && project.object(object) != nullptr;
+    }
+    if (!known) {
+      return false;
+    }
+  }
+  std::unordered_map<Guid, bool> stays;
+  stays.reserve(fresh.issues.size());
+  for (auto const& issue : fresh.issues) {
+    stays.emplace(issue.guid, issue.read);
+  }
+  std::vector<std::shared_ptr<IssueInstance>> removed;
+  std::vector<std::shared_ptr<IssueInstance>> toRead;
+  std::vector<std::shared_ptr<IssueInstance>> toUnread;
+  for (auto const& issue : m_store->issuesGet()) {
+    auto const found = stays.find(issue->guid);
+    if (found == stays.end()) {
+      removed.push_back(issue);
+    } else if (issue->read != found->second) {
+      (found->second ? toRead : toUnread).push_back(issue);
+    }
+  }
+  // Changes of others are the shared copy's already: the recorder does not send them back.
+  m_store->broadcaster().unregisterListener(m_recorder);
+  if (!removed.empty()) {
+    m_store->issuesRemove(removed);
+  }
+  if (!toRead.empty()) {
+    m_store->readStateSet(toRead, true);
+  }
+  if (!toUnread.empty()) {
+    m_store->readStateSet(toUnread, false);
+  }
+  for (auto const& issue : fresh.issues) {
+    if (!m_sharedIndex->find(issue.guid)) {
+      m_store->issueAdd(m_issues.instanceOf(issue));
+    }
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+  return true;
 }
 
 void IssueLogPanel::showSharedState() {

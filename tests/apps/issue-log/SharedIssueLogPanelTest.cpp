@@ -242,3 +242,28 @@ TEST_F(SharedIssueLogPanelTest, AChangeTheServerRefusesForGoodIsShownOnTheStatus
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// Another machine imports a new export of the project file: the panel shows its issues at once
+// (the ones it dropped gone, the new ones arrived), as ordinary store changes.
+TEST_F(SharedIssueLogPanelTest, AnotherMachinesReimportIsShownLive) {
+  ProjectFile file = parseProjectFile(SmallProject::json(), "small.json");
+  ProjectFile::Issue arrival = file.issues.front();
+  arrival.guid = Guid::parse(kArrival);
+  arrival.text = "Found by the new export";
+  arrival.read = false;
+  file.issues.erase(file.issues.begin() + 3);  // I4
+  file.issues.push_back(arrival);
+  m_bob->replace(file, SourceStamp{1, 2});
+
+  ASSERT_TRUE(idleUntil([&] { return storeHolds(kArrival) && !storeHolds(SmallProject::kIssue4); }));
+  EXPECT_THAT(panel().status().message(),
+              HasSubstr("imported again on another machine: its issues are shown"));
+  EXPECT_EQ(panel().title(), "Issue log (1 new)");
+  EXPECT_TRUE(storeHolds(SmallProject::kIssue1));
+}
+
+}  // namespace
+}  // namespace qor::issuelog
