@@ -201,12 +201,17 @@ void ProjectOutbox::create() {
       (void)::fsync(fd2);
       ::close(fd2);
     }
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0 &&
-        errno != EEXIST) {
-      throw std::runtime_error(std::strerror(errno));
+    // Never over an outbox another session of the same project and person made meanwhile: that
+    // one is used. Where the file system has no such rename, a hard link does the same.
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+      int const error = errno;
+      bool const linked = (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) &&
+                          (::link(temporary.c_str(), m_path.c_str()) == 0 || errno == EEXIST);
+      if (!linked && error != EEXIST) {
+        throw std::runtime_error(std::strerror(error));
+      }
+      (void)::unlink(temporary.c_str());
     }
-    // EEXIST: another session of the same project and person made it first; that one is used.
-    (void)::unlink(temporary.c_str());
   } catch (std::exception const& error) {
     (void)::unlink(temporary.c_str());
     throw ProjectStoreError(m_path.string(),
