@@ -387,7 +387,8 @@ void PrintTo(Replaced const& replaced, std::ostream* out) {
 class ProjectStoreReplacedFileTest : public ProjectStoreFaultTest,
                                      public ::testing::WithParamInterface<Replaced> {};
 
-// A file the person made private stays private when an export or a snapshot replaces it.
+// A file the person made private stays private when an export or a snapshot replaces it, and
+// keeps its owner.
 TEST_P(ProjectStoreReplacedFileTest, KeepsTheModeOfTheFileItReplaces) {
   importProject();
   std::filesystem::path const out = folder() / "out.file";
@@ -405,6 +406,18 @@ TEST_P(ProjectStoreReplacedFileTest, KeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(::lstat(out.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, mode);
     EXPECT_NE(contentOf(out), "the previous one");
+  }
+  // The owner too, where this run may give files away (the superuser replacing someone's file).
+  if (::geteuid() == 0) {
+    writeFile(out, "the previous one");
+    ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+    std::string arguments = GetParam().arguments;
+    arguments.replace(arguments.find("OUT"), 3, "'" + out.string() + "'");
+    ASSERT_EQ(run(arguments + " '" + project().string() + "'").exitCode, 0);
+    struct stat status {};
+    ASSERT_EQ(::lstat(out.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
   }
 }
 
