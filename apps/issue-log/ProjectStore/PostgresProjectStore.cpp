@@ -450,9 +450,9 @@ void PostgresProjectStore::prepareSchema() {
   PgTransaction transaction(db);
   db.query("SELECT set_config('lock_timeout', $1, true)",
            PgParams().text(std::to_string(m_options.openLockTimeout.count()) + "ms"));
-  if (db.query("SELECT to_regclass('issue_log.batches') IS NOT NULL").boolean(0, 0)) {
-    lockForWriting(db);
-  } else {
+  // An open of a project that has its tables takes no lock: a session stuck while it holds the
+  // write lock must not keep anyone from reading the project.
+  if (!db.query("SELECT to_regclass('issue_log.batches') IS NOT NULL").boolean(0, 0)) {
     // The first open of a new project: two of them make the schema one after the other.
     db.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kSchemaLock));
   }
@@ -494,8 +494,10 @@ void PostgresProjectStore::prepareSchema() {
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
   }
   // Projects made before they had an id get one now.
-  db.query("INSERT INTO issue_log.meta(key, value) VALUES ('project_id', $1) ON CONFLICT (key) DO NOTHING",
-           PgParams().text(guidText(freshGuid())));
+  if (db.query("SELECT 1 FROM issue_log.meta WHERE key = 'project_id'").rows() == 0) {
+    db.query("INSERT INTO issue_log.meta(key, value) VALUES ('project_id', $1) ON CONFLICT (key) DO NOTHING",
+             PgParams().text(guidText(freshGuid())));
+  }
   transaction.commit();
 }
 

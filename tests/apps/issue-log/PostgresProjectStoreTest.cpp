@@ -503,6 +503,8 @@ TEST_F(PostgresProjectStoreTest, ACommitHeldUpByAStuckSessionWaitsBoundedAndIsSe
   ASSERT_TRUE(anna->offline());
   EXPECT_THAT(*anna->offline(), HasSubstr("lock timeout"));
   EXPECT_EQ(anna->waitingCommits(), 1U);
+  // Opening and reading the project waits for nothing of the kind (--text, a window's start).
+  EXPECT_EQ(open("carl")->load().issues.size(), 4U);
 
   stuck.reset();  // the colleague's session ends
   (void)pollUntil(*anna,
