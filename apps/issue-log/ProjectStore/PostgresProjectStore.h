@@ -44,7 +44,8 @@ class PostgresProjectStore : public SharedProjectStore {
     // seconds, and commits made meanwhile wait in the outbox.
     std::chrono::milliseconds lockTimeout{500};
     std::chrono::milliseconds statementTimeout{30000};
-    // How long an open (the schema's check, an import, a merge) waits for that lock.
+    // How long an import or a merge waits for that lock (and the first open, which makes the
+    // schema, for another making it).
     std::chrono::milliseconds openLockTimeout{10000};
   };
 
