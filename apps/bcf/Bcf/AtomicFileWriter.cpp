@@ -1,4 +1,5 @@
 #include "QorIssueUi/Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Qor/File/ReplacedFileMode.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +67,13 @@ void flushToDisk(Descriptor const& file, fs::path const& target) {
   }
 }
 
+// A file replaced keeps its mode and owner: one the person made private stays private.
+void keepMode(Descriptor const& file, fs::path const& target) {
+  if (!file::ReplacedFileMode::keep(file.get(), target)) {
+    fail("cannot write", target, errno);
+  }
+}
+
 // Makes the rename itself survive a crash. A folder that refuses to be flushed still holds the
 // complete file, so this is best effort.
 void flushFolder(fs::path const& folder) {
@@ -109,6 +117,7 @@ void renameOver(fs::path const& temporary, fs::path const& target) {
 // process that dies, leaves nothing behind.
 void writeUnnamed(Descriptor& file, fs::path const& target, std::string_view bytes) {
   writeAll(file.get(), bytes, target);
+  keepMode(file, target);
   flushToDisk(file, target);
   if (linkUnnamed(file, target)) {
     file.close(target);
@@ -132,13 +141,14 @@ void writeUnnamed(Descriptor& file, fs::path const& target, std::string_view byt
 void writeNamed(fs::path const& target, std::string_view bytes) {
   fs::path const temporary = AtomicFileWriter::temporaryFor(target);
   // O_EXCL: never write through a file or link someone else put there.
-  Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (file.get() < 0) {
     fail(errno == EEXIST ? "another write is under way (or was cut off) for" : "cannot create", target,
          errno);
   }
   try {
     writeAll(file.get(), bytes, target);
+    keepMode(file, target);
     flushToDisk(file, target);
     file.close(target);
   } catch (...) {

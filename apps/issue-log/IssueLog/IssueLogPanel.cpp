@@ -425,6 +425,11 @@ void IssueLogPanel::followShared() {
     return;
   }
   if (remote.reimported) {
+    if (followReimport()) {
+      // The project as the shared copy holds it now covers every change polled with it.
+      m_status.messageSet("The project file was imported again on another machine: its issues are shown");
+      return;
+    }
     m_status.messageSet(
         "The project file was imported again on another machine: open the project again to see it");
   }
@@ -471,20 +476,84 @@ void IssueLogPanel::followShared() {
   m_store->broadcaster().registerListener(m_recorder);
 }
 
+bool IssueLogPanel::followReimport() {
+  ProjectFile fresh;
+  try {
+    fresh = m_shared->load();
+  } catch (ProjectStoreError const&) {
+    return false;
+  }
+  // The panel's entries (systems, actions, messages, objects) are those it was opened with: a
+  // re-import that names others is shown at the next open.
+  ProjectIndex const& project = *m_project;
+  for (auto const& issue : fresh.issues) {
+    bool known = project.system(issue.system) != nullptr && project.message(issue.message) != nullptr &&
+                 (issue.action == Guid{} || project.action(issue.action) != nullptr);
+    for (Guid const& object : issue.objects) {
+      known = known && project.object(object) != nullptr;
+    }
+    if (!known) {
+      return false;
+    }
+  }
+  std::unordered_map<Guid, bool> stays;
+  stays.reserve(fresh.issues.size());
+  for (auto const& issue : fresh.issues) {
+    stays.emplace(issue.guid, issue.read);
+  }
+  std::vector<std::shared_ptr<IssueInstance>> removed;
+  std::vector<std::shared_ptr<IssueInstance>> toRead;
+  std::vector<std::shared_ptr<IssueInstance>> toUnread;
+  for (auto const& issue : m_store->issuesGet()) {
+    auto const found = stays.find(issue->guid);
+    if (found == stays.end()) {
+      removed.push_back(issue);
+    } else if (issue->read != found->second) {
+      (found->second ? toRead : toUnread).push_back(issue);
+    }
+  }
+  // Changes of others are the shared copy's already: the recorder does not send them back.
+  m_store->broadcaster().unregisterListener(m_recorder);
+  if (!removed.empty()) {
+    m_store->issuesRemove(removed);
+  }
+  if (!toRead.empty()) {
+    m_store->readStateSet(toRead, true);
+  }
+  if (!toUnread.empty()) {
+    m_store->readStateSet(toUnread, false);
+  }
+  for (auto const& issue : fresh.issues) {
+    if (!m_sharedIndex->find(issue.guid)) {
+      m_store->issueAdd(m_issues.instanceOf(issue));
+    }
+  }
+  m_store->broadcaster().registerListener(m_recorder);
+  return true;
+}
+
 void IssueLogPanel::showSharedState() {
   if (!m_shared) {
     return;
   }
   std::optional<std::string> const offline = m_shared->offline();
-  if (offline.has_value() == m_sharedOffline) {
+  std::optional<std::string> const refused = m_shared->refusedCommits();
+  if (offline.has_value() == m_sharedOffline && refused == m_sharedRefused) {
     return;
   }
+  bool const backOnline = m_sharedOffline && !offline;
   m_sharedOffline = offline.has_value();
+  m_sharedRefused = refused;
+  std::string connection;
   if (offline) {
-    m_status.connectionSet("Offline: " + *offline +
-                           " - changes are kept on this machine and sent when the server is back");
-  } else {
-    m_status.connectionSet({});
+    connection =
+        "Offline: " + *offline + " - changes are kept on this machine and sent when the server is back";
+  }
+  if (refused) {
+    connection += (connection.empty() ? "" : "; ") + *refused;
+  }
+  m_status.connectionSet(std::move(connection));
+  if (backOnline) {
     m_status.messageSet("Online again: the changes made offline were sent");
   }
 }
@@ -495,10 +564,16 @@ void IssueLogPanel::commitChanges() {
   }
   std::optional<std::string> fault = m_recorder->commit();
   if (fault && fault != m_lastStoreFault) {
-    m_status.messageSet("Changes could not be saved: " + *fault);
+    // Kept on the line until a commit succeeds: the changes are held in this window only, and
+    // the person must not take a later message for the all-clear.
+    m_status.savingSet("Changes could not be saved: " + *fault +
+                       " - they are kept in this window only until saving works again");
     if (m_storeFault) {
       m_storeFault(*fault);
     }
+  } else if (!fault && m_lastStoreFault) {
+    m_status.savingSet({});
+    m_status.messageSet("Saving works again: the changes were saved");
   }
   m_lastStoreFault = std::move(fault);
 }

@@ -154,6 +154,10 @@ class IssueLogPanel {
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
   void countRows();
   void followShared();
+  // Another session imported the project file again: the panel takes the shared copy's issues
+  // (removed, added, this person's read states) as ordinary store changes. False, changing
+  // nothing, when the copy cannot be read or names entries the panel was not opened with.
+  bool followReimport();
   void showSharedState();
 
   IssueLogControls m_controls;
@@ -186,6 +190,7 @@ class IssueLogPanel {
   // From the end of the constructor's intake until recordTo.
   std::shared_ptr<OpenedIssueChanges> m_openedChanges;
   bool m_sharedOffline = false;
+  std::optional<std::string> m_sharedRefused;
   std::function<void(std::string const&)> m_storeFault;
   std::optional<std::string> m_lastStoreFault;
   RowCount m_rowCount;

@@ -36,9 +36,15 @@ void StatusLine::connectionSet(std::string text) {
   changed();
 }
 
+void StatusLine::savingSet(std::string text) {
+  m_saving = std::move(text);
+  changed();
+}
+
 std::string StatusLine::text() const {
   std::string out;
-  for (std::string const* part : {&m_connection, &m_message, &m_rows, &m_selection, &m_markers, &m_model}) {
+  for (std::string const* part :
+       {&m_connection, &m_saving, &m_message, &m_rows, &m_selection, &m_markers, &m_model}) {
     if (part->empty()) {
       continue;
     }

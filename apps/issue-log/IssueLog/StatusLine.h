@@ -18,6 +18,9 @@ class StatusLine {
   // The state of the connection to a shared project ("Offline: ..."); empty when there is none
   // to report. Shown first, and kept when other messages come.
   void connectionSet(std::string text);
+  // That changes are not being saved now, and why; empty while they are. Shown after the
+  // connection's state and kept, like it, when other messages come, until a commit succeeds.
+  void savingSet(std::string text);
 
   [[nodiscard]] std::string const& selection() const { return m_selection; }
   [[nodiscard]] std::string const& markers() const { return m_markers; }
@@ -25,7 +28,8 @@ class StatusLine {
   [[nodiscard]] std::string const& message() const { return m_message; }
   [[nodiscard]] std::string const& rows() const { return m_rows; }
   [[nodiscard]] std::string const& connection() const { return m_connection; }
-  // The non-empty parts, connection, message and rows first, joined by "  |  ".
+  [[nodiscard]] std::string const& saving() const { return m_saving; }
+  // The non-empty parts, connection, saving, message and rows first, joined by "  |  ".
   [[nodiscard]] std::string text() const;
 
   void listenerSet(std::function<void(StatusLine const&)> listener);
@@ -39,6 +43,7 @@ class StatusLine {
   std::string m_message;
   std::string m_rows;
   std::string m_connection;
+  std::string m_saving;
   std::function<void(StatusLine const&)> m_listener;
 };
 

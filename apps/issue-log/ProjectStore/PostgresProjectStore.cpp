@@ -27,17 +27,21 @@ using postgres::PgParams;
 using postgres::PgResult;
 using postgres::PgTransaction;
 
-constexpr char const* kChannel = "issue_log_changes";
-// Every writing transaction takes this lock first, so commits reach the change log one after the
-// other and every session reads the log in commit order.
-constexpr std::int64_t kWriteLock = 0x514F524C0001;
+// Sessions of a project notify each other on this channel followed by the project's id: only a
+// role that may read the project's schema learns the name (a channel is open to every role that
+// may connect, its name is not).
+constexpr char const* kChannel = "issue_log_";
+// Making the schema, the one write before there is a table to lock (see lockForWriting).
+constexpr std::int64_t kSchemaLock = 0x514F524C0001;
+
+// Issues read per FETCH when the project is loaded.
+constexpr int kIssuesFetched = 10000;
 
 enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4, kReadMark = 5 };
 
 // Version 1. Guids are uuid; lists of objects uuid[]; the solvers' display names a JSON array.
 // seq keeps the order of the project file and of arrivals.
 constexpr char const* kSchemaVersion1 = R"sql(
-CREATE SCHEMA issue_log;
 CREATE TABLE issue_log.meta(key text PRIMARY KEY, value text);
 CREATE TABLE issue_log.models(seq bigint PRIMARY KEY, guid uuid NOT NULL UNIQUE, name text NOT NULL);
 CREATE TABLE issue_log.system_types(seq bigint PRIMARY KEY, guid uuid NOT NULL UNIQUE, name text NOT NULL,
@@ -219,8 +223,20 @@ void checkChanges(ProjectChanges const& changes) {
   }
 }
 
+// Every writing transaction takes this lock first, so commits reach the change log one after the
+// other and every session reads the log in commit order. A lock on one of the project's tables,
+// not an advisory lock: those any role that may connect can take (and hold), this one only a
+// role granted the project's schema. Readers (ACCESS SHARE) are not held up by it. A wait is
+// bounded by the session's lock_timeout.
 void lockForWriting(PgConnection& connection) {
-  connection.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kWriteLock));
+  connection.execute("LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+}
+
+// What the store treats as a lost connection: also a wait the server cut short (lock_timeout:
+// another session holds the project's lock; statement_timeout, a cancel): the commit waits in
+// the outbox and is sent again, instead of the window waiting on the server.
+bool unreachable(PgError const& error) {
+  return error.connectionLost() || error.sqlState() == "55P03" || error.sqlState() == "57014";
 }
 
 void setMeta(PgConnection& connection, std::string const& key, std::optional<std::string> const& value) {
@@ -278,6 +294,16 @@ Guid freshGuid() {
   return guid;
 }
 
+// A statement the server refused that will be refused again however often it is sent (a
+// constraint, a trigger, a missing privilege), as opposed to one refused for the moment: a
+// conflict between transactions (class 40), a server out of resources (53), an object in use or
+// a lock not available (55), a statement cancelled (57014) or a server going down (57P).
+bool refusedForGood(PgError const& error) {
+  std::string const& state = error.sqlState();
+  return !error.connectionLost() && !state.empty() && !state.starts_with("40") && !state.starts_with("53") &&
+         !state.starts_with("55") && !state.starts_with("57");
+}
+
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 1469598103934665603ULL;
   for (char const c : text) {
@@ -289,7 +315,7 @@ std::uint64_t fnv1a(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& conninfo,
+std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& project,
                                                           std::string const& person) {
   std::filesystem::path folder;
   if (char const* const state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
@@ -300,7 +326,7 @@ std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& con
     folder = std::filesystem::temp_directory_path();
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t hash = fnv1a(PgConnection::withoutPassword(conninfo) + '\n' + person);
+  std::uint64_t hash = fnv1a(project + '\n' + person);
   std::string name = "outbox-";
   for (int i = 0; i < 16; ++i) {
     name += kHex[(hash >> 60U) & 15U];
@@ -323,15 +349,24 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     if (store->m_options.person.empty()) {
       throw std::invalid_argument("no user name for the read marks");
     }
+    store->connect();
+    store->prepareSchema();
+    store->m_projectId = projectIdOn(store->connection());
+    store->connection().listen(store->channel());
+    if (store->m_options.outbox.empty()) {
+      store->m_options.outbox =
+          defaultOutbox(store->connection().server() + "/" + store->m_database + "#" + store->m_projectId,
+                        store->m_options.person);
+    }
     std::filesystem::path const& outbox = store->m_options.outbox;
     if (outbox.has_parent_path()) {
       std::filesystem::create_directories(outbox.parent_path());
       ::chmod(outbox.parent_path().c_str(), 0700);
     }
     store->m_outbox = std::make_unique<ProjectOutbox>(outbox);
+    store->m_outbox->belongsTo(store->m_projectId, store->m_name);
     store->m_waiting = store->m_outbox->size();
-    store->connect();
-    store->prepareSchema();
+    store->noteSetAside();
     if (!store->sendWaiting()) {
       throw PgError(*store->m_offline, true);
     }
@@ -352,7 +387,17 @@ void PostgresProjectStore::connect() {
 }
 
 void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
-  connection->listen(kChannel);
+  settle(*connection);
+  if (!m_projectId.empty()) {
+    // Connected again, maybe elsewhere (a changed service file, a database restored over): what
+    // waits here goes only to the project it was made in.
+    std::string const now = projectIdOn(*connection);
+    if (now != m_projectId) {
+      throw ProjectStoreError(m_name, "now reaches another project (id " + now + ", not " + m_projectId +
+                                          "); the changes kept on this machine are not sent to it");
+    }
+    connection->listen(channel());
+  }
   m_database = connection->database();
   m_connection = std::move(connection);
   m_offline.reset();
@@ -371,7 +416,7 @@ auto PostgresProjectStore::retried(Work&& work) {
   try {
     return work(connection());
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       throw;
     }
     lost(error);
@@ -380,20 +425,61 @@ auto PostgresProjectStore::retried(Work&& work) {
   }
 }
 
+std::string PostgresProjectStore::channel() const {
+  return kChannel + m_projectId;
+}
+
+void PostgresProjectStore::settle(PgConnection& db) const {
+  // Bounded waits: a lock another session holds, a statement the server does not finish.
+  db.query("SELECT set_config('lock_timeout', $1, false), set_config('statement_timeout', $2, false)",
+           PgParams()
+               .text(std::to_string(m_options.lockTimeout.count()) + "ms")
+               .text(std::to_string(m_options.statementTimeout.count()) + "ms"));
+}
+
+std::string PostgresProjectStore::projectIdOn(PgConnection& db) {
+  PgResult const id = db.query("SELECT value FROM issue_log.meta WHERE key = 'project_id'");
+  if (id.rows() != 1 || id.isNull(0, 0)) {
+    throw ProjectStoreError(db.name(), "the project has no id; it was left as it is");
+  }
+  return std::string(id.text(0, 0));
+}
+
 void PostgresProjectStore::prepareSchema() {
   PgConnection& db = connection();
   PgTransaction transaction(db);
-  lockForWriting(db);
-  PgResult const schema =
-      db.query("SELECT to_regclass('issue_log.meta') IS NOT NULL, to_regnamespace('issue_log') IS NOT NULL");
+  db.query("SELECT set_config('lock_timeout', $1, true)",
+           PgParams().text(std::to_string(m_options.openLockTimeout.count()) + "ms"));
+  // An open of a project that has its tables takes no lock: a session stuck while it holds the
+  // write lock must not keep anyone from reading the project.
+  if (!db.query("SELECT to_regclass('issue_log.batches') IS NOT NULL").boolean(0, 0)) {
+    // The first open of a new project: two of them make the schema one after the other.
+    db.query("SELECT pg_advisory_xact_lock($1::bigint)", PgParams().integer(kSchemaLock));
+  }
+  PgResult const schema = db.query(
+      "SELECT to_regclass('issue_log.meta') IS NOT NULL, n.nspname IS NOT NULL,"
+      " EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = n.oid),"
+      " n.nspowner::regrole::text, n.nspowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user)"
+      " FROM (SELECT 1) one LEFT JOIN pg_namespace n ON n.nspname = 'issue_log'");
   if (!schema.boolean(0, 0)) {
     if (schema.boolean(0, 1)) {
-      throw ProjectStoreError(m_name,
-                              "the schema issue_log is not this program's (it has no meta table); it was "
-                              "left as it is");
+      if (schema.boolean(0, 2)) {
+        throw ProjectStoreError(m_name,
+                                "the schema issue_log is not this program's (it has no meta table); it was "
+                                "left as it is");
+      }
+      // An empty schema the administrator made for the project (docs/project-store-server.md):
+      // its tables belong to the schema's owner, the project's role, so that every member may
+      // use them.
+      if (schema.boolean(0, 4)) {
+        db.execute("SET LOCAL ROLE " + std::string(schema.text(0, 3)));
+      }
+    } else {
+      db.execute("CREATE SCHEMA issue_log");
     }
     db.execute(kSchemaVersion1);
     setMeta(db, "schema_version", std::to_string(kSchemaVersion));
+    setMeta(db, "project_id", guidText(freshGuid()));
     transaction.commit();
     return;
   }
@@ -406,6 +492,11 @@ void PostgresProjectStore::prepareSchema() {
     throw ProjectStoreError(m_name, "the project was stored by a newer version of this program (schema " +
                                         std::to_string(stored) + ", this one knows up to " +
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
+  }
+  // Projects made before they had an id get one now.
+  if (db.query("SELECT 1 FROM issue_log.meta WHERE key = 'project_id'").rows() == 0) {
+    db.query("INSERT INTO issue_log.meta(key, value) VALUES ('project_id', $1) ON CONFLICT (key) DO NOTHING",
+             PgParams().text(guidText(freshGuid())));
   }
   transaction.commit();
 }
@@ -508,14 +599,25 @@ ProjectFile PostgresProjectStore::loadFrom(PgConnection& db) {
       }
       file.objects.push_back(std::move(object));
     }
-    PgResult const issues = db.query(std::string("SELECT ") + kIssueColumns +
-                                         " FROM issue_log.issues i LEFT JOIN issue_log.read_marks m"
-                                         " ON m.person = $1 AND m.guid = i.guid ORDER BY i.seq",
-                                     PgParams().text(m_options.person));
-    file.issues.reserve(static_cast<std::size_t>(issues.rows()));
-    for (int row = 0; row < issues.rows(); ++row) {
-      file.issues.push_back(issueAt(issues, row, 0));
+    // Through a cursor, a batch at a time: the client holds one batch of the server's answer
+    // besides the records, not the whole project's rows at once.
+    db.query(std::string("DECLARE issue_rows NO SCROLL CURSOR FOR SELECT ") + kIssueColumns +
+                 " FROM issue_log.issues i LEFT JOIN issue_log.read_marks m"
+                 " ON m.person = $1 AND m.guid = i.guid ORDER BY i.seq",
+             PgParams().text(m_options.person));
+    file.issues.reserve(
+        static_cast<std::size_t>(db.query("SELECT count(*) FROM issue_log.issues").integer(0, 0)));
+    for (;;) {
+      PgResult const issues =
+          db.query("FETCH FORWARD " + std::to_string(kIssuesFetched) + " FROM issue_rows");
+      for (int row = 0; row < issues.rows(); ++row) {
+        file.issues.push_back(issueAt(issues, row, 0));
+      }
+      if (issues.rows() < kIssuesFetched) {
+        break;
+      }
     }
+    db.execute("CLOSE issue_rows");
     if (collisionAction) {
       ProjectFile::CollisionDetection collision{*collisionAction, collisionName, {}};
       std::map<Guid, std::size_t> runAt;
@@ -590,6 +692,9 @@ void PostgresProjectStore::replace(ProjectFile const& file, SourceStamp const& s
 void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, SourceStamp const& stamp) {
   {
     PgTransaction transaction(db);
+    // An import writes the whole project; only its lock wait is bounded.
+    db.query("SELECT set_config('statement_timeout', '0', true), set_config('lock_timeout', $1, true)",
+             PgParams().text(std::to_string(m_options.openLockTimeout.count()) + "ms"));
     lockForWriting(db);
     bool const hadProject = db.query("SELECT 1 FROM issue_log.meta WHERE key = 'imported'").rows() == 1;
     if (hadProject) {
@@ -737,7 +842,7 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
     }
     db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
              PgParams().text(guidText(m_session)).integer(kReplaced));
-    db.notify(kChannel, guidText(m_session));
+    db.notify(channel(), guidText(m_session));
     m_seenRevision = db.query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
     transaction.commit();
   }
@@ -841,7 +946,7 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
   marks(changes.issueReadStates, "issues");
   marks(changes.clashReadStates, "clashes");
   removeAll(changes.hiddenClashes, "clashes");
-  db.notify(kChannel, session);
+  db.notify(channel(), session);
   transaction.commit();
 }
 
@@ -860,7 +965,11 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
       apply(batch, changes);
       return;
     } catch (PgError const& error) {
-      if (!error.connectionLost()) {
+      if (refusedForGood(error)) {
+        setAside(batch, changes, std::nullopt, error);
+        return;
+      }
+      if (!unreachable(error)) {
         fail(error);
       }
       lost(error);
@@ -872,6 +981,8 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   try {
     m_outbox->push(batch, changes);
     ++m_waiting;
+  } catch (ProjectStoreError const&) {
+    throw;  // names the outbox
   } catch (std::exception const& error) {
     fail(error);
   }
@@ -886,14 +997,22 @@ bool PostgresProjectStore::sendWaiting() {
   }
   try {
     while (std::optional<ProjectOutbox::Entry> entry = m_outbox->front()) {
-      apply(entry->batch, entry->changes);
-      m_outbox->pop(entry->seq);
+      try {
+        apply(entry->batch, entry->changes);
+        m_outbox->pop(entry->seq);
+      } catch (PgError const& error) {
+        if (!refusedForGood(error)) {
+          throw;
+        }
+        // Set aside, so that it holds back none of the commits behind it.
+        setAside(entry->batch, entry->changes, entry->seq, error);
+      }
       --m_waiting;
     }
     m_waiting = 0;
     return true;
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       fail(error);
     }
     lost(error);
@@ -903,6 +1022,28 @@ bool PostgresProjectStore::sendWaiting() {
   } catch (std::exception const& error) {
     fail(error);
   }
+}
+
+void PostgresProjectStore::setAside(Guid const& batch, ProjectChanges const& changes,
+                                    std::optional<std::int64_t> seq, PgError const& error) {
+  std::string reason = error.what();
+  if (reason.starts_with(m_name + ": ")) {
+    reason.erase(0, m_name.size() + 2);
+  }
+  m_outbox->setAside(batch, changes, seq, reason);
+  noteSetAside();
+}
+
+void PostgresProjectStore::noteSetAside() {
+  std::optional<ProjectOutbox::SetAside> const setAside = m_outbox->setAside();
+  if (!setAside) {
+    m_refused.reset();
+    return;
+  }
+  m_refused =
+      (setAside->count == 1 ? std::string("1 commit") : std::to_string(setAside->count) + " commits") +
+      " refused by the server for good " + (setAside->count == 1 ? "was" : "were") + " set aside in " +
+      m_outbox->path().string() + " (" + setAside->lastReason + ")";
 }
 
 bool PostgresProjectStore::reconnectStep() {
@@ -928,6 +1069,11 @@ bool PostgresProjectStore::reconnectStep() {
     adopt(std::move(connection));
     return true;
   } catch (PgError const& error) {
+    m_pending.reset();
+    lost(error);
+    return false;
+  } catch (ProjectStoreError const& error) {
+    // Another project under this address: stay offline, keep everything, say why.
     m_pending.reset();
     lost(error);
     return false;
@@ -996,7 +1142,7 @@ RemoteChanges PostgresProjectStore::poll() {
       }
     }
   } catch (PgError const& error) {
-    if (!error.connectionLost()) {
+    if (!unreachable(error)) {
       fail(error);
     }
     lost(error);

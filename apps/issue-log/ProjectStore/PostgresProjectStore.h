@@ -3,6 +3,7 @@
 #include "ProjectStore/ProjectOutbox.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Postgres/PgError.h"
 
 #include <chrono>
 #include <cstdint>
@@ -34,7 +35,18 @@ class PostgresProjectStore : public SharedProjectStore {
   struct Options {
     std::string conninfo;  // a postgresql:// URI or libpq key=value pairs
     std::string person;    // whose read marks these are
+    // Where commits made offline wait; empty: defaultOutbox() of the project connected to.
     std::filesystem::path outbox;
+    // How long a commit (on the window's thread) waits for the project's write lock another
+    // session holds, and how long any statement may run (an import's excepted), before the store
+    // treats the server as out of reach: offline, commits kept in the outbox and sent later. A
+    // commit holds the lock for milliseconds; an import or a merge of another session for
+    // seconds, and commits made meanwhile wait in the outbox.
+    std::chrono::milliseconds lockTimeout{500};
+    std::chrono::milliseconds statementTimeout{30000};
+    // How long an import or a merge waits for that lock (and the first open, which makes the
+    // schema, for another making it).
+    std::chrono::milliseconds openLockTimeout{10000};
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
@@ -58,15 +70,23 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] RemoteChanges poll() override;
   [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
+  [[nodiscard]] std::optional<std::string> refusedCommits() const override { return m_refused; }
 
   [[nodiscard]] std::string const& person() const { return m_options.person; }
   // The project's database on the server, as the status line names the project.
   [[nodiscard]] std::string const& database() const { return m_database; }
 
   // Where the outbox of a project and person lives by default: under $XDG_STATE_HOME (or
-  // ~/.local/state)/qor-issue-log, named by a hash of both.
-  [[nodiscard]] static std::filesystem::path defaultOutbox(std::string const& conninfo,
+  // ~/.local/state)/qor-issue-log, named by a hash of both. `project` names the project as it
+  // was reached: the server and database connected to (whatever of them came from the
+  // environment or a service file rather than the URI) and the project's own id.
+  [[nodiscard]] static std::filesystem::path defaultOutbox(std::string const& project,
                                                            std::string const& person);
+  // The outbox this store keeps its offline commits in.
+  [[nodiscard]] std::filesystem::path const& outbox() const { return m_options.outbox; }
+  // The id the project was given when its schema was made: what tells it from every other
+  // project, also one reached under the same address.
+  [[nodiscard]] std::string const& projectId() const { return m_projectId; }
 
  private:
   explicit PostgresProjectStore(Options options);
@@ -76,12 +96,21 @@ class PostgresProjectStore : public SharedProjectStore {
   // One step of connecting again after the connection was lost; true once connected.
   bool reconnectStep();
   void prepareSchema();
+  [[nodiscard]] static std::string projectIdOn(postgres::PgConnection& db);
+  [[nodiscard]] std::string channel() const;
+  // The session's bounds on waiting (Options::lockTimeout, statementTimeout).
+  void settle(postgres::PgConnection& db) const;
   [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
   void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
   // Sends the outbox's commits; false when the connection went on the way.
   bool sendWaiting();
   void apply(Guid const& batch, ProjectChanges const& changes);
   void lost(std::exception const& error);
+  // Keeps a commit the server refused for good in the outbox's dead letters (with `seq`, the
+  // waiting entry it was), and says so in refusedCommits().
+  void setAside(Guid const& batch, ProjectChanges const& changes, std::optional<std::int64_t> seq,
+                postgres::PgError const& error);
+  void noteSetAside();
   [[noreturn]] void fail(std::exception const& error) const;
   [[nodiscard]] postgres::PgConnection& connection();
   // Runs `work` on the connection; when the connection turns out to have dropped since the last
@@ -92,11 +121,13 @@ class PostgresProjectStore : public SharedProjectStore {
   Options m_options;
   std::string m_name;
   std::string m_database;
+  std::string m_projectId;
   Guid m_session;
   std::unique_ptr<postgres::PgConnection> m_connection;
   std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
   std::unique_ptr<ProjectOutbox> m_outbox;
   std::optional<std::string> m_offline;
+  std::optional<std::string> m_refused;
   std::size_t m_waiting = 0;
   std::int64_t m_seenRevision = 0;
   bool m_catchUp = false;

@@ -1,6 +1,7 @@
 #include "ProjectStore/ProjectFileWriter.h"
 
 #include "QorIssueUi/Qor/DateTime/DateTime.h"
+#include "QorIssueUi/Qor/File/ReplacedFileMode.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -217,13 +218,21 @@ void writeProject(Output& out, ProjectFile const& file) {
 void ProjectFileWriter::write(ProjectFile const& file, std::filesystem::path const& path) {
   std::filesystem::path temporary = path;
   temporary += ".writing-" + std::to_string(::getpid());
-  int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made here and now, never a file or link someone else put at that name (in a shared folder
+  // another user could plant a link to any file this person may write). A file left by a cut-off
+  // export of a process with this id is taken away first; one of someone else's cannot be, and
+  // the export is refused.
+  (void)::unlink(temporary.c_str());
+  int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     fail(path, "cannot be written", errno);
   }
   Output out(fd);
   writeProject(out, file);
-  int const error = out.finish();
+  int error = out.finish();
+  if (error == 0 && !file::ReplacedFileMode::keep(fd, path)) {
+    error = errno;
+  }
   if (::close(fd) != 0 && error == 0) {
     int const closeError = errno;
     ::unlink(temporary.c_str());

@@ -3,6 +3,7 @@
 #include "ProjectFile/ProjectFileError.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/ProjectMerge.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SqliteProjectStore.h"
 
 #include <sys/stat.h>
@@ -38,6 +39,22 @@ bool canWrite(std::filesystem::path const& path) {
 
 std::string notKeptBecause(std::filesystem::path const& folder) {
   return "the folder " + folder.string() + " cannot be written: changes will not be kept";
+}
+
+// A store that was imported from a project file of another name, holding a project of another
+// name, is another project's store (a copy put there, or left from a project file renamed since):
+// merging the file into it would take over its issues and drop the user's read marks. One of
+// the two may change on its own (a file renamed, a project renamed in the application).
+void refuseAnotherProject(SqliteProjectStore& store, ProjectFile const& stored, ProjectFile const& fresh,
+                          std::filesystem::path const& path) {
+  std::optional<std::string> const importedFrom = store.projectFileName();
+  if (!importedFrom || *importedFrom == path.filename().string() || stored.name == fresh.name) {
+    return;
+  }
+  throw ProjectStoreError(store.name(), "holds another project (\"" + stored.name + "\", imported from " +
+                                            *importedFrom +
+                                            "); it was left as it is, move it away to import the project "
+                                            "file again");
 }
 
 // Moves the trailing new issues of a merge out of the file.
@@ -127,6 +144,7 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
             return loadProjectFile(path, options);
           },
           file);
+      static_cast<SqliteProjectStore&>(*opened.store).recordProjectFileName(path.filename().string());
       opened.file = std::move(file);
       return opened;
     }
@@ -157,9 +175,13 @@ ProjectOpener::Opened ProjectOpener::open(std::filesystem::path const& path, boo
   }
   // The file was written again since the import: merge it in (the whole merged project goes to
   // the store, then the new issues are split off for the panel).
-  ProjectMerge::Result merged = ProjectMerge::merge(store->load(), store->removed(), loadProjectFile(path));
+  ProjectFile stored = store->load();
+  ProjectFile fresh = loadProjectFile(path);
+  refuseAnotherProject(*store, stored, fresh, path);
+  ProjectMerge::Result merged = ProjectMerge::merge(std::move(stored), store->removed(), std::move(fresh));
   if (writable) {
     store->replace(merged.file, *stamp);
+    store->recordProjectFileName(path.filename().string());
   } else {
     std::shared_ptr<ProjectStore> inMemory =
         SqliteProjectStore::createInMemory(storePath.string(), merged.file, *stamp);

@@ -30,9 +30,8 @@ SourceStamp stampOf(std::filesystem::path const& path) {
 }  // namespace
 
 ProjectOpener::Opened SharedProjectOpener::open(Request const& request) {
-  PostgresProjectStore::Options options{
-      request.conninfo, request.person,
-      request.outbox.value_or(PostgresProjectStore::defaultOutbox(request.conninfo, request.person))};
+  PostgresProjectStore::Options options{request.conninfo, request.person,
+                                        request.outbox.value_or(std::filesystem::path())};
   std::shared_ptr<PostgresProjectStore> store = PostgresProjectStore::open(std::move(options));
   ProjectOpener::Opened opened;
   if (!request.projectFile) {

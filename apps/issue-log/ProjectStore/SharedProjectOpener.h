@@ -19,7 +19,8 @@ class SharedProjectOpener {
     std::string conninfo;
     std::string person;
     std::optional<std::filesystem::path> projectFile;
-    // Where commits made offline wait; PostgresProjectStore::defaultOutbox when not given.
+    // Where commits made offline wait; PostgresProjectStore::defaultOutbox of the project
+    // connected to when not given.
     std::optional<std::filesystem::path> outbox;
   };
 

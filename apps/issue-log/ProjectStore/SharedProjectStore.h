@@ -22,6 +22,10 @@ class SharedProjectStore : public ProjectStore {
   [[nodiscard]] virtual std::optional<std::string> offline() const = 0;
   // Commits kept on this machine, waiting for the connection.
   [[nodiscard]] virtual std::size_t waitingCommits() const = 0;
+  // Commits the shared copy refused for good (not for a lost connection), set aside on this
+  // machine so that they hold back nothing: how many, where and the last reason, in one line;
+  // none while there are none.
+  [[nodiscard]] virtual std::optional<std::string> refusedCommits() const { return std::nullopt; }
 };
 
 }  // namespace qor::issuelog

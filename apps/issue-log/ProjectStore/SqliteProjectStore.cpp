@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,6 +345,73 @@ void syncPath(std::filesystem::path const& path, int flags) {
   }
 }
 
+// A store reached through a symbolic link (planted by someone who may write the folder, or
+// leading to another project's store), or one owned by someone else when it would be written, is
+// not this person's store of this project: it is never opened, let alone merged into. The same for the files
+// SQLite keeps beside it, which it would follow.
+void refuseForeign(std::filesystem::path const& path, SqliteProjectStore::Access access) {
+  struct Side {
+    char const* suffix;
+    char const* what;
+  };
+  static constexpr Side kSides[] = {{"", ""}, {"-wal", "its write-ahead log "}, {"-journal", "its journal "}};
+  for (Side const& side : kSides) {
+    std::filesystem::path file = path;
+    file += side.suffix;
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) {
+      continue;  // missing: SQLite says what is wrong with a store that is not there
+    }
+    std::string const which = std::string(side.what) + (side.what[0] == '\0' ? "" : file.string() + " ");
+    if (S_ISLNK(status.st_mode)) {
+      throw ProjectStoreError(path.string(), which +
+                                                 "is a symbolic link; a project's store is opened only as "
+                                                 "the file itself; it was left as it is");
+    }
+    // Read as it is, someone else's store changes nothing (a colleague's project in a folder
+    // this person may only read).
+    if (access == SqliteProjectStore::Access::Write && status.st_uid != ::geteuid()) {
+      throw ProjectStoreError(path.string(), which + "belongs to another user (" +
+                                                 std::to_string(status.st_uid) + "); it was left as it is");
+    }
+  }
+}
+
+// The empty file the import's database is built in, made by this program: never a file or link
+// that someone else put at the temporary name (SQLite itself would follow a link there).
+void createTemporary(std::filesystem::path const& temporary) {
+  // A file left by an earlier import of a process with this id; a link or another person's file
+  // that cannot be taken away makes the create below refuse.
+  (void)::unlink(temporary.c_str());
+  int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot create " + temporary.string());
+  }
+  ::close(fd);
+}
+
+// Gives the finished store its name only when nothing has that name: another import that got
+// there first (and a window that may already be writing into it) is never replaced.
+void placeWithoutReplacing(std::filesystem::path const& temporary, std::filesystem::path const& path) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+    // A file system without the no-replace rename: a hard link fails as well when the name is
+    // taken, and the temporary name is dropped after it.
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+      (void)::unlink(temporary.c_str());
+      return;
+    }
+    error = errno;
+  }
+  if (error == EEXIST) {
+    throw ProjectStoreError(path.string(), "appeared while the project was imported; it was left as it is");
+  }
+  throw std::system_error(error, std::generic_category(), "cannot be put in place");
+}
+
 }  // namespace
 
 SqliteProjectStore::SqliteProjectStore(std::unique_ptr<SqliteDatabase> database, std::string name,
@@ -364,6 +433,7 @@ void SqliteProjectStore::fail(std::exception const& error) const {
 std::unique_ptr<SqliteProjectStore> SqliteProjectStore::open(std::filesystem::path const& path,
                                                              Access access) {
   std::string const name = path.string();
+  refuseForeign(path, access);
   std::unique_ptr<SqliteProjectStore> store;
   try {
     auto database = std::make_unique<SqliteDatabase>(
@@ -456,8 +526,7 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::build(
   // same ids), so that its first commit does not read every Guid again.
   IssueRowIndex rows;
   try {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    createTemporary(temporary);
     {
       auto database = std::make_unique<SqliteDatabase>(temporary, SqliteDatabase::Mode::ReadWriteCreate);
       SqliteProjectStore building(std::move(database), name, true);
@@ -473,10 +542,10 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::build(
       rows = std::move(building.m_rows);
     }
     syncPath(temporary, O_RDONLY);
-    if (std::filesystem::exists(path)) {
-      throw ProjectStoreError(name, "appeared while the project was imported; it was left as it is");
+    if (auto const hook = beforePlacing) {
+      hook(path);
     }
-    std::filesystem::rename(temporary, path);
+    placeWithoutReplacing(temporary, path);
     syncPath(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path(),
              O_RDONLY | O_DIRECTORY);
   } catch (std::exception const& error) {
@@ -1176,6 +1245,30 @@ std::optional<SourceStamp> SqliteProjectStore::source() {
     SourceStamp const stamp{static_cast<std::uint64_t>(select.integer(0)), select.integer(1)};
     select.reset();
     return stamp;
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+std::optional<std::string> SqliteProjectStore::projectFileName() {
+  try {
+    SqliteStatement& select = m_database->prepared("SELECT value FROM meta WHERE key = 'project_file'");
+    std::optional<std::string> name;
+    if (select.step() && !select.isNull(0)) {
+      name = std::string(select.text(0));
+    }
+    select.reset();
+    return name;
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+void SqliteProjectStore::recordProjectFileName(std::string_view name) {
+  try {
+    m_database->prepared("INSERT OR REPLACE INTO meta(key, value) VALUES('project_file', ?)")
+        .bind(1, name)
+        .run();
   } catch (std::exception const& error) {
     fail(error);
   }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +54,10 @@ class SqliteProjectStore : public ProjectStore {
   static std::unique_ptr<SqliteProjectStore> createWhileLoading(
       std::filesystem::path const& path, SourceStamp const& stamp,
       std::function<ProjectFile(IssueFeed&)> const& load, ProjectFile& loaded);
+  // Called by an import just before it puts its finished store in place, with the store's path:
+  // tests make a second import win the race at exactly that point. Empty in the program.
+  static inline std::function<void(std::filesystem::path const&)> beforePlacing;
+
   // A store in memory holding `file`, for a folder that cannot be written: everything works, and
   // nothing is kept. `name` names it in messages.
   static std::unique_ptr<SqliteProjectStore> createInMemory(std::string const& name, ProjectFile const& file,
@@ -79,6 +84,11 @@ class SqliteProjectStore : public ProjectStore {
   static constexpr std::size_t kIssueBatchesAhead = 8;
   [[nodiscard]] std::optional<SourceStamp> source() override;
   [[nodiscard]] std::unordered_set<Guid> removed() override;
+  // The name (without folder) of the project file the store was imported from or last merged
+  // with, by which an open tells a store of another project; none in a store made before it was
+  // kept. Recorded outside the import's transaction: a store without it is checked by nothing.
+  [[nodiscard]] std::optional<std::string> projectFileName();
+  void recordProjectFileName(std::string_view name);
   void replace(ProjectFile const& file, SourceStamp const& stamp) override;
   void commit(ProjectChanges const& changes) override;
   // Empties the store, the removed Guids included: afterwards it holds what

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <regex>
 
 namespace qor::postgres {
@@ -40,9 +41,12 @@ bool isUri(std::string_view conninfo) {
 }
 
 PGconn* connect(std::string const& conninfo, bool waiting) {
-  // The caller's settings, then ours: the encoding this program's texts are in.
-  char const* const keywords[] = {"dbname", "client_encoding", nullptr};
-  char const* const values[] = {conninfo.c_str(), "UTF8", nullptr};
+  // A bound on connecting unless the caller gives one (in the conninfo, which overrides what
+  // comes before it, or as PGCONNECT_TIMEOUT); then the caller's settings; then ours: the
+  // encoding this program's texts are in.
+  char const* const ownTimeout = std::getenv("PGCONNECT_TIMEOUT") == nullptr ? "10" : nullptr;
+  char const* const keywords[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
+  char const* const values[] = {ownTimeout, conninfo.c_str(), "UTF8", nullptr};
   return waiting ? PQconnectdbParams(keywords, values, /*expand_dbname=*/1)
                  : PQconnectStartParams(keywords, values, /*expand_dbname=*/1);
 }
@@ -74,22 +78,40 @@ std::string percentDecoded(std::string_view text) {
 std::vector<std::pair<std::size_t, std::size_t>> passwordRanges(std::string const& text) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   if (isUri(text)) {
-    // Credentials end at the last '@' before the query: a password with an unencoded '/' or '@'
-    // still counts as one (over-hiding a database name with '@' in it costs nothing).
+    // As libpq reads a URI: the user information runs from after "://" to the first '@', unless a
+    // '/' comes first; the password is what follows the first ':' in it. A password with an '@'
+    // of its own is hidden up to the last '@' before the path, and one with a '/' up to the last
+    // '@' before the parameters (libpq refuses both, and may quote their parts).
     std::size_t const authority = text.find("://") + 3;
-    std::size_t const query = std::min(text.find('?', authority), text.size());
-    std::size_t const at = text.rfind('@', query - 1);
+    std::size_t const slash = std::min(text.find('/', authority), text.size());
+    std::size_t at = text.rfind('@', slash == 0 ? 0 : slash - 1);
+    if (at == std::string::npos || at < authority) {
+      std::size_t const query = std::min(text.find('?', authority), text.size());
+      at = text.rfind('@', query == 0 ? 0 : query - 1);
+    }
+    std::size_t parameters = authority;
     if (at != std::string::npos && at >= authority) {
       std::size_t const colon = text.find(':', authority);
       if (colon != std::string::npos && colon < at) {
         ranges.emplace_back(colon + 1, at);
       }
+      parameters = at + 1;
     }
-    static std::regex const kQueryPassword("[?&]password=([^&]*)", std::regex::icase);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kQueryPassword);
-         it != std::sregex_iterator(); ++it) {
-      ranges.emplace_back(static_cast<std::size_t>(it->position(1)),
-                          static_cast<std::size_t>(it->position(1) + it->length(1)));
+    // The parameters: '&'-separated keyword=value pairs after the first '?', both halves
+    // percent-decoded before libpq looks at them (so %70assword is the password too).
+    std::size_t const query = text.find('?', parameters);
+    for (std::size_t begin = query == std::string::npos ? text.size() : query + 1; begin < text.size();) {
+      std::size_t const end = std::min(text.find('&', begin), text.size());
+      std::size_t const equals = text.find('=', begin);
+      if (equals != std::string::npos && equals < end) {
+        std::string keyword = percentDecoded(std::string_view(text).substr(begin, equals - begin));
+        std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (keyword == "password") {
+          ranges.emplace_back(equals + 1, end);
+        }
+      }
+      begin = end + 1;
     }
     return ranges;
   }
@@ -124,6 +146,17 @@ std::vector<std::string> secretsOf(std::string const& conninfo) {
     }
     secrets.push_back(percentDecoded(raw));
   }
+  // And the password as libpq itself reads it, whatever form it was written in.
+  char* error = nullptr;
+  if (PQconninfoOption* const options = PQconninfoParse(conninfo.c_str(), &error)) {
+    for (PQconninfoOption const* option = options; option->keyword != nullptr; ++option) {
+      if (std::string_view(option->keyword) == "password" && option->val != nullptr) {
+        secrets.emplace_back(option->val);
+      }
+    }
+    PQconninfoFree(options);
+  }
+  PQfreemem(error);
   std::erase_if(secrets, [](std::string const& secret) { return secret.empty(); });
   // Longest first, so that a shorter form inside a longer one does not leave a part behind.
   std::sort(secrets.begin(), secrets.end(), [](auto const& a, auto const& b) { return a.size() > b.size(); });
@@ -270,6 +303,12 @@ int PgConnection::backendPid() const {
 std::string PgConnection::database() const {
   char const* const name = PQdb(m_connection.get());
   return name != nullptr ? name : "";
+}
+
+std::string PgConnection::server() const {
+  char const* const host = PQhost(m_connection.get());
+  char const* const port = PQport(m_connection.get());
+  return std::string(host != nullptr ? host : "") + ":" + (port != nullptr ? port : "");
 }
 
 bool PgConnection::isOpen() const {

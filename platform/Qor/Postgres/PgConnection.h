@@ -56,6 +56,9 @@ class PgConnection {
   [[nodiscard]] int backendPid() const;
   // The database connected to.
   [[nodiscard]] std::string database() const;
+  // The server connected to, as libpq found it (from the conninfo, the environment or a service
+  // file): "host:port", the host being a socket's folder for a local connection.
+  [[nodiscard]] std::string server() const;
 
   // False once the server went away or the connection broke.
   [[nodiscard]] bool isOpen() const;

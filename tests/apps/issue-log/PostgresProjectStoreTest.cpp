@@ -7,6 +7,7 @@
 #include "ProjectStore/ProjectStoreError.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
+#include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
 
@@ -18,8 +19,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +65,12 @@ bool readIn(ProjectFile const& file, char const* guid) {
   }
   ADD_FAILURE() << guid << " is not in the project";
   return false;
+}
+
+Guid freshGuidForTest(int i) {
+  Guid guid = Guid::parse("44444444-0000-4000-8000-000000000000");
+  guid.data4[7] = static_cast<std::uint8_t>(i);
+  return guid;
 }
 
 constexpr char const* kNew1 = "33333333-0000-4000-8000-000000000001";
@@ -372,6 +382,290 @@ TEST_F(PostgresProjectStoreTest, DatabasesThatAreNotOursOrNewerAreRefusedAndLeft
   }
   EXPECT_EQ(admin.query("SELECT value FROM issue_log.meta WHERE key = 'schema_version'").text(0, 0), "99");
 }
+
+ProjectChanges adding(char const* guid, std::string text) {
+  ProjectChanges changes;
+  changes.addedIssues = {newIssue(guid, std::move(text))};
+  return changes;
+}
+
+constexpr char const* kNew3 = "33333333-0000-4000-8000-000000000003";
+
+// A commit the server refuses for good (here a rule of the team's administrator) is set aside in
+// the outbox with its reason, said on the status line, and holds back none of the commits behind
+// it: neither those kept offline nor those made later.
+TEST_F(PostgresProjectStoreTest, ACommitTheServerRefusesForGoodIsSetAsideAndHoldsBackNothing) {
+  open("admin")->replace(smallProject(), {});
+  postgres::PgConnection admin(m_database.conninfo());
+  admin.execute(
+      "CREATE FUNCTION issue_log.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+      " IF NEW.text = 'refuse me' THEN RAISE EXCEPTION 'no such texts here'; END IF; RETURN NEW; END $$;"
+      "CREATE TRIGGER refuse BEFORE INSERT ON issue_log.issues FOR EACH ROW EXECUTE FUNCTION "
+      "issue_log.refuse()");
+  std::filesystem::path const outbox = m_folder / "anna.outbox";
+  {
+    ProjectOutbox kept(outbox);
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000001"), adding(kNew1, "kept offline"));
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000002"), adding(kNew2, "refuse me"));
+    kept.push(Guid::parse("44444444-0000-4000-8000-000000000003"), adding(kNew3, "kept behind it"));
+  }
+
+  auto anna = open("anna");
+  EXPECT_EQ(anna->waitingCommits(), 0U);
+  ASSERT_TRUE(anna->refusedCommits());
+  EXPECT_THAT(*anna->refusedCommits(),
+              HasSubstr("1 commit refused by the server for good was set aside in " + outbox.string()));
+  EXPECT_THAT(*anna->refusedCommits(), HasSubstr("no such texts here"));
+  EXPECT_THAT(guidsOf(anna->load().issues),
+              ::testing::IsSupersetOf({Guid::parse(kNew1), Guid::parse(kNew3)}));
+
+  // Online: refused, set aside, and the next commit goes as usual.
+  EXPECT_NO_THROW(anna->commit(adding("33333333-0000-4000-8000-000000000004", "refuse me")));
+  EXPECT_THAT(*anna->refusedCommits(), HasSubstr("2 commits refused by the server for good were set aside"));
+  anna->commit(adding("33333333-0000-4000-8000-000000000005", "fine"));
+  std::vector<Guid> const stored = guidsOf(open("bob")->load().issues);
+  EXPECT_THAT(stored, ::testing::Contains(Guid::parse("33333333-0000-4000-8000-000000000005")));
+  EXPECT_THAT(stored, ::testing::Not(::testing::Contains(Guid::parse(kNew2))));
+  anna.reset();
+  std::optional<ProjectOutbox::SetAside> const setAside = ProjectOutbox(outbox).setAside();
+  ASSERT_TRUE(setAside);
+  EXPECT_EQ(setAside->count, 2U);
+  EXPECT_THAT(setAside->lastReason, HasSubstr("no such texts here"));
+}
+
+// Two projects reached under one address, the database coming from the environment (PGDATABASE)
+// as libpq allows: each keeps its own outbox, and commits made offline in one are never sent to
+// the other, also when that one's outbox is named explicitly.
+TEST_F(PostgresProjectStoreTest, AnOutboxIsThatOfTheProjectConnectedToAndIsNeverSentToAnother) {
+  qor::test::PgTestDatabase other;
+  std::string address = m_database.uri();
+  address.replace(address.find("/" + m_database.name() + "?"), m_database.name().size() + 2, "/?");
+  ASSERT_EQ(address.find(m_database.name()), std::string::npos) << address;
+  std::string const stateHome = (m_folder / "state").string();
+  char const* const oldState = std::getenv("XDG_STATE_HOME");
+  std::string const keptState = oldState != nullptr ? oldState : "";
+  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  auto const reachedAs = [&](std::string const& database) {
+    ::setenv("PGDATABASE", database.c_str(), 1);
+    return PostgresProjectStore::open({address, "anna", {}});
+  };
+
+  std::filesystem::path outboxA;
+  {
+    auto a = reachedAs(m_database.name());
+    a->replace(smallProject(), {});
+    outboxA = a->outbox();
+  }
+  {
+    auto b = reachedAs(other.name());
+    ProjectFile project = smallProject();
+    project.name = "Another plant";
+    b->replace(project, {});
+    EXPECT_NE(b->outbox(), outboxA);
+  }
+  // A commit made in project A while its server could not be reached.
+  ProjectOutbox(outboxA).push(Guid::parse("44444444-0000-4000-8000-0000000000aa"), adding(kNew1, "A's own"));
+
+  EXPECT_THAT(guidsOf(reachedAs(other.name())->load().issues),
+              ::testing::Not(::testing::Contains(Guid::parse(kNew1))));
+  ::setenv("PGDATABASE", other.name().c_str(), 1);
+  try {
+    (void)PostgresProjectStore::open({address, "anna", outboxA});
+    ADD_FAILURE() << "project A's outbox was sent to project B";
+  } catch (ProjectStoreError const& error) {
+    EXPECT_THAT(error.what(),
+                ::testing::StartsWith(outboxA.string() + ": holds changes made in another project"));
+  }
+  EXPECT_THAT(guidsOf(reachedAs(other.name())->load().issues),
+              ::testing::Not(::testing::Contains(Guid::parse(kNew1))));
+  EXPECT_THAT(guidsOf(reachedAs(m_database.name())->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+
+  ::unsetenv("PGDATABASE");
+  if (oldState != nullptr) {
+    ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+}
+
+// A colleague's session stuck while it holds the project's write lock: a commit waits at most
+// the lock timeout, then goes offline as if the server were out of reach (kept in the outbox),
+// and is sent once the lock is free again.
+TEST_F(PostgresProjectStoreTest, ACommitHeldUpByAStuckSessionWaitsBoundedAndIsSentLater) {
+  PostgresProjectStore::Options options{m_database.conninfo(), "anna", m_folder / "anna.outbox"};
+  options.lockTimeout = std::chrono::milliseconds(200);
+  auto anna = PostgresProjectStore::open(options);
+  anna->replace(smallProject(), {});
+  auto stuck = std::make_unique<postgres::PgConnection>(m_database.conninfo());
+  stuck->execute("BEGIN; LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+
+  EXPECT_NO_THROW(anna->commit(adding(kNew1, "made while the lock was held")));
+  ASSERT_TRUE(anna->offline());
+  EXPECT_THAT(*anna->offline(), HasSubstr("lock timeout"));
+  EXPECT_EQ(anna->waitingCommits(), 1U);
+  // Opening and reading the project waits for nothing of the kind (--text, a window's start).
+  EXPECT_EQ(open("carl")->load().issues.size(), 4U);
+
+  stuck.reset();  // the colleague's session ends
+  (void)pollUntil(*anna,
+                  [&](RemoteChanges const&) { return !anna->offline() && anna->waitingCommits() == 0; });
+  EXPECT_EQ(anna->waitingCommits(), 0U);
+  EXPECT_THAT(guidsOf(open("bob")->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+}
+
+// A role that may only connect to the project's database (not use its schema) can neither take
+// the lock commits wait for nor learn the channel the sessions notify each other on.
+TEST_F(PostgresProjectStoreTest, ARoleWithoutTheProjectsSchemaCannotHoldUpItsCommits) {
+  auto anna = open("anna");
+  anna->replace(smallProject(), {});
+  postgres::PgConnection admin(m_database.conninfo());
+  std::string const role = "intruder_" + std::to_string(::getpid());
+  admin.execute("DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN PASSWORD 'intruder'");
+  admin.execute("GRANT CONNECT ON DATABASE " + admin.quotedIdentifier(m_database.name()) + " TO " + role);
+  {
+    postgres::PgConnection intruder(m_database.conninfo() + " user=" + role +
+                                    " password=intruder passfile=/dev/null");
+    // The locks it can take (advisory ones, as the project's commits once used) hold up nothing.
+    intruder.execute("BEGIN; SELECT pg_advisory_lock(x'514F524C0001'::bigint); SELECT pg_advisory_lock(0)");
+    EXPECT_THROW(intruder.execute("LOCK TABLE issue_log.batches IN EXCLUSIVE MODE"), postgres::PgError);
+    EXPECT_THROW((void)intruder.query("SELECT value FROM issue_log.meta"), postgres::PgError);
+
+    anna->commit(adding(kNew1, "not held up"));
+    EXPECT_FALSE(anna->offline());
+    EXPECT_EQ(anna->waitingCommits(), 0U);
+  }
+  admin.execute("DROP OWNED BY " + role + "; DROP ROLE " + role);
+  EXPECT_THAT(guidsOf(open("bob")->load().issues), ::testing::Contains(Guid::parse(kNew1)));
+}
+
+// The project's schema given to a role of its own, as docs/project-store-server.md tells the
+// administrator: the first open makes the tables in it as that role, so that every member may
+// use them, and a role outside it may not even read them.
+TEST_F(PostgresProjectStoreTest, TheTablesOfASchemaMadeForTheProjectsRoleBelongToThatRole) {
+  postgres::PgConnection admin(m_database.conninfo());
+  std::string const suffix = std::to_string(::getpid());
+  std::string const team = "team_" + suffix;
+  std::vector<std::string> const people = {"anna_" + suffix, "bob_" + suffix, "eve_" + suffix};
+  admin.execute("CREATE ROLE " + team + " NOLOGIN");
+  for (std::string const& person : people) {
+    admin.execute("CREATE ROLE " + person + " LOGIN PASSWORD 'pw'");
+  }
+  admin.execute("GRANT " + team + " TO " + people[0] + ", " + people[1]);
+  admin.execute("CREATE SCHEMA issue_log AUTHORIZATION " + team);
+  auto const as = [&](std::string const& role) {
+    return m_database.conninfo() + " user=" + role + " password=pw passfile=/dev/null";
+  };
+
+  {
+    auto anna = PostgresProjectStore::open({as(people[0]), "anna", m_folder / "anna.outbox"});
+    anna->replace(smallProject(), {});
+    auto bob = PostgresProjectStore::open({as(people[1]), "bob", m_folder / "bob.outbox"});
+    bob->commit(adding(kNew1, "by another member"));
+    EXPECT_EQ(bob->waitingCommits(), 0U);
+    EXPECT_EQ(anna->load().issues.size(), 5U);
+  }
+  EXPECT_EQ(
+      admin.query("SELECT tableowner FROM pg_tables WHERE schemaname = 'issue_log' AND tablename = 'issues'")
+          .text(0, 0),
+      team);
+  EXPECT_THROW((void)PostgresProjectStore::open({as(people[2]), "eve", m_folder / "eve.outbox"}),
+               ProjectStoreError);
+
+  admin.execute("DROP SCHEMA issue_log CASCADE");
+  for (std::string const& role : {team, people[0], people[1], people[2]}) {
+    admin.execute("DROP OWNED BY " + role + "; DROP ROLE " + role);
+  }
+}
+
+struct DamagedOutbox {
+  std::string name;
+  std::function<void(std::filesystem::path const& outbox)> spoil;
+  std::string why;  // a part of the line
+};
+
+void PrintTo(DamagedOutbox const& damaged, std::ostream* out) {
+  *out << damaged.name;
+}
+
+class PostgresDamagedOutboxTest : public PostgresProjectStoreTest,
+                                  public ::testing::WithParamInterface<DamagedOutbox> {};
+
+std::string bytesOf(std::filesystem::path const& path) {
+  if (!std::filesystem::is_regular_file(path)) {
+    return "(not a file)";
+  }
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An outbox that holds commits made offline and was damaged, cut off or replaced is refused at
+// the start in one line that names the outbox file (not the server) and says how to move it
+// aside; it is never taken for an empty one, and left as it is.
+TEST_P(PostgresDamagedOutboxTest, IsRefusedNamingTheOutboxAndLeftAsItIs) {
+  open("admin")->replace(smallProject(), {});
+  std::filesystem::path const outbox = m_folder / "anna.outbox";
+  {
+    ProjectOutbox kept(outbox);
+    for (int i = 0; i < 40; ++i) {
+      kept.push(freshGuidForTest(i), adding(kNew1, std::string(500, 'x')));
+    }
+  }
+  GetParam().spoil(outbox);
+  std::string const before = bytesOf(outbox);
+
+  try {
+    (void)open("anna");
+    ADD_FAILURE() << "the outbox was used";
+  } catch (ProjectStoreError const& error) {
+    std::string const line = error.what();
+    EXPECT_THAT(line, ::testing::StartsWith(outbox.string() + ": "));
+    EXPECT_THAT(line, HasSubstr(GetParam().why));
+    EXPECT_THAT(line,
+                HasSubstr("move it aside (mv '" + outbox.string() + "' '" + outbox.string() + ".damaged')"));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+  EXPECT_TRUE(bytesOf(outbox) == before) << "the outbox was written";
+  EXPECT_EQ(open("bob")->load().issues.size(), 4U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresDamagedOutboxTest,
+    ::testing::Values(
+        DamagedOutbox{"CutOffToNothing", [](auto const& outbox) { std::filesystem::resize_file(outbox, 0); },
+                      "it is empty: it was cut off"},
+        DamagedOutbox{"CutOffHalfway",
+                      [](auto const& outbox) {
+                        std::filesystem::resize_file(outbox, std::filesystem::file_size(outbox) / 2);
+                      },
+                      "malformed"},
+        DamagedOutbox{"DamagedPages",
+                      [](auto const& outbox) {
+                        std::string content = bytesOf(outbox);
+                        for (std::size_t page = 1; (page + 1) * 4096 <= content.size(); page += 2) {
+                          content.replace(page * 4096, 4096, std::string(4096, '\xa5'));
+                        }
+                        std::ofstream(outbox, std::ios::binary | std::ios::trunc) << content;
+                      },
+                      "cannot be read"},
+        DamagedOutbox{"NotADatabase",
+                      [](auto const& outbox) {
+                        std::ofstream(outbox, std::ios::binary | std::ios::trunc) << std::string(8192, 'n');
+                      },
+                      "not a database"},
+        DamagedOutbox{"AnotherDatabase",
+                      [](auto const& outbox) {
+                        std::filesystem::remove(outbox);
+                        sqlite::SqliteDatabase(outbox, sqlite::SqliteDatabase::Mode::ReadWriteCreate)
+                            .execute("CREATE TABLE notes(text)");
+                      },
+                      "it holds no outbox"},
+        DamagedOutbox{"AFolder",
+                      [](auto const& outbox) {
+                        std::filesystem::remove(outbox);
+                        std::filesystem::create_directory(outbox);
+                      },
+                      "it is not a plain file"}),
+    [](auto const& testInfo) { return testInfo.param.name; });
 
 // The server stops in the middle and comes back; commits made meanwhile are kept and sent.
 class PostgresProjectStoreFaultTest : public PostgresProjectStoreTest {

@@ -1,6 +1,8 @@
 #include "ProgramRun.h"
 #include "ProjectFile/ProjectFileLoader.h"
+#include "ProjectStore/ProjectFileWriter.h"
 #include "ProjectStore/ProjectOpener.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
@@ -233,6 +235,196 @@ TEST_F(ProjectStoreFaultTest, TheNextRunAndTheExportSeeWhatARunDid) {
     EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".writing-")));
   }
 }
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// Two first imports of one project: the one that is slower to put its store in place finds the
+// other's store there and refuses, instead of renaming its own over the store another window
+// already writes into (whose changes would then go into a deleted file).
+TEST_F(ProjectStoreFaultTest, AnImportThatLosesTheRaceLeavesTheWinnersStoreInPlace) {
+  // The other import's store, finished under a name of its own (one process's imports would
+  // share a temporary name), is put in place and opened by its window just before this one's is.
+  std::filesystem::path const other = folder() / "other.qorlog";
+  ProjectFile file = loadProjectFile(project());
+  file.name = "the winner";
+  (void)SqliteProjectStore::create(other, file, {});
+  struct stat winner {};
+  std::unique_ptr<SqliteProjectStore> winning;
+  SqliteProjectStore::beforePlacing = [&](std::filesystem::path const& path) {
+    std::filesystem::rename(other, path);
+    winning = SqliteProjectStore::open(path, SqliteProjectStore::Access::Write);
+    ASSERT_EQ(::stat(path.c_str(), &winner), 0);
+  };
+
+  try {
+    (void)ProjectOpener::open(project());
+    ADD_FAILURE() << "the second import replaced the first one's store";
+  } catch (ProjectStoreError const& error) {
+    EXPECT_EQ(std::string(error.what()),
+              store().string() + ": appeared while the project was imported; it was left as it is");
+  }
+  SqliteProjectStore::beforePlacing = nullptr;
+
+  ASSERT_NE(winning, nullptr);
+  struct stat now {};
+  ASSERT_EQ(::stat(store().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, winner.st_ino);
+  EXPECT_EQ(winning->load().name, "the winner");
+  for (auto const& entry : std::filesystem::directory_iterator(folder())) {
+    EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr(".importing-")));
+  }
+}
+
+struct ForeignStore {
+  std::string name;
+  // Makes `store` (the store of evil.json) lead to or be `victim`, the person's store of another
+  // project; false when this run cannot make the case (changing an owner needs the superuser).
+  std::function<bool(std::filesystem::path const& victim, std::filesystem::path const& store)> plant;
+  std::string message;
+};
+
+void PrintTo(ForeignStore const& foreign, std::ostream* out) {
+  *out << foreign.name;
+}
+
+class ProjectStoreForeignStoreTest : public ProjectStoreFaultTest,
+                                     public ::testing::WithParamInterface<ForeignStore> {};
+
+// Another project's file beside a store that is not its own: the program refuses in one line and
+// merges nothing into the person's store (whose read marks a merge would drop).
+TEST_P(ProjectStoreForeignStoreTest, IsRefusedAndTheStoreIsLeftAsItIs) {
+  importProject();
+  std::filesystem::path const evil = folder() / "evil.json";
+  std::string other = SmallProject::json();
+  other.replace(other.find("Small plant"), std::string("Small plant").size(), "Evil plant");
+  other.replace(other.find(SmallProject::kIssue1), std::string(SmallProject::kIssue1).size(),
+                "22222222-0000-4000-8000-0000000000ee");
+  writeFile(evil, other);
+  std::filesystem::path const evilStore = folder() / "evil.json.qorlog";
+  if (!GetParam().plant(store(), evilStore)) {
+    GTEST_SKIP() << "needs the superuser";
+  }
+  std::string const before = contentOf(store());
+
+  ProgramRun const result = run("--text '" + evil.string() + "'");
+
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_THAT(result.err, StartsWith("qor-issue-log: " + evilStore.string() + ": "));
+  EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(contentOf(store()) == before) << "the person's store was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectStoreForeignStoreTest,
+    ::testing::Values(ForeignStore{"ASymbolicLink",
+                                   [](auto const& victim, auto const& store) {
+                                     std::filesystem::create_symlink(victim, store);
+                                     return true;
+                                   },
+                                   "is a symbolic link"},
+                      ForeignStore{"ADanglingSymbolicLink",
+                                   [](auto const&, auto const& store) {
+                                     std::filesystem::create_symlink(store.parent_path() / "nowhere", store);
+                                     return true;
+                                   },
+                                   "is a symbolic link"},
+                      ForeignStore{"AWriteAheadLogLinkedElsewhere",
+                                   [](auto const& victim, auto const& store) {
+                                     std::filesystem::copy_file(victim, store);
+                                     std::filesystem::path wal = store;
+                                     wal += "-wal";
+                                     std::filesystem::create_symlink(victim, wal);
+                                     return true;
+                                   },
+                                   "-wal is a symbolic link"},
+                      ForeignStore{"AnotherUsersFile",
+                                   [](auto const& victim, auto const& store) {
+                                     std::filesystem::copy_file(victim, store);
+                                     return ::geteuid() == 0 && ::chown(store.c_str(), 65534, 65534) == 0;
+                                   },
+                                   "belongs to another user (65534)"},
+                      ForeignStore{"ACopyOfAnotherProjectsStore",
+                                   [](auto const& victim, auto const& store) {
+                                     std::filesystem::copy_file(victim, store);
+                                     return true;
+                                   },
+                                   "holds another project (\"Small plant\", imported from small.json)"}),
+    [](auto const& testInfo) { return testInfo.param.name; });
+
+// An export written into a folder where someone planted a link at its temporary name: the link
+// is not written through (it could lead to any file the person may write).
+TEST_F(ProjectStoreFaultTest, AnExportWritesThroughNoLinkPlantedAtItsTemporaryName) {
+  std::filesystem::path const out = folder() / "out.json";
+  std::filesystem::path const victim = folder() / "victim";
+  writeFile(victim, "precious");
+  std::filesystem::path planted = out;
+  planted += ".writing-" + std::to_string(::getpid());
+  std::filesystem::create_symlink(victim, planted);
+
+  ProjectFileWriter::write(loadProjectFile(project()), out);
+
+  EXPECT_EQ(contentOf(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out)));
+  EXPECT_EQ(loadProjectFile(out).issues.size(), 4U);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(planted)));
+}
+
+struct Replaced {
+  std::string name;
+  std::string arguments;  // OUT for the file replaced
+};
+
+void PrintTo(Replaced const& replaced, std::ostream* out) {
+  *out << replaced.name;
+}
+
+class ProjectStoreReplacedFileTest : public ProjectStoreFaultTest,
+                                     public ::testing::WithParamInterface<Replaced> {};
+
+// A file the person made private stays private when an export or a snapshot replaces it, and
+// keeps its owner.
+TEST_P(ProjectStoreReplacedFileTest, KeepsTheModeOfTheFileItReplaces) {
+  importProject();
+  std::filesystem::path const out = folder() / "out.file";
+  for (unsigned const mode : {0600U, 0640U, 0604U}) {
+    SCOPED_TRACE(mode);
+    writeFile(out, "the previous one");
+    ASSERT_EQ(::chmod(out.c_str(), mode), 0);
+    std::string arguments = GetParam().arguments;
+    arguments.replace(arguments.find("OUT"), 3, "'" + out.string() + "'");
+
+    ProgramRun const result = run(arguments + " '" + project().string() + "'", "umask 022; ");
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    struct stat status {};
+    ASSERT_EQ(::lstat(out.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_NE(contentOf(out), "the previous one");
+  }
+  // The owner too, where this run may give files away (the superuser replacing someone's file).
+  if (::geteuid() == 0) {
+    writeFile(out, "the previous one");
+    ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+    std::string arguments = GetParam().arguments;
+    arguments.replace(arguments.find("OUT"), 3, "'" + out.string() + "'");
+    ASSERT_EQ(run(arguments + " '" + project().string() + "'").exitCode, 0);
+    struct stat status {};
+    ASSERT_EQ(::lstat(out.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534U);
+    EXPECT_EQ(status.st_gid, 65534U);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectStoreReplacedFileTest,
+                         ::testing::Values(Replaced{"Export", "--export OUT"},
+                                           Replaced{"Snapshot", "--snapshot OUT"}),
+                         [](auto const& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace qor::issuelog

@@ -792,3 +792,60 @@ TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A store whose commits fail (a full disk, say) while `failing` is set.
+class FailingStore : public ProjectStore {
+ public:
+  bool failing = true;
+  std::vector<ProjectChanges> committed;
+
+  ProjectFile load() override { return {}; }
+  std::optional<SourceStamp> source() override { return std::nullopt; }
+  std::unordered_set<Guid> removed() override { return {}; }
+  void replace(ProjectFile const& /*file*/, SourceStamp const& /*stamp*/) override {}
+  void commit(ProjectChanges const& changes) override {
+    if (failing) {
+      throw ProjectStoreError(m_name, "the disk is full");
+    }
+    committed.push_back(changes);
+  }
+  [[nodiscard]] bool keepsChanges() const override { return true; }
+  [[nodiscard]] std::string const& name() const override { return m_name; }
+
+ private:
+  std::string m_name = "full.qorlog";
+};
+
+// The status line says that changes are not being kept for as long as that is so (later
+// messages do not hide it), and when saving works again.
+TEST_F(ProjectStoreTest, WhileCommitsFailTheStatusLineSaysChangesAreNotKeptUntilOneSucceeds) {
+  HeadlessIssueLog log(loadProjectFile(project()));
+  auto const store = std::make_shared<FailingStore>();
+  log.panel().recordTo(store);
+
+  markRead(log, SmallProject::kIssue3);
+  log.panel().idle();
+  std::string const notKept =
+      "Changes could not be saved: full.qorlog: the disk is full - they are kept in this window only until "
+      "saving works again";
+  EXPECT_THAT(log.panel().status().text(), HasSubstr(notKept));
+
+  log.panel().status().messageSet("New issue needs attention");
+  markRead(log, SmallProject::kIssue1);
+  log.panel().idle();
+  EXPECT_THAT(log.panel().status().text(), HasSubstr(notKept));
+  EXPECT_THAT(log.panel().status().text(), HasSubstr("New issue needs attention"));
+
+  store->failing = false;
+  log.panel().idle();
+  EXPECT_THAT(log.panel().status().text(), ::testing::Not(HasSubstr("could not be saved")));
+  EXPECT_THAT(log.panel().status().text(), HasSubstr("Saving works again: the changes were saved"));
+  ASSERT_EQ(store->committed.size(), 1U);
+  EXPECT_EQ(store->committed[0].issueReadStates.size(), 2U);
+}
+
+}  // namespace
+}  // namespace qor::issuelog

@@ -213,3 +213,57 @@ TEST_F(SharedIssueLogPanelFaultTest, TheStatusLineSaysOfflineAndTheChangesGoOnce
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A change of the panel the server refuses for good (a rule of the team's administrator) is set
+// aside, and the status line says so and where, under later messages, while later changes go on
+// being sent.
+TEST_F(SharedIssueLogPanelTest, AChangeTheServerRefusesForGoodIsShownOnTheStatusLine) {
+  postgres::PgConnection(m_database.conninfo())
+      .execute(
+          "CREATE FUNCTION issue_log.no_marks() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+          " RAISE EXCEPTION 'read marks are switched off'; END $$;"
+          "CREATE TRIGGER no_marks BEFORE INSERT ON issue_log.read_marks FOR EACH ROW EXECUTE FUNCTION "
+          "issue_log.no_marks()");
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();
+
+  std::string const line = panel().status().connection();
+  EXPECT_THAT(line, HasSubstr("1 commit refused by the server for good was set aside in " +
+                              (m_folder / "anna.outbox").string()));
+  EXPECT_THAT(line, HasSubstr("read marks are switched off"));
+  EXPECT_THAT(panel().status().text(), ::testing::Not(HasSubstr("could not be saved")));
+  panel().status().messageSet("something else");
+  EXPECT_THAT(panel().status().text(), HasSubstr("refused by the server for good"));
+  EXPECT_EQ(m_anna->waitingCommits(), 0U);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// Another machine imports a new export of the project file: the panel shows its issues at once
+// (the ones it dropped gone, the new ones arrived), as ordinary store changes.
+TEST_F(SharedIssueLogPanelTest, AnotherMachinesReimportIsShownLive) {
+  ProjectFile file = parseProjectFile(SmallProject::json(), "small.json");
+  ProjectFile::Issue arrival = file.issues.front();
+  arrival.guid = Guid::parse(kArrival);
+  arrival.text = "Found by the new export";
+  arrival.read = false;
+  file.issues.erase(file.issues.begin() + 3);  // I4
+  file.issues.push_back(arrival);
+  m_bob->replace(file, SourceStamp{1, 2});
+
+  ASSERT_TRUE(idleUntil([&] { return storeHolds(kArrival) && !storeHolds(SmallProject::kIssue4); }));
+  EXPECT_THAT(panel().status().message(),
+              HasSubstr("imported again on another machine: its issues are shown"));
+  EXPECT_EQ(panel().title(), "Issue log (1 new)");
+  EXPECT_TRUE(storeHolds(SmallProject::kIssue1));
+}
+
+}  // namespace
+}  // namespace qor::issuelog

@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
 #include <poll.h>
 
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -193,6 +195,71 @@ TEST(PgConnectionNameTest, PasswordsNeverShowInNamesOrMessages) {
       EXPECT_THAT(reason, Not(HasSubstr("S3cr")));
       EXPECT_THAT(reason, HasSubstr("invalid integer value \"***\""));
       EXPECT_THAT(error.what(), Not(HasSubstr("S3cr%65tWord")));
+    }
+  }
+}
+
+// A password with any of the characters a URI reserves, in every place libpq takes one from:
+// the user information (raw where libpq still reads it there, percent-encoded), the parameters
+// (percent-encoded, also the keyword), and key=value pairs. The name never shows a part of it,
+// and libpq reads the password the case was meant to hold.
+TEST(PgConnectionNameTest, APasswordWithAnyReservedCharacterIsHiddenWhereverItIsWritten) {
+  auto const encoded = [](std::string const& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char const c : text) {
+      if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+        out += c;
+      } else {
+        out += '%';
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 15];
+      }
+    }
+    return out;
+  };
+  auto const libpqReads = [](std::string const& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* const options = PQconninfoParse(conninfo.c_str(), &error);
+    PQfreemem(error);
+    std::string password = "(not parsed)";
+    for (PQconninfoOption const* option = options; option != nullptr && option->keyword != nullptr;
+         ++option) {
+      if (std::string_view(option->keyword) == "password") {
+        password = option->val != nullptr ? option->val : "(none)";
+      }
+    }
+    PQconninfoFree(options);
+    return password;
+  };
+  for (char const reserved : std::string(":/?#[]@!$&'()*+,;=% \\")) {
+    std::string const password = std::string("Sesame") + reserved + "Secret42";
+    std::string quoted;
+    for (char const c : password) {
+      quoted += (c == '\'' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    }
+    struct Form {
+      std::string conninfo;
+      bool libpqReadsIt;  // false: a form libpq refuses, hidden all the same
+    };
+    bool const rawInUserInfo = reserved != '/' && reserved != '@' && reserved != '%';
+    for (Form const& form : {
+             Form{"postgresql://anna:" + encoded(password) + "@db.example/plant", true},
+             Form{"postgresql://anna:" + password + "@db.example/plant?sslmode=disable", rawInUserInfo},
+             Form{"postgresql://anna@db.example/plant?password=" + encoded(password) + "&sslmode=disable",
+                  true},
+             Form{"postgresql://db.example/plant?sslmode=disable&%70assword=" + encoded(password), true},
+             Form{"postgresql://db.example/plant?%50%61%73%73%77%6F%72%64=" + encoded(password), false},
+             Form{"host=db.example password='" + quoted + "' user=anna", true},
+         }) {
+      SCOPED_TRACE(form.conninfo);
+      if (form.libpqReadsIt) {
+        EXPECT_EQ(libpqReads(form.conninfo), password);
+      }
+      std::string const shown = PgConnection::withoutPassword(form.conninfo);
+      EXPECT_THAT(shown, Not(HasSubstr("Sesame")));
+      EXPECT_THAT(shown, Not(HasSubstr("Secret42")));
+      EXPECT_THAT(shown, HasSubstr("***"));
     }
   }
 }
