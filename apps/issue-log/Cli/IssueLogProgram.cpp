@@ -26,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <variant>
@@ -89,23 +90,44 @@ IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options,
   };
 }
 
-// --select-issue and --search, in that order, as the user would: select, then type.
-void applyView(IssueLogPanel& panel, CommandLine::Options const& options) {
+// --select-issue, --select-node and --search, in that order, as the user would: select, then
+// type. Answers the fault, when the issue or the node is not there, as the line to print.
+std::optional<std::string> applyView(IssueLogPanel& panel, ProjectOpener::Opened const& project,
+                                     CommandLine::Options const& options) {
+  std::string const source =
+      TerminalText::path(options.store ? project.store->name() : options.file.string()) + ": ";
   if (options.selectIssue) {
-    panel.selectIssue(*options.selectIssue);
+    if (!panel.selectIssue(*options.selectIssue)) {
+      return source + "--select-issue: no issue has the Guid " + options.selectIssue->toString();
+    }
+    panel.idle();
+  }
+  if (options.selectNode) {
+    if (!panel.selectNode(*options.selectNode)) {
+      std::string path;
+      for (std::string const& name : *options.selectNode) {
+        path += (path.empty() ? "" : "/") + name;
+      }
+      return source + "--select-node: the tree has no node " + TerminalText::quoted(path) +
+             " (give the texts without their counts, from the top node down)";
+    }
     panel.idle();
   }
   if (options.search) {
     panel.search(*options.search);
     panel.idle();
   }
+  return std::nullopt;
 }
 
 int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
             std::ostream& err) {
   HeadlessIssueLog log(project.file, bcfPlugin(options));
   record(log.panel(), project, err);
-  applyView(log.panel(), options);
+  if (std::optional<std::string> const fault = applyView(log.panel(), project, options)) {
+    err << kProgram << *fault << "\n";
+    return CommandLine::kBadInput;
+  }
   // Names and texts come from the file: their control characters must not reach the terminal.
   out << TerminalText::escaped(log.render(), true);
   return 0;
@@ -181,7 +203,12 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
     sharedTicks.start(250);
   }
-  applyView(window->panel(), options);
+  // An issue or node that is not there is refused before the window is shown; a later open's
+  // issues are known only once the panel has read them.
+  if (std::optional<std::string> const fault = applyView(window->panel(), project, options)) {
+    err << kProgram << *fault << "\n";
+    return CommandLine::kBadInput;
+  }
   if (snapshotOnly) {
     std::string const snapshot = TerminalText::path(options.snapshot->string());
     std::string const png = window->snapshotPng();
@@ -234,8 +261,7 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly =
-          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text;
       project =
           ProjectOpener::open(options.file, options.file != defaultFile,
                               windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
@@ -263,13 +289,11 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
     out << "Exported " << TerminalText::path(options.exportTo->string()) << "\n";
     return 0;
   }
-  for (auto const& [name, issue] :
-       {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
-    if (issue && !isIssueOf(project, *issue)) {
-      err << kProgram << TerminalText::path(options.store ? project.store->name() : options.file.string())
-          << ": " << name << ": no issue has the Guid " << issue->toString() << "\n";
-      return CommandLine::kBadInput;
-    }
+  // (--select-issue is checked as it is applied, on the panel.)
+  if (options.bcfTopic && !isIssueOf(project, *options.bcfTopic)) {
+    err << kProgram << TerminalText::path(options.store ? project.store->name() : options.file.string())
+        << ": --bcf-topic: no issue has the Guid " << options.bcfTopic->toString() << "\n";
+    return CommandLine::kBadInput;
   }
   if (options.bcfTopic) {
     return runBcfTopic(project, options, out, err);

@@ -588,6 +588,27 @@ bool IssueLogPanel::selectIssue(Guid const& issue) {
   return false;
 }
 
+bool IssueLogPanel::selectNode(std::vector<std::string> const& path) {
+  node::NodeParentInterface const* level = m_controls.tree->rootNode();
+  node::NodeInterface* found = nullptr;
+  for (std::string const& name : path) {
+    if (level == nullptr) {
+      return false;
+    }
+    auto const children = level->childNodesGet();
+    auto const named = std::find_if(children.begin(), children.end(), [&name](node::NodeInterface* child) {
+      auto const* const base = dynamic_cast<ui::BaseNode const*>(child);
+      return base != nullptr && base->m_text == name;
+    });
+    if (named == children.end()) {
+      return false;
+    }
+    found = *named;
+    level = dynamic_cast<node::NodeParentInterface const*>(found);
+  }
+  return found != nullptr && m_controls.tree->selectNode(*found);
+}
+
 void IssueLogPanel::search(std::string const& text) {
   m_controls.search->setText(text);
 }

@@ -97,6 +97,9 @@ class IssueLogPanel {
   // Selects the issue as the host's "show issue" does: its node in the tree, its rows in the
   // list. False when the store holds no issue with that Guid.
   bool selectIssue(Guid const& issue);
+  // Selects the tree node as a click on it does: `path` holds the texts the tree shows (without
+  // their counts) from a top node down, one per level. False when the tree has no such node.
+  bool selectNode(std::vector<std::string> const& path);
   // Types the text into the search box (through the toolkit, as the user would).
   void search(std::string const& text);
 
