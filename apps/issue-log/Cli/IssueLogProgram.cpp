@@ -57,6 +57,20 @@ void qtMessage(QtMsgType type, QMessageLogContext const& /*context*/, QString co
   }
 }
 
+// The exit code once the standard output is flushed: a full disk or a closed pipe behind it
+// means that what was asked for did not arrive.
+int finished(int result, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (!out) {
+    int const error = errno;
+    err << kProgram << "cannot write to the standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return result == 0 ? kFailed : result;
+  }
+  return result;
+}
+
 bool isIssueOf(ProjectOpener::Opened const& project, Guid const& issue) {
   auto const named = [&](ProjectFile::Issue const& entry) { return entry.guid == issue; };
   return std::any_of(project.file.issues.begin(), project.file.issues.end(), named) ||
@@ -228,7 +242,20 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     return 0;
   }
   window->show();
-  return QApplication::exec();
+  int const result = QApplication::exec();
+  if (project.store->keepsChanges() &&
+      dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
+    // Once the last changes are committed and the store is closed, nothing is left to do but
+    // give the memory back: the system takes the whole heap at once, where taking a million
+    // issues' panel apart took seconds after the window had gone.
+    window->panel().finishRecording();
+    project.moreIssues = {};
+    project.store.reset();
+    int const code = finished(result, out, err);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return result;
 }
 
 }  // namespace
@@ -314,17 +341,7 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   // Under a file-size limit a write fails with EFBIG and is reported; the signal would kill the
   // program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  int const result = runAll(argc, argv, defaultFile, out, err);
-  errno = 0;
-  out.flush();
-  if (!out) {
-    // A full disk or a closed pipe behind the standard output: what was asked for did not arrive.
-    int const error = errno;
-    err << kProgram << "cannot write to the standard output"
-        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-    return result == 0 ? kFailed : result;
-  }
-  return result;
+  return finished(runAll(argc, argv, defaultFile, out, err), out, err);
 }
 
 }  // namespace qor::issuelog

@@ -558,6 +558,16 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   commitChanges();
 }
 
+void IssueLogPanel::finishRecording() {
+  m_issueActions.removePending();
+  if (!m_recorder) {
+    return;
+  }
+  commitChanges();
+  m_store->broadcaster().unregisterListener(m_recorder);
+  m_recorder.reset();
+}
+
 void IssueLogPanel::countRows() {
   RowCount count;
   count.search = m_controls.search->getText();

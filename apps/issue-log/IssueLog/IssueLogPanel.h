@@ -94,6 +94,11 @@ class IssueLogPanel {
                 std::optional<std::string> const& notKept = std::nullopt,
                 std::function<void(std::string const&)> fault = {});
 
+  // The last commit of what changed, and the recording (see recordTo) ended: the panel no longer
+  // holds the project store. For a host that lets the process end without taking the panel apart
+  // (the system takes its memory back at once); the panel must not be changed afterwards.
+  void finishRecording();
+
   // Selects the issue as the host's "show issue" does: its node in the tree, its rows in the
   // list. False when the store holds no issue with that Guid.
   bool selectIssue(Guid const& issue);

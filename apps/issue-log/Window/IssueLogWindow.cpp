@@ -127,6 +127,8 @@ IssueLogControls IssueLogWindow::makeControls() {
   }
   m_extraInfo = ui::qt::makeQtListBox();
   m_search = ui::qt::makeQtEditBox();
+  // Keys typed while a search over many rows runs make one search, for the text typed by then.
+  m_search.native->coalesceUserChanges(true);
   for (auto& button : m_filterButtons) {
     button = ui::qt::makeQtButton(true);
   }

@@ -41,7 +41,7 @@ constexpr std::chrono::seconds kNoPaintLimit{10};
 constexpr double kBusyMs = 30.0;
 constexpr int kTypingIntervalMs = 80;
 // Rows tried for one whose menu offers a solver.
-constexpr std::size_t kRowsToTry = 40;
+constexpr std::size_t kRowsToTry = 200;
 constexpr std::size_t kIssueReadColumn = 1;
 constexpr std::size_t kIssueDescriptionColumn = 3;
 constexpr int kTreeDeleteEntry = 0;
@@ -323,15 +323,19 @@ void WindowDriver::key(int keyCode, QString const& text, Qt::KeyboardModifiers m
 void WindowDriver::typeSlowly(std::string const& letters, int intervalMs) {
   m_pendingKeys = static_cast<int>(letters.size()) - 1;
   auto const typeOne = [this](char letter) { key(Qt::Key_A + (letter - 'a'), QString(QChar(letter))); };
+  Clock::time_point const first = Clock::now();
   typeOne(letters.front());
   for (std::size_t i = 1; i < letters.size(); ++i) {
-    QTimer::singleShot(static_cast<int>(i) * intervalMs, this, [this, typeOne, letter = letters[i]] {
-      // The result counts from the last key.
-      m_eventAt = Clock::now();
-      m_paintedSinceEvent = false;
-      typeOne(letter);
-      --m_pendingKeys;
-    });
+    auto const due = first + std::chrono::milliseconds(static_cast<int>(i) * intervalMs);
+    QTimer::singleShot(static_cast<int>(i) * intervalMs, Qt::PreciseTimer, this,
+                       [this, typeOne, due, letter = letters[i]] {
+                         // The result counts from the last key, from when the person pressed it: a key that
+                         // finds the loop blocked waits in the queue, as a keyboard's would.
+                         m_eventAt = due;
+                         m_paintedSinceEvent = false;
+                         typeOne(letter);
+                         --m_pendingKeys;
+                       });
   }
 }
 
