@@ -108,7 +108,8 @@ nlohmann::json openFigures(std::vector<Session> const& sessions) {
     peak = std::max(peak, session.peakRssKb);
     double const rows = session.figures["firstRowsMs"].get<double>();
     if (best.is_null() || rows < best["firstRowsMs"].get<double>()) {
-      best = {{"firstPaintMs", session.figures["firstPaintMs"]},
+      best = {{"shownMs", session.figures["shownMs"]},
+              {"firstPaintMs", session.figures["firstPaintMs"]},
               {"firstRowsMs", rows},
               {"blockMs", session.figures["openBlockMs"]},
               {"closeMs", session.closeMs}};

@@ -13,6 +13,7 @@
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
+#include "Window/OpenProgressWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,15 +21,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 namespace qor::issuelog {
@@ -178,31 +183,62 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
   return 0;
 }
 
-int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
-              std::ostream& out, std::ostream& err) {
+// The Qt application, made once: before the open when the window shows the open's progress,
+// else here.
+QApplication& makeApplication(std::optional<QApplication>& application, int& argc, char** argv,
+                              std::ostream& out, std::ostream& err) {
+  if (!application) {
+    // What was printed so far stays ahead of anything Qt says.
+    out.flush();
+    err.flush();
+    qInstallMessageHandler(qtMessage);
+    application.emplace(argc, argv);
+    QApplication::setApplicationName("qor-issue-log");
+  }
+  return *application;
+}
+
+// Runs `open` on a thread of its own while `progress` shows that the open goes on; what it throws
+// is thrown here.
+ProjectOpener::Opened openShowing(OpenProgressWindow& progress,
+                                  std::function<ProjectOpener::Opened()> const& open) {
+  std::future<ProjectOpener::Opened> opening;
+  try {
+    opening = std::async(std::launch::async, open);
+  } catch (std::system_error const&) {
+    return open();  // no thread to be had
+  }
+  while (opening.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    progress.reading();
+  }
+  return opening.get();
+}
+
+int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
+              std::ostream& out, std::ostream& err, std::optional<QApplication>& application,
+              std::unique_ptr<OpenProgressWindow>& progress) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
     // A snapshot needs no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  if (!snapshotOnly && !platformChosen && std::getenv("DISPLAY") == nullptr &&
+  if (!application && !snapshotOnly && !platformChosen && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     // Qt would abort; say what to do instead.
     err << kProgram << "there is no display to open the window on (see --text and --snapshot)\n";
     return CommandLine::kBadInput;
   }
-  // What was printed so far stays ahead of anything Qt says.
-  out.flush();
-  err.flush();
-  qInstallMessageHandler(qtMessage);
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("qor-issue-log");
+  makeApplication(application, argc, argv, out, err);
+  IssueLogPanel::IntakeProgress intake;
+  if (progress) {
+    intake = [&progress](std::size_t taken, std::size_t expected) { progress->taking(taken, expected); };
+  }
   std::unique_ptr<IssueLogWindow> window;
   try {
-    window =
-        std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
-                                         snapshotOnly ? 0.0 : options.arrivalsPerSecond, bcfPlugin(options));
+    window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                              snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                                              bcfPlugin(options), intake);
   } catch (ProjectStoreError const& error) {
     // The store's issues are read while the window is made: a store found damaged on the way is
     // refused as at the open, before the window is shown.
@@ -242,6 +278,8 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     return 0;
   }
   window->show();
+  // The window takes over from the open's progress.
+  progress.reset();
   int const result = QApplication::exec();
   if (project.store->keepsChanges() &&
       dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
@@ -262,13 +300,17 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
 
 namespace {
 
-int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
+int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
            std::ostream& err) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  // Made before the open when the window opens at the end anyway: it shows the open's progress
+  // at once, whatever the project's size.
+  std::optional<QApplication> application;
+  std::unique_ptr<OpenProgressWindow> progress;
   ProjectOpener::Opened project;
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
@@ -289,9 +331,18 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
       bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text;
-      project =
-          ProjectOpener::open(options.file, options.file != defaultFile,
-                              windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
+      auto const open = [&options, &defaultFile, windowOnly] {
+        return ProjectOpener::open(
+            options.file, options.file != defaultFile,
+            windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
+      };
+      if (windowOnly && !options.snapshot) {
+        makeApplication(application, argc, argv, out, err);
+        progress = std::make_unique<OpenProgressWindow>(options.file.filename().string());
+        project = openShowing(*progress, open);
+      } else {
+        project = open();
+      }
     }
   } catch (ProjectFileError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
@@ -331,7 +382,7 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(project), options, out, err);
+  return runWindow(argc, argv, std::move(project), options, out, err, application, progress);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
 
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
                              ControlsFactory const& makeControls, PluginsFactory plugins,
-                             std::uint32_t arrivalSeed)
+                             std::uint32_t arrivalSeed, IntakeProgress const& progress)
     : m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
       m_title(m_status),
@@ -139,9 +139,15 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
     m_controls = makeControls();
     buildPanel(std::move(plugins));
     takeIn(fileRecords);
+    if (progress) {
+      progress(m_store->size(), expected);
+    }
     if (moreIssues) {
       while (std::optional<Records> batch = made.take()) {
         takeIn(*batch);
+        if (progress) {
+          progress(m_store->size(), expected);
+        }
       }
     }
   } catch (...) {

@@ -67,8 +67,12 @@ class IssueLogPanel {
   // The same, with the controls made by `makeControls` once the records' thread has begun, so
   // that a host's widgets are built while the first rows are read and made. What it throws is
   // thrown as a fault of the panel's own is (the records' thread joined, nothing left behind).
+  // `progress`, when given, is told after each batch taken in how many issues the panel has and
+  // how many are coming at most (0: not known), on the constructor's thread.
+  using IntakeProgress = std::function<void(std::size_t taken, std::size_t expected)>;
   IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, ControlsFactory const& makeControls,
-                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
+                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed,
+                IntakeProgress const& progress = {});
   ~IssueLogPanel();
   IssueLogPanel(IssueLogPanel const&) = delete;
   IssueLogPanel& operator=(IssueLogPanel const&) = delete;

@@ -110,6 +110,17 @@ bool WindowDriver::eventFilter(QObject* watched, QEvent* event) {
         attach(*window);
       }
     }
+    // Any window the program shows before the issue log's (the open's progress, say).
+    bool const topLevel = (type == QEvent::Expose && watched->isWindowType()) ||
+                          (type == QEvent::UpdateRequest && watched->isWidgetType() &&
+                           static_cast<QWidget*>(watched)->isWindow());
+    if (topLevel && m_shownMs < 0 && m_painting == 0) {
+      ++m_painting;
+      watched->event(event);
+      --m_painting;
+      m_shownMs = msSinceStart(Clock::now());
+      return true;
+    }
     return false;
   }
   if (type == QEvent::Paint && m_painting > 0) {
@@ -166,6 +177,9 @@ void WindowDriver::paintWrapped(QObject* watched, QEvent* event) {
   if (!m_opened) {
     if (m_firstPaintMs < 0) {
       m_firstPaintMs = msSinceStart(now);
+    }
+    if (m_shownMs < 0) {
+      m_shownMs = m_firstPaintMs;
     }
     bool const empty = m_window->panel().store().size() == 0;
     bool const rows = m_listPainted && m_window->issueListNative()->model()->rowCount() > 0;
@@ -252,8 +266,9 @@ void WindowDriver::finishAll() {
   Clock::time_point const closeAt = Clock::now();
   {
     std::ofstream out(m_resultFile);
-    out << "{\"firstPaintMs\": " << m_firstPaintMs << ", \"firstRowsMs\": " << m_firstRowsMs
-        << ", \"openBlockMs\": " << m_openBlockMs << ", \"closeAtNs\": "
+    out << "{\"shownMs\": " << m_shownMs << ", \"firstPaintMs\": " << m_firstPaintMs
+        << ", \"firstRowsMs\": " << m_firstRowsMs << ", \"openBlockMs\": " << m_openBlockMs
+        << ", \"closeAtNs\": "
         << std::chrono::duration_cast<std::chrono::nanoseconds>(closeAt.time_since_epoch()).count()
         << ", \"actions\": [";
     for (std::size_t i = 0; i < m_figures.size(); ++i) {

@@ -88,7 +88,8 @@ class WindowDriver : public QObject {
   bool m_listPainted = false;
   bool m_treePainted = false;
 
-  // The open.
+  // The open: the first paint of any window, of the issue log's, of its rows.
+  double m_shownMs = -1.0;
   double m_firstPaintMs = -1.0;
   double m_firstRowsMs = -1.0;
   double m_openBlockMs = 0.0;
