@@ -53,8 +53,13 @@ if [ -f docs/perf/baseline-timings.json ]; then
   BASELINE=(--baseline-timings docs/perf/baseline-timings.json --baseline-memory docs/perf/baseline-memory.json
             --baseline-label "$(cat docs/perf/baseline.txt 2> /dev/null || echo 'the baseline run')")
 fi
+WINDOW_BASELINE=()
+if [ -f docs/perf/window-baseline.json ]; then
+  WINDOW_BASELINE=(--window-baseline docs/perf/window-baseline.json
+                   --window-baseline-label "$(cat docs/perf/window-baseline.txt 2> /dev/null || echo 'the baseline run')")
+fi
 python3 bench/report.py --timings "$RESULTS/timings.json" --timings "$RESULTS/list-timings.json" --memory "$RESULTS/memory.json" \
   --template bench/performance.md.in --out docs/performance.md --plots docs/perf --source "$SOURCE" \
   --store "$RESULTS/store.json" --window "$RESULTS/window.json" \
-  "${BASELINE[@]}"
+  "${BASELINE[@]}" "${WINDOW_BASELINE[@]}"
 echo "bench: wrote docs/performance.md"
