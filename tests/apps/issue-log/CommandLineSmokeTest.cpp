@@ -121,6 +121,29 @@ TEST_F(CommandLineSmokeTest, ALaterOpenOfTheWindowChecksSelectIssueOnThePanel) {
   EXPECT_FALSE(std::filesystem::exists(png));
 }
 
+// The window shows the open's progress while the project is read on another thread: what the
+// read finds wrong, or an option that names nothing in the project, still ends the program with
+// one line and exit code 2, and no window stays.
+TEST_F(CommandLineSmokeTest, TheWindowsOpenRefusesFaultsAfterShowingItsProgress) {
+  std::ofstream(file("broken.json"), std::ios::binary)
+      << "{\n  \"format\": \"qor-issue-log\",\n  \"version\" 1\n}";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  for (Case const& c :
+       {Case{"'" + file("broken.json").string() + "'", "broken.json: line 3, column 13: syntax error"},
+        Case{"--select-node 'Small plant/No such system' '" + project().string() + "'",
+             "small.json: --select-node: the tree has no node \"Small plant/No such system\""},
+        Case{"--select-issue 99999999-0000-4000-8000-000000000000 '" + project().string() + "'",
+             "small.json: --select-issue: no issue has the Guid 99999999-0000-4000-8000-000000000000"}}) {
+    ProgramRun const result = run(c.arguments, "timeout 60 ");
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_THAT(result.err, HasSubstr(c.message)) << c.arguments;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+}
+
 TEST_F(CommandLineSmokeTest, ASearchThatLeavesNoRowSaysSoInTheListAndTheStatusLine) {
   ProgramRun const result = run(std::string("--text --select-issue ") + SmallProject::kIssue4 +
                                 " --search 'no such text' '" + project().string() + "'");
