@@ -42,7 +42,7 @@ OpenProgressWindow::OpenProgressWindow(std::string const& project) {
   QApplication::setOverrideCursor(Qt::BusyCursor);
   m_since.start();
   show();
-  repaintNow();
+  repaintNow(true);
 }
 
 OpenProgressWindow::~OpenProgressWindow() {
@@ -55,7 +55,7 @@ void OpenProgressWindow::reading() {
   }
   m_status->setText(
       QString("Reading the project... %1 s").arg(static_cast<double>(m_since.elapsed()) / 1000.0, 0, 'f', 1));
-  repaintNow();
+  repaintNow(true);
 }
 
 void OpenProgressWindow::taking(std::size_t taken, std::size_t expected) {
@@ -72,13 +72,16 @@ void OpenProgressWindow::taking(std::size_t taken, std::size_t expected) {
     m_bar->setFormat(QString("%1 issues").arg(taken));
   }
   m_status->setText("Building the issue tree and the list...");
-  repaintNow();
+  repaintNow(false);
 }
 
-void OpenProgressWindow::repaintNow() {
-  // The opening thread is busy between the calls: only what shows the progress is handled here,
-  // never the person's input.
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void OpenProgressWindow::repaintNow(bool handleEvents) {
+  // The opening thread is busy between the calls. While the project is read elsewhere, the events
+  // that show this window are handled (never the person's input); while the issue log's window is
+  // being built, nothing is, so that nothing of it runs half-made: the paint alone.
+  if (handleEvents) {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   repaint();
   m_lastPaintMs = m_since.elapsed();
 }

@@ -29,7 +29,7 @@ class OpenProgressWindow : public QWidget {
   void taking(std::size_t taken, std::size_t expected);
 
  private:
-  void repaintNow();
+  void repaintNow(bool handleEvents);
 
   QLabel* m_status = nullptr;
   QProgressBar* m_bar = nullptr;

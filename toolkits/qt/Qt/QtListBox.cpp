@@ -60,10 +60,9 @@ void QtListBox::flush() const {
   if (m_pending.isEmpty() || !exists()) {
     return;
   }
-  auto* const self = const_cast<QtListBox*>(this);  // the lines are the box's state either way
-  self->m_programChange = true;
+  m_programChange = true;
   widget()->addItems(std::exchange(m_pending, {}));
-  self->m_programChange = false;
+  m_programChange = false;
 }
 
 std::size_t QtListBox::getItemCount() const {

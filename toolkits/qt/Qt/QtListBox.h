@@ -49,8 +49,9 @@ class QtListBox final : public QtWindowBase<ListBoxNativeInterface, QListWidget>
 
   ListBox* m_box = nullptr;
   // Program changes of the lines move Qt's current row too; they are not the user's selection.
-  bool m_programChange = false;
+  mutable bool m_programChange = false;
   QtPopupMenu::Runner m_menuRunner;
+  // Added, not yet in the widget (the lines are the box's state either way: const queries flush).
   mutable QStringList m_pending;
 };
 
