@@ -11,13 +11,26 @@ DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchma
 # (tests/support/pg/pg-test-server.sh).
 DEB_PACKAGES += libpq-dev postgresql
 
+# Only the benchmarks need these (simdjson is a floor of the window benchmark, never a part).
+BENCH_DEB_PACKAGES := libsimdjson-dev
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps test run host build release bench fuzz package clean
+.PHONY: deps bench-deps test run host build release bench fuzz package clean
 
 deps:
 	@missing=""; \
 	for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+bench-deps: deps
+	@missing=""; \
+	for p in $(BENCH_DEB_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -49,7 +62,7 @@ run: host
 	else echo "qor-issue-log: the host program is not built yet."; fi
 
 # Benchmarks under the release preset; writes docs/performance.md.
-bench: release
+bench: bench-deps release
 	@if [ -f bench/run.sh ]; then bash bench/run.sh; else echo "No benchmarks yet."; fi
 
 # Fuzzers, each for FUZZ_SECONDS.

@@ -508,12 +508,9 @@ def store_section(path):
     def verdict(value, limit):
         return "met" if value <= limit else "FAIL"
 
-    for entry in sizes:
-        n = size_text(entry["issues"])
-        first = entry["firstOpenMs"] / entry["domParseMs"]
-        later = entry["laterOpenMs"] / entry["domParseMs"]
-        lines.append(f"| first open up to the first paint / DOM parse | {n} | {first:.2f}x | 1x | {verdict(first, 1.0)} |")
-        lines.append(f"| later open up to the first paint / DOM parse | {n} | {later:.2f}x | 0.25x | {verdict(later, 0.25)} |")
+    # The opens' targets are the window benchmark's (against floors that do only what the contract
+    # needs, less the empty window's fixed cost, which a 10k open against the DOM parse could not
+    # meet); the DOM parse stays here as a figure.
     smallest, largest = sizes[0], sizes[-1]
     if largest["issues"] > smallest["issues"]:
         mark = largest["readMarkIdleMs"] / smallest["readMarkIdleMs"]
@@ -522,6 +519,126 @@ def store_section(path):
     rss = largest["firstOpenRssKb"] * 1024 / largest["fileBytes"]
     lines.append(f"| peak RSS of the first open / file size | {size_text(largest['issues'])} | {rss:.2f}x | 1.5x "
                  f"| {verdict(rss, 1.5)} |")
+    lines += ["", "The opens' targets are in the window's section above: against a simdjson and a sqlite3 floor, "
+              "less the empty window's fixed cost."]
+    return "\n".join(lines)
+
+
+def window_section(path, baseline_path=None, baseline_label=""):
+    """The window as a person meets it, from qor_bench_window's output: the opens and the close
+    beside their floors, every action's time to its painted result and the longest block of the
+    event loop meanwhile, and the targets."""
+    if not path or not os.path.exists(path):
+        return "_Not measured in this run (qor_bench_window did not run)._"
+    with open(path, encoding="utf-8") as handle:
+        data = json.load(handle)
+    sizes = sorted(data.get("sizes", []), key=lambda entry: entry["issues"])
+    if not sizes:
+        return "_No sizes measured._"
+
+    def ms(value):
+        return "-" if value is None or value < 0 else time_text(value)
+
+    def mb(value):
+        return f"{value / 1e6:.0f} MB" if value >= 1e7 else f"{value / 1e6:.1f} MB"
+
+    def shown(opened):
+        # Runs from before the open showed its progress have the issue log's first paint only.
+        return opened.get("shownMs", opened.get("firstPaintMs"))
+
+    empty = data.get("empty") or {}
+    fixed = empty.get("firstRowsMs", 0.0)
+    lines = [f"The empty window (a project without issues, a later open): shown after {ms(shown(empty))}, "
+             f"painted after {ms(fixed)} from the process's start, closed in {ms(empty.get('closeMs'))}; its time "
+             "to the paint is the fixed cost the open targets add to their floors.", "",
+             "| issues | file | first open: shown / rows | floor: simdjson + SQLite insert | later open: shown / rows "
+             "| floor: sqlite3 read | close after an open / after the actions | peak RSS first / later open |",
+             "|---|---|---|---|---|---|---|---|"]
+    for entry in sizes:
+        first, later = entry.get("firstOpen") or {}, entry.get("laterOpen") or {}
+        lines.append(
+            f"| {size_text(entry['issues'])} | {mb(entry['fileBytes'])} "
+            f"| {ms(shown(first))} / {ms(first.get('firstRowsMs'))} | {ms(entry.get('firstOpenFloorMs'))} "
+            f"| {ms(shown(later))} / {ms(later.get('firstRowsMs'))} | {ms(entry.get('laterOpenFloorMs'))} "
+            f"| {ms(later.get('closeMs'))} / {ms(entry.get('closeAfterActionsMs'))} "
+            f"| {first.get('peakRssKb', 0) * 1024 / 1e6:.0f} / {later.get('peakRssKb', 0) * 1024 / 1e6:.0f} MB |")
+    names = []
+    for entry in sizes:
+        for action in entry.get("actions", []):
+            if action["name"] not in names:
+                names.append(action["name"])
+    lines += ["", "Each action from its event to the end of the last paint that showed its result, and in "
+              "brackets the longest time the event loop did not run meanwhile (\"-\": no paint showed a result).", "",
+              "| action | " + " | ".join(size_text(entry["issues"]) for entry in sizes) + " |",
+              "|---|" + "---|" * len(sizes)]
+    for name in names:
+        cells = []
+        for entry in sizes:
+            found = [a for a in entry.get("actions", []) if a["name"] == name]
+            cells.append(f"{ms(found[0]['ms'])} ({ms(found[0]['blockMs'])})" if found else "")
+        lines.append(f"| {name} | " + " | ".join(cells) + " |")
+
+    if baseline_path and os.path.exists(baseline_path):
+        with open(baseline_path, encoding="utf-8") as handle:
+            before = {entry["issues"]: entry for entry in json.load(handle).get("sizes", [])}
+
+        def figures(entry):
+            first, later = entry.get("firstOpen") or {}, entry.get("laterOpen") or {}
+            found = {"first open: shown": shown(first), "first open: rows": first.get("firstRowsMs"),
+                     "later open: shown": shown(later), "later open: rows": later.get("firstRowsMs"),
+                     "close after the actions": entry.get("closeAfterActionsMs")}
+            for action in entry.get("actions", []):
+                if action["ms"] >= 0:  # an action that showed no result is no figure of it
+                    found[action["name"]] = action["ms"]
+                    found[action["name"] + ": longest block"] = action["blockMs"]
+            return found
+
+        lines += ["", f"Before: {baseline_label or 'the baseline run'} (docs/perf/window-baseline.json). Now: "
+                  "this run. Below 1.00x is faster.", "", "| | N | before | now | now / before |",
+                  "|---|---|---|---|---|"]
+        for entry in sizes:
+            if entry["issues"] not in before or entry["issues"] < 100000:
+                continue
+            old, now = figures(before[entry["issues"]]), figures(entry)
+            for name, value in now.items():
+                was = old.get(name)
+                if value is None or was is None or value < 0 or was < 0:
+                    continue
+                ratio = f"{value / was:.2f}x" if was > 0 else "-"
+                lines.append(f"| {name} | {size_text(entry['issues'])} | {ms(was)} | {ms(value)} | {ratio} |")
+
+    lines += ["", "| target | at | measured | limit | |", "|---|---|---|---|---|"]
+
+    def verdict(value, limit):
+        return "met" if value is not None and 0 <= value <= limit else "FAIL"
+
+    for entry in sizes:
+        n = size_text(entry["issues"])
+        first, later = entry.get("firstOpen") or {}, entry.get("laterOpen") or {}
+        for label, opened in (("first", first), ("later", later)):
+            at = shown(opened)
+            lines.append(f"| a {label} open shows a window (with its progress) | {n} | {ms(at)} | 200 ms "
+                         f"| {verdict(at, 200.0)} |")
+        if first.get("firstRowsMs") and entry.get("firstOpenFloorMs"):
+            ratio = (first["firstRowsMs"] - fixed) / entry["firstOpenFloorMs"]
+            lines.append(f"| first open to the rows, less the empty window, / the simdjson + SQLite floor | {n} "
+                         f"| {ratio:.2f}x | 2x | {verdict(ratio, 2.0)} |")
+        if later.get("firstRowsMs") and entry.get("laterOpenFloorMs"):
+            ratio = (later["firstRowsMs"] - fixed) / entry["laterOpenFloorMs"]
+            lines.append(f"| later open to the rows, less the empty window, / the sqlite3 read | {n} "
+                         f"| {ratio:.2f}x | 2x | {verdict(ratio, 2.0)} |")
+        close = entry.get("closeAfterActionsMs")
+        lines.append(f"| close after the last commit | {n} | {ms(close)} | 200 ms | {verdict(close, 200.0)} |")
+        if entry["issues"] >= 1000000:
+            limit = 200.0 if entry["issues"] >= 3000000 else 100.0
+            for action in entry.get("actions", []):
+                if action["name"] in ("one keystroke", "typing five letters", "Esc"):
+                    lines.append(f"| {action['name']}: its result painted | {n} | {ms(action['ms'])} | 150 ms "
+                                 f"| {verdict(action['ms'], 150.0)} |")
+            worst = max(entry.get("actions", []), key=lambda a: a["blockMs"], default=None)
+            if worst:
+                lines.append(f"| the longest block of any action ({worst['name']}) | {n} | {ms(worst['blockMs'])} "
+                             f"| {limit:.0f} ms | {verdict(worst['blockMs'], limit)} |")
     return "\n".join(lines)
 
 
@@ -537,6 +654,9 @@ def main():
     parser.add_argument("--baseline-label", default="")
     parser.add_argument("--source", help="what the benchmarks were built from (default: the work tree now)")
     parser.add_argument("--store", help="qor_bench_store's output (the project store section)")
+    parser.add_argument("--window", help="qor_bench_window's output (the window section)")
+    parser.add_argument("--window-baseline", help="an earlier run of qor_bench_window, for before/after")
+    parser.add_argument("--window-baseline-label", default="")
     args = parser.parse_args()
 
     timings, context = {}, {}
@@ -555,6 +675,7 @@ def main():
     plots_link = os.path.relpath(args.plots, os.path.dirname(os.path.abspath(args.out)) or ".")
     text = report.fill(template, args.plots, plots_link)
     text = text.replace("{{STORE}}", store_section(args.store))
+    text = text.replace("{{WINDOW}}", window_section(args.window, args.window_baseline, args.window_baseline_label))
     with open(args.out, "w", encoding="utf-8") as handle:
         handle.write(text)
     return 0

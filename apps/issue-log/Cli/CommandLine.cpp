@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +52,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   Options options;
   std::string file;
   std::string selectIssue;
+  std::string selectNode;
   std::string search;
   std::string snapshot;
   std::string bcfOut;
@@ -67,6 +69,9 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--snapshot", snapshot, "Render the window into this PNG file and exit")
       ->type_name("OUT.png");
   app.add_option("--select-issue", selectIssue, "Select this issue first")->type_name("GUID");
+  app.add_option("--select-node", selectNode,
+                 "Select this tree node first: its texts without the counts from the top, '/' between")
+      ->type_name("NAME/NAME/...");
   app.add_option("--search", search, "Type this into the search box first")->type_name("TEXT");
   app.add_option("--arrive", arrive, "New issues per second while the window is open (0 to 1000)")
       ->type_name("N");
@@ -139,6 +144,14 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
     }
     options.arrivalsPerSecond = *perSecond;
   }
+  if (app.count("--select-node") > 0) {
+    options.selectNode = nodePath(selectNode);
+    if (!options.selectNode) {
+      err << "qor-issue-log: --select-node: " << TerminalText::quoted(selectNode)
+          << " names an empty node (expected NAME/NAME/..., the tree's texts from the top)\n";
+      return kBadInput;
+    }
+  }
   if (app.count("--search") > 0) {
     options.search = search;
   }
@@ -163,6 +176,24 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   }
   options.bcfVersion3 = bcfVersion == "3.0";
   return options;
+}
+
+std::optional<std::vector<std::string>> CommandLine::nodePath(std::string const& text) {
+  std::vector<std::string> names(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char const c = text[i];
+    if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '\\')) {
+      names.back() += text[++i];
+    } else if (c == '/') {
+      names.emplace_back();
+    } else {
+      names.back() += c;
+    }
+  }
+  if (std::any_of(names.begin(), names.end(), [](std::string const& name) { return name.empty(); })) {
+    return std::nullopt;
+  }
+  return names;
 }
 
 }  // namespace qor::issuelog

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace qor::issuelog {
 
@@ -18,6 +19,8 @@ class CommandLine {
     bool text = false;
     std::optional<std::filesystem::path> snapshot;
     std::optional<Guid> selectIssue;
+    // --select-node: the node's texts (without their counts) from the tree's top, one per level.
+    std::optional<std::vector<std::string>> selectNode;
     std::optional<std::string> search;
     double arrivalsPerSecond = 0.0;  // 0: none
     std::filesystem::path bcfOut;    // the project file's folder when not given
@@ -37,6 +40,10 @@ class CommandLine {
   // the project file, an issue that is not in it, a BCF entry that is disabled).
   static constexpr int kWriteFailed = 1;
   static constexpr int kBadInput = 2;
+
+  // --select-node's value as names, one per level: split at '/', where a backslash before a slash
+  // or a backslash makes it part of the name; nothing when a name is empty.
+  [[nodiscard]] static std::optional<std::vector<std::string>> nodePath(std::string const& text);
 
   // The options, or the exit code when the program should stop here; help goes to `out`, one
   // line naming the fault to `err`.

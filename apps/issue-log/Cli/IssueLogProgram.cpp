@@ -13,6 +13,7 @@
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
+#include "Window/OpenProgressWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,14 +21,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 namespace qor::issuelog {
@@ -54,6 +60,20 @@ void qtMessage(QtMsgType type, QMessageLogContext const& /*context*/, QString co
   if (type == QtFatalMsg) {
     std::abort();
   }
+}
+
+// The exit code once the standard output is flushed: a full disk or a closed pipe behind it
+// means that what was asked for did not arrive.
+int finished(int result, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (!out) {
+    int const error = errno;
+    err << kProgram << "cannot write to the standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return result == 0 ? kFailed : result;
+  }
+  return result;
 }
 
 bool isIssueOf(ProjectOpener::Opened const& project, Guid const& issue) {
@@ -89,23 +109,44 @@ IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options,
   };
 }
 
-// --select-issue and --search, in that order, as the user would: select, then type.
-void applyView(IssueLogPanel& panel, CommandLine::Options const& options) {
+// --select-issue, --select-node and --search, in that order, as the user would: select, then
+// type. Answers the fault, when the issue or the node is not there, as the line to print.
+std::optional<std::string> applyView(IssueLogPanel& panel, ProjectOpener::Opened const& project,
+                                     CommandLine::Options const& options) {
+  std::string const source =
+      TerminalText::path(options.store ? project.store->name() : options.file.string()) + ": ";
   if (options.selectIssue) {
-    panel.selectIssue(*options.selectIssue);
+    if (!panel.selectIssue(*options.selectIssue)) {
+      return source + "--select-issue: no issue has the Guid " + options.selectIssue->toString();
+    }
+    panel.idle();
+  }
+  if (options.selectNode) {
+    if (!panel.selectNode(*options.selectNode)) {
+      std::string path;
+      for (std::string const& name : *options.selectNode) {
+        path += (path.empty() ? "" : "/") + name;
+      }
+      return source + "--select-node: the tree has no node " + TerminalText::quoted(path) +
+             " (give the texts without their counts, from the top node down)";
+    }
     panel.idle();
   }
   if (options.search) {
     panel.search(*options.search);
     panel.idle();
   }
+  return std::nullopt;
 }
 
 int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
             std::ostream& err) {
   HeadlessIssueLog log(project.file, bcfPlugin(options));
   record(log.panel(), project, err);
-  applyView(log.panel(), options);
+  if (std::optional<std::string> const fault = applyView(log.panel(), project, options)) {
+    err << kProgram << *fault << "\n";
+    return CommandLine::kBadInput;
+  }
   // Names and texts come from the file: their control characters must not reach the terminal.
   out << TerminalText::escaped(log.render(), true);
   return 0;
@@ -142,31 +183,62 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
   return 0;
 }
 
-int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
-              std::ostream& out, std::ostream& err) {
+// The Qt application, made once: before the open when the window shows the open's progress,
+// else here.
+QApplication& makeApplication(std::optional<QApplication>& application, int& argc, char** argv,
+                              std::ostream& out, std::ostream& err) {
+  if (!application) {
+    // What was printed so far stays ahead of anything Qt says.
+    out.flush();
+    err.flush();
+    qInstallMessageHandler(qtMessage);
+    application.emplace(argc, argv);
+    QApplication::setApplicationName("qor-issue-log");
+  }
+  return *application;
+}
+
+// Runs `open` on a thread of its own while `progress` shows that the open goes on; what it throws
+// is thrown here.
+ProjectOpener::Opened openShowing(OpenProgressWindow& progress,
+                                  std::function<ProjectOpener::Opened()> const& open) {
+  std::future<ProjectOpener::Opened> opening;
+  try {
+    opening = std::async(std::launch::async, open);
+  } catch (std::system_error const&) {
+    return open();  // no thread to be had
+  }
+  while (opening.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    progress.reading();
+  }
+  return opening.get();
+}
+
+int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
+              std::ostream& out, std::ostream& err, std::optional<QApplication>& application,
+              std::unique_ptr<OpenProgressWindow>& progress) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
     // A snapshot needs no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  if (!snapshotOnly && !platformChosen && std::getenv("DISPLAY") == nullptr &&
+  if (!application && !snapshotOnly && !platformChosen && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     // Qt would abort; say what to do instead.
     err << kProgram << "there is no display to open the window on (see --text and --snapshot)\n";
     return CommandLine::kBadInput;
   }
-  // What was printed so far stays ahead of anything Qt says.
-  out.flush();
-  err.flush();
-  qInstallMessageHandler(qtMessage);
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("qor-issue-log");
+  makeApplication(application, argc, argv, out, err);
+  IssueLogPanel::IntakeProgress intake;
+  if (progress) {
+    intake = [&progress](std::size_t taken, std::size_t expected) { progress->taking(taken, expected); };
+  }
   std::unique_ptr<IssueLogWindow> window;
   try {
-    window =
-        std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
-                                         snapshotOnly ? 0.0 : options.arrivalsPerSecond, bcfPlugin(options));
+    window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                              snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                                              bcfPlugin(options), intake);
   } catch (ProjectStoreError const& error) {
     // The store's issues are read while the window is made: a store found damaged on the way is
     // refused as at the open, before the window is shown.
@@ -181,7 +253,12 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
     sharedTicks.start(250);
   }
-  applyView(window->panel(), options);
+  // An issue or node that is not there is refused before the window is shown; a later open's
+  // issues are known only once the panel has read them.
+  if (std::optional<std::string> const fault = applyView(window->panel(), project, options)) {
+    err << kProgram << *fault << "\n";
+    return CommandLine::kBadInput;
+  }
   if (snapshotOnly) {
     std::string const snapshot = TerminalText::path(options.snapshot->string());
     std::string const png = window->snapshotPng();
@@ -201,20 +278,39 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     return 0;
   }
   window->show();
-  return QApplication::exec();
+  // The window takes over from the open's progress.
+  progress.reset();
+  int const result = QApplication::exec();
+  if (project.store->keepsChanges() &&
+      dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
+    // Once the last changes are committed and the store is closed, nothing is left to do but
+    // give the memory back: the system takes the whole heap at once, where taking a million
+    // issues' panel apart took seconds after the window had gone.
+    window->panel().finishRecording();
+    project.moreIssues = {};
+    project.store.reset();
+    int const code = finished(result, out, err);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return result;
 }
 
 }  // namespace
 
 namespace {
 
-int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
+int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
            std::ostream& err) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  // Made before the open when the window opens at the end anyway: it shows the open's progress
+  // at once, whatever the project's size.
+  std::optional<QApplication> application;
+  std::unique_ptr<OpenProgressWindow> progress;
   ProjectOpener::Opened project;
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
@@ -234,11 +330,19 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly =
-          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
-      project =
-          ProjectOpener::open(options.file, options.file != defaultFile,
-                              windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text;
+      auto const open = [&options, &defaultFile, windowOnly] {
+        return ProjectOpener::open(
+            options.file, options.file != defaultFile,
+            windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
+      };
+      if (windowOnly && !options.snapshot) {
+        makeApplication(application, argc, argv, out, err);
+        progress = std::make_unique<OpenProgressWindow>(options.file.filename().string());
+        project = openShowing(*progress, open);
+      } else {
+        project = open();
+      }
     }
   } catch (ProjectFileError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
@@ -263,13 +367,11 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
     out << "Exported " << TerminalText::path(options.exportTo->string()) << "\n";
     return 0;
   }
-  for (auto const& [name, issue] :
-       {std::pair{"--select-issue", options.selectIssue}, std::pair{"--bcf-topic", options.bcfTopic}}) {
-    if (issue && !isIssueOf(project, *issue)) {
-      err << kProgram << TerminalText::path(options.store ? project.store->name() : options.file.string())
-          << ": " << name << ": no issue has the Guid " << issue->toString() << "\n";
-      return CommandLine::kBadInput;
-    }
+  // (--select-issue is checked as it is applied, on the panel.)
+  if (options.bcfTopic && !isIssueOf(project, *options.bcfTopic)) {
+    err << kProgram << TerminalText::path(options.store ? project.store->name() : options.file.string())
+        << ": --bcf-topic: no issue has the Guid " << options.bcfTopic->toString() << "\n";
+    return CommandLine::kBadInput;
   }
   if (options.bcfTopic) {
     return runBcfTopic(project, options, out, err);
@@ -280,7 +382,7 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(project), options, out, err);
+  return runWindow(argc, argv, std::move(project), options, out, err, application, progress);
 }
 
 }  // namespace
@@ -290,17 +392,7 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   // Under a file-size limit a write fails with EFBIG and is reported; the signal would kill the
   // program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  int const result = runAll(argc, argv, defaultFile, out, err);
-  errno = 0;
-  out.flush();
-  if (!out) {
-    // A full disk or a closed pipe behind the standard output: what was asked for did not arrive.
-    int const error = errno;
-    err << kProgram << "cannot write to the standard output"
-        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-    return result == 0 ? kFailed : result;
-  }
-  return result;
+  return finished(runAll(argc, argv, defaultFile, out, err), out, err);
 }
 
 }  // namespace qor::issuelog

@@ -77,7 +77,7 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, Is
 
 IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
                              ControlsFactory const& makeControls, PluginsFactory plugins,
-                             std::uint32_t arrivalSeed)
+                             std::uint32_t arrivalSeed, IntakeProgress const& progress)
     : m_fileIssues(std::exchange(file.issues, {})),
       m_project(std::make_shared<ProjectIndex const>(std::move(file))),
       m_title(m_status),
@@ -139,9 +139,15 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
     m_controls = makeControls();
     buildPanel(std::move(plugins));
     takeIn(fileRecords);
+    if (progress) {
+      progress(m_store->size(), expected);
+    }
     if (moreIssues) {
       while (std::optional<Records> batch = made.take()) {
         takeIn(*batch);
+        if (progress) {
+          progress(m_store->size(), expected);
+        }
       }
     }
   } catch (...) {
@@ -633,6 +639,16 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
   commitChanges();
 }
 
+void IssueLogPanel::finishRecording() {
+  m_issueActions.removePending();
+  if (!m_recorder) {
+    return;
+  }
+  commitChanges();
+  m_store->broadcaster().unregisterListener(m_recorder);
+  m_recorder.reset();
+}
+
 void IssueLogPanel::countRows() {
   RowCount count;
   count.search = m_controls.search->getText();
@@ -661,6 +677,27 @@ bool IssueLogPanel::selectIssue(Guid const& issue) {
     }
   }
   return false;
+}
+
+bool IssueLogPanel::selectNode(std::vector<std::string> const& path) {
+  node::NodeParentInterface const* level = m_controls.tree->rootNode();
+  node::NodeInterface* found = nullptr;
+  for (std::string const& name : path) {
+    if (level == nullptr) {
+      return false;
+    }
+    auto const children = level->childNodesGet();
+    auto const named = std::find_if(children.begin(), children.end(), [&name](node::NodeInterface* child) {
+      auto const* const base = dynamic_cast<ui::BaseNode const*>(child);
+      return base != nullptr && base->m_text == name;
+    });
+    if (named == children.end()) {
+      return false;
+    }
+    found = *named;
+    level = dynamic_cast<node::NodeParentInterface const*>(found);
+  }
+  return found != nullptr && m_controls.tree->selectNode(*found);
 }
 
 void IssueLogPanel::search(std::string const& text) {

@@ -67,8 +67,12 @@ class IssueLogPanel {
   // The same, with the controls made by `makeControls` once the records' thread has begun, so
   // that a host's widgets are built while the first rows are read and made. What it throws is
   // thrown as a fault of the panel's own is (the records' thread joined, nothing left behind).
+  // `progress`, when given, is told after each batch taken in how many issues the panel has and
+  // how many are coming at most (0: not known), on the constructor's thread.
+  using IntakeProgress = std::function<void(std::size_t taken, std::size_t expected)>;
   IssueLogPanel(ProjectFile file, IssueSource const& moreIssues, ControlsFactory const& makeControls,
-                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed);
+                PluginsFactory plugins = {}, std::uint32_t arrivalSeed = kDefaultArrivalSeed,
+                IntakeProgress const& progress = {});
   ~IssueLogPanel();
   IssueLogPanel(IssueLogPanel const&) = delete;
   IssueLogPanel& operator=(IssueLogPanel const&) = delete;
@@ -94,9 +98,17 @@ class IssueLogPanel {
                 std::optional<std::string> const& notKept = std::nullopt,
                 std::function<void(std::string const&)> fault = {});
 
+  // The last commit of what changed, and the recording (see recordTo) ended: the panel no longer
+  // holds the project store. For a host that lets the process end without taking the panel apart
+  // (the system takes its memory back at once); the panel must not be changed afterwards.
+  void finishRecording();
+
   // Selects the issue as the host's "show issue" does: its node in the tree, its rows in the
   // list. False when the store holds no issue with that Guid.
   bool selectIssue(Guid const& issue);
+  // Selects the tree node as a click on it does: `path` holds the texts the tree shows (without
+  // their counts) from a top node down, one per level. False when the tree has no such node.
+  bool selectNode(std::vector<std::string> const& path);
   // Types the text into the search box (through the toolkit, as the user would).
   void search(std::string const& text);
 

@@ -62,7 +62,8 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, double arrivalsPerSecond,
     : IssueLogWindow(std::move(file), IssueSource{}, arrivalsPerSecond, std::move(plugins)) {}
 
 IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, double arrivalsPerSecond,
-                               IssueLogPanel::PluginsFactory plugins)
+                               IssueLogPanel::PluginsFactory plugins,
+                               IssueLogPanel::IntakeProgress const& progress)
     : m_catalogue(std::make_shared<ui::qt::QtImageCatalogue>()) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(HostImages::Icon::Count_); ++i) {
     auto const icon = static_cast<HostImages::Icon>(i);
@@ -71,7 +72,8 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
   // The widgets are made by the panel's constructor once its records' thread has begun, so that
   // a later open's first rows are read and made meanwhile.
   m_panel = std::make_unique<IssueLogPanel>(
-      std::move(file), moreIssues, [this] { return makeControls(); }, std::move(plugins));
+      std::move(file), moreIssues, [this] { return makeControls(); }, std::move(plugins),
+      IssueLogPanel::kDefaultArrivalSeed, progress);
   // The icon column is as wide as its icon (the read-state column's width is the panel's); the
   // others take what their texts need, the description the room that is left, so that System and
   // Time stay in view.
@@ -127,6 +129,8 @@ IssueLogControls IssueLogWindow::makeControls() {
   }
   m_extraInfo = ui::qt::makeQtListBox();
   m_search = ui::qt::makeQtEditBox();
+  // Keys typed while a search over many rows runs make one search, for the text typed by then.
+  m_search.native->coalesceUserChanges(true);
   for (auto& button : m_filterButtons) {
     button = ui::qt::makeQtButton(true);
   }

@@ -37,8 +37,10 @@ class IssueLogWindow : public QMainWindow {
                           IssueLogPanel::PluginsFactory plugins = {});
   // The file's issues and then those `moreIssues` hands over (see IssueLogPanel); what it
   // throws leaves the constructor before the window was shown.
+  // `progress` is told how the panel's intake goes (see IssueLogPanel).
   IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, double arrivalsPerSecond = 0.0,
-                 IssueLogPanel::PluginsFactory plugins = {});
+                 IssueLogPanel::PluginsFactory plugins = {},
+                 IssueLogPanel::IntakeProgress const& progress = {});
   ~IssueLogWindow() override;
   IssueLogWindow(IssueLogWindow const&) = delete;
   IssueLogWindow& operator=(IssueLogWindow const&) = delete;

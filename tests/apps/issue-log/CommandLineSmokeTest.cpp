@@ -78,6 +78,72 @@ TEST_F(CommandLineSmokeTest, SelectIssueAndSearchApplyBeforeThePanelIsPrinted) {
   EXPECT_THAT(result.out, HasSubstr("  |  1 of 2 rows  |  "));  // the status line
 }
 
+TEST_F(CommandLineSmokeTest, SelectNodeSelectsByTheTreeTextsFromTheTopThenTheSearchApplies) {
+  // The system node DCW holds both of its issues' rows; a slash within a name is written "\/".
+  std::string json = SmallProject::json();
+  std::string const message = "\"text\": \"Dead leg\"";
+  ASSERT_NE(json.find(message), std::string::npos);
+  json.replace(json.find(message), message.size(), "\"text\": \"Dead leg/branch\"");
+  std::ofstream(file("slash.json"), std::ios::binary) << json;
+  struct Case {
+    std::string path;
+    std::string selected;  // the selected line of the tree, from its marker on
+    std::string list;
+  };
+  for (Case const& c : {Case{"Small plant/DCW", ">   *DCW [1]*", "\nList (1 of 2 rows;"},
+                        Case{"Small plant/DCW/Hygiene check/Dead leg\\/branch",
+                             ">       *Dead leg/branch [1]*", "\nList (1 of 2 rows;"}}) {
+    ProgramRun const result =
+        run("--text --select-node '" + c.path + "' --search W-2 '" + file("slash.json").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << c.path << ": " << result.err;
+    EXPECT_THAT(result.out, HasSubstr("\n  " + c.selected)) << c.path;
+    EXPECT_THAT(result.out, HasSubstr(c.list)) << c.path;
+    EXPECT_THAT(result.out, HasSubstr("| Pipe W-2 |")) << c.path;
+  }
+}
+
+TEST_F(CommandLineSmokeTest, ALaterOpenOfTheWindowChecksSelectIssueOnThePanel) {
+  // The second run reads the store (the first made it) as the window does, with its issues read
+  // while the panel is built: the issue is found there, and an unknown one still refused.
+  std::filesystem::path const png = file("later.png");
+  ASSERT_EQ(run("--snapshot '" + png.string() + "' '" + project().string() + "'").exitCode, 0);
+  ProgramRun const known = run(std::string("--snapshot '") + png.string() + "' --select-issue " +
+                               SmallProject::kIssue4 + " '" + project().string() + "'");
+  EXPECT_EQ(known.exitCode, 0) << known.err;
+  std::filesystem::remove(png);
+  ProgramRun const unknown =
+      run("--snapshot '" + png.string() + "' --select-issue 99999999-0000-4000-8000-000000000000 '" +
+          project().string() + "'");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err,
+            "qor-issue-log: " + project().string() +
+                ": --select-issue: no issue has the Guid 99999999-0000-4000-8000-000000000000\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+// The window shows the open's progress while the project is read on another thread: what the
+// read finds wrong, or an option that names nothing in the project, still ends the program with
+// one line and exit code 2, and no window stays.
+TEST_F(CommandLineSmokeTest, TheWindowsOpenRefusesFaultsAfterShowingItsProgress) {
+  std::ofstream(file("broken.json"), std::ios::binary)
+      << "{\n  \"format\": \"qor-issue-log\",\n  \"version\" 1\n}";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  for (Case const& c :
+       {Case{"'" + file("broken.json").string() + "'", "broken.json: line 3, column 13: syntax error"},
+        Case{"--select-node 'Small plant/No such system' '" + project().string() + "'",
+             "small.json: --select-node: the tree has no node \"Small plant/No such system\""},
+        Case{"--select-issue 99999999-0000-4000-8000-000000000000 '" + project().string() + "'",
+             "small.json: --select-issue: no issue has the Guid 99999999-0000-4000-8000-000000000000"}}) {
+    ProgramRun const result = run(c.arguments, "timeout 60 ");
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_THAT(result.err, HasSubstr(c.message)) << c.arguments;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+}
+
 TEST_F(CommandLineSmokeTest, ASearchThatLeavesNoRowSaysSoInTheListAndTheStatusLine) {
   ProgramRun const result = run(std::string("--text --select-issue ") + SmallProject::kIssue4 +
                                 " --search 'no such text' '" + project().string() + "'");
@@ -210,6 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"MalformedGuid", "--select-issue 1234 'PROJECT'", "\"1234\" is not a Guid"},
         BadRun{"UnknownIssue", "--select-issue 99999999-0000-4000-8000-000000000000 'PROJECT'",
                "small.json: --select-issue: no issue has the Guid 99999999-0000-4000-8000-000000000000"},
+        BadRun{"UnknownNode", "--select-node 'Small plant/DCW/No such check' 'PROJECT'",
+               "small.json: --select-node: the tree has no node \"Small plant/DCW/No such check\""},
+        BadRun{"NodeBelowALeaf", "--select-node 'Small plant/DCW/Hygiene check/Dead leg/more' 'PROJECT'",
+               "--select-node: the tree has no node \"Small plant/DCW/Hygiene check/Dead leg/more\""},
+        BadRun{"NodeWithItsCount", "--select-node 'Small plant [2]' 'PROJECT'",
+               "--select-node: the tree has no node \"Small plant [2]\""},
+        BadRun{"EmptyNodeName", "--select-node 'Small plant//DCW' 'PROJECT'",
+               "--select-node: \"Small plant//DCW\" names an empty node"},
         BadRun{"UnknownOption", "--colour 'PROJECT'", "--colour"},
         BadRun{"BcfTopicOfAnUnknownIssue", "--bcf-topic 99999999-0000-4000-8000-000000000000 'PROJECT'",
                "--bcf-topic: no issue has the Guid 99999999-0000-4000-8000-000000000000"},

@@ -2,12 +2,15 @@
 #include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 #include "SmallProject.h"
 #include "Window/IssueLogWindow.h"
+#include "Window/OpenProgressWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +214,27 @@ TEST(IssueLogWindowArrivalsTest, IssuesArriveOnTheTimerAndAreCountedInTheTitle) 
   // Waits for the timer, however slow the machine; nothing is measured.
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.panel().store().size() >= 7; }, 60000));
   EXPECT_THAT(window.windowTitle().toStdString(), ::testing::MatchesRegex("Issue log \\([0-9]+ new\\)"));
+}
+
+// What a person sees while a project opens: a busy cursor and the count of the issues taken in,
+// until the window goes.
+TEST(OpenProgressWindowTest, CountsTheIssuesTakenInUnderABusyCursor) {
+  {
+    OpenProgressWindow progress("plant.json");
+    EXPECT_TRUE(progress.isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    auto const* const bar = progress.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 0);  // busy until there is a count
+    progress.reading();
+    // A count beyond what an int holds fits the bar.
+    progress.taking(3000000000U, 3000000000U);
+    EXPECT_EQ(bar->text().toStdString(), "3000000000 of 3000000000 issues");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(bar->maximum(), 0);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

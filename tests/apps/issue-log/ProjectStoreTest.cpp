@@ -790,6 +790,25 @@ TEST_F(ProjectStoreTest, AnIdleStepWithoutChangesWritesNothing) {
   EXPECT_EQ(sqlite3_total_changes(sqliteStore->database().handle()), changes + 1);
 }
 
+// A host that ends the process without taking the panel apart: the last changes are committed,
+// the panel lets the store go (another open can take it while the panel still lives), and what
+// changes afterwards is no longer recorded.
+TEST_F(ProjectStoreTest, FinishingTheRecordingCommitsAndLetsTheStoreGo) {
+  ProjectOpener::Opened opened = ProjectOpener::open(project());
+  HeadlessIssueLog log(opened.file);
+  log.panel().recordTo(opened.store, opened.newIssues, opened.notKept);
+  markRead(log, SmallProject::kIssue3);
+  log.panel().finishRecording();
+  markRead(log, SmallProject::kIssue4);
+  log.panel().idle();
+  opened.store.reset();
+
+  ProjectOpener::Opened const reopened = ProjectOpener::open(project());
+  std::vector<std::string> const marks = shown(reopened.file);
+  EXPECT_THAT(marks, ::testing::Contains("I03"));
+  EXPECT_THAT(marks, ::testing::Contains("I04*"));
+}
+
 }  // namespace
 }  // namespace qor::issuelog
 

@@ -2,6 +2,7 @@
 #include "QorIssueUi/Resource/Image/Image.h"
 #include "QtTestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,55 @@ TEST(QtEditBoxTest, EveryChangeRaisesTextChangedWhoeverMadeIt) {
 
   EXPECT_THAT(texts, ElementsAre("pu", "pum", "pu"));
   EXPECT_EQ(box.control->getText(), "pu");
+}
+
+// Keys typed while the program is busy reach it as one change, with the text typed by then; the
+// box shows each key at once, and the program's own changes are raised at once, superseding a
+// change of the user's still waiting.
+TEST(QtEditBoxTest, CoalescedUserChangesRaiseOnceWithTheLastText) {
+  auto box = makeQtEditBox();
+  box.native->coalesceUserChanges(true);
+  std::vector<std::string> texts;
+  box.control->textChanged += [&](auto&, std::string const& text) { texts.push_back(text); };
+
+  QTest::keyClicks(box.widget, "valve");
+  EXPECT_THAT(texts, IsEmpty());
+  EXPECT_EQ(box.widget->text(), "valve");
+  QApplication::processEvents();
+  EXPECT_THAT(texts, ElementsAre("valve"));
+
+  box.control->setText("pump");
+  EXPECT_THAT(texts, ElementsAre("valve", "pump"));
+  QTest::keyClick(box.widget, Qt::Key_S);
+  box.control->setText("fan");
+  QApplication::processEvents();
+  EXPECT_THAT(texts, ElementsAre("valve", "pump", "fan"));
+  EXPECT_EQ(box.control->getText(), "fan");
+}
+
+// Lines added one by one reach the QListWidget in one insertion (one per line took most of a
+// second for a hundred thousand lines), and the box answers for them before that.
+TEST(QtListBoxTest, AddedLinesReachTheWidgetInOneInsertion) {
+  auto box = makeQtListBox();
+  int insertions = 0;
+  QObject::connect(box.widget->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  for (int i = 0; i < 1000; ++i) {
+    box.control->addItem("line " + std::to_string(i));
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(insertions, 1);
+  ASSERT_EQ(box.widget->count(), 1000);
+  EXPECT_EQ(box.widget->item(999)->text().toStdString(), "line 999");
+
+  box.control->deleteAllItems();
+  box.control->addItem("a");
+  EXPECT_EQ(box.control->getItemCount(), 1U);
+  EXPECT_EQ(box.control->getItemText(0), "a");
+  box.control->addItem("b");
+  box.control->deleteAllItems();
+  QApplication::processEvents();
+  EXPECT_EQ(box.widget->count(), 0);
+  EXPECT_EQ(box.control->getItemCount(), 0U);
 }
 
 TEST(QtListBoxTest, OnlyTheUsersSelectionIsAnEvent) {

@@ -2,6 +2,10 @@
 
 #include "QorIssueUi/Qor/Ui/ListBox.h"
 
+#include <QMetaObject>
+
+#include <utility>
+
 namespace qor::ui::qt {
 
 QtListBox::QtListBox() : QtWindowBase(std::make_unique<QListWidget>()) {
@@ -35,6 +39,7 @@ void QtListBox::deleteAllItems() {
   if (!exists()) {
     return;
   }
+  m_pending.clear();
   m_programChange = true;
   widget()->clear();
   m_programChange = false;
@@ -44,16 +49,29 @@ void QtListBox::addItem(std::string const& text) {
   if (!exists()) {
     return;
   }
+  if (m_pending.isEmpty()) {
+    QMetaObject::invokeMethod(
+        context(), [this] { flush(); }, Qt::QueuedConnection);
+  }
+  m_pending.append(QString::fromStdString(text));
+}
+
+void QtListBox::flush() const {
+  if (m_pending.isEmpty() || !exists()) {
+    return;
+  }
   m_programChange = true;
-  widget()->addItem(QString::fromStdString(text));
+  widget()->addItems(std::exchange(m_pending, {}));
   m_programChange = false;
 }
 
 std::size_t QtListBox::getItemCount() const {
+  flush();
   return exists() ? static_cast<std::size_t>(widget()->count()) : 0U;
 }
 
 std::string QtListBox::getItemText(std::size_t index) const {
+  flush();
   if (!exists() || index >= getItemCount()) {
     return {};
   }
@@ -61,10 +79,12 @@ std::string QtListBox::getItemText(std::size_t index) const {
 }
 
 std::size_t QtListBox::getSelectedItemCount() const {
+  flush();
   return exists() ? static_cast<std::size_t>(widget()->selectedItems().size()) : 0U;
 }
 
 std::optional<std::size_t> QtListBox::getSelectedItem() const {
+  flush();
   if (!exists() || widget()->selectedItems().isEmpty()) {
     return std::nullopt;
   }

@@ -20,6 +20,10 @@ namespace qor::ui::qt {
 // nothing; the user's selection of a line raises ListBox::selectionChanged with its index, a double
 // click or Enter raises itemActivated, a right click raises contextMenu and shows the menu that its
 // handlers filled (the chosen id is not reported: the list box has no menu-item event).
+//
+// Added lines reach the QListWidget together, once the events waiting now are handled (before
+// the next paint) or when the box is asked about its lines: one insertion instead of one per line,
+// which for a hundred thousand lines took most of a second.
 class QtListBox final : public QtWindowBase<ListBoxNativeInterface, QListWidget> {
  public:
   QtListBox();
@@ -40,11 +44,15 @@ class QtListBox final : public QtWindowBase<ListBoxNativeInterface, QListWidget>
  private:
   void onCurrentRowChanged(int row);
   void onContextMenu(QPoint const& position);
+  // The lines added since the last flush, into the widget.
+  void flush() const;
 
   ListBox* m_box = nullptr;
   // Program changes of the lines move Qt's current row too; they are not the user's selection.
-  bool m_programChange = false;
+  mutable bool m_programChange = false;
   QtPopupMenu::Runner m_menuRunner;
+  // Added, not yet in the widget (the lines are the box's state either way: const queries flush).
+  mutable QStringList m_pending;
 };
 
 }  // namespace qor::ui::qt
