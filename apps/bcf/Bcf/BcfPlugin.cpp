@@ -2,6 +2,7 @@
 
 #include "QorIssueUi/Bcf/AtomicFileWriter.h"
 #include "QorIssueUi/Bcf/BcfDocuments.h"
+#include "QorIssueUi/Bcf/IfcGuid.h"
 #include "QorIssueUi/Bcf/XmlText.h"
 #include "QorIssueUi/Bcf/ZipArchive.h"
 #include "QorIssueUi/Qor/DateTime/DateTime.h"
@@ -9,10 +10,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace qor::bcf {
 
@@ -89,11 +93,116 @@ BcfTopic BcfPlugin::topicFor(std::string const& title, std::string const& descri
 }
 
 void BcfPlugin::createTopic(std::string const& title, std::string const& description) {
+  (void)writeTopic(topicFor(title, description));
+}
+
+BcfTopic::Component BcfPlugin::componentFor(Guid const& object) const {
+  BcfTopic::Component component;
+  if (m_options.ifcGuidOf) {
+    component.ifcGuid = m_options.ifcGuidOf(object);
+  }
+  if (!IfcGuid::isWellFormed(component.ifcGuid)) {
+    component.ifcGuid = IfcGuid::fromGuid(object);
+  }
+  component.authoringToolId = object.toString();
+  component.originatingSystem = sanitizedOr(m_options.originatingSystem, kOriginatingSystem);
+  return component;
+}
+
+void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) {
+  using Type = log::issue::Category::Type;
+  std::string description = request.description;
+  if (!request.issues.empty()) {
+    description.clear();
+    for (auto const& issue : request.issues) {
+      if (!description.empty()) {
+        description += '\n';
+      }
+      description += issue.text;
+    }
+  }
+  BcfTopic topic = topicFor(request.title, description);
+
+  std::vector<Guid> labelled;
+  auto label = [&](Guid const& guid) {
+    if (guid.isNull() || !m_options.nameOf ||
+        std::find(labelled.begin(), labelled.end(), guid) != labelled.end()) {
+      return;
+    }
+    labelled.push_back(guid);
+    std::string const name = XmlText::sanitized(m_options.nameOf(guid));
+    if (XmlText::hasNonBlank(name) &&
+        std::find(topic.labels.begin(), topic.labels.end(), name) == topic.labels.end()) {
+      topic.labels.push_back(name);
+    }
+  };
+  for (auto const& issue : request.issues) {
+    label(issue.systemInstance);
+  }
+  for (auto const& issue : request.issues) {
+    label(issue.action);
+  }
+
+  // Each object once, the row's first; its colour from the most severe issue naming it.
+  std::vector<std::pair<Guid, int>> objects;
+  auto severity = [](Type type) {
+    switch (type) {
+      case Type::Error:
+        return 2;
+      case Type::Warning:
+        return 1;
+      default:
+        return 0;
+    }
+  };
+  auto add = [&](Guid const& object, int rank) {
+    if (object.isNull()) {
+      return;
+    }
+    auto found = std::find_if(objects.begin(), objects.end(),
+                              [&](auto const& entry) { return entry.first == object; });
+    if (found == objects.end()) {
+      objects.emplace_back(object, rank);
+    } else {
+      found->second = std::max(found->second, rank);
+    }
+  };
+  add(request.rowObject, -1);
+  for (auto const& issue : request.issues) {
+    for (auto const& object : issue.objects) {
+      add(object, severity(issue.type));
+    }
+  }
+  if (!objects.empty()) {
+    BcfTopic::Viewpoint viewpoint;
+    viewpoint.guid = Guid::generated();
+    viewpoint.file = kViewpointFile;
+    viewpoint.defaultVisibility = true;
+    std::array<BcfTopic::Coloring, 3> colors{BcfTopic::Coloring{kErrorColor, {}},
+                                             BcfTopic::Coloring{kWarningColor, {}},
+                                             BcfTopic::Coloring{kMessageColor, {}}};
+    for (auto const& [object, rank] : objects) {
+      BcfTopic::Component const component = componentFor(object);
+      viewpoint.selection.push_back(component);
+      if (rank >= 0) {
+        colors[static_cast<std::size_t>(2 - rank)].components.push_back(component);
+      }
+    }
+    for (auto& color : colors) {
+      if (!color.components.empty()) {
+        viewpoint.coloring.push_back(std::move(color));
+      }
+    }
+    topic.viewpoints.push_back(std::move(viewpoint));
+  }
+  (void)writeTopic(std::move(topic));
+}
+
+std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
   try {
     if (m_options.outputFolder.empty()) {
       throw std::runtime_error("no output folder is set");
     }
-    BcfTopic const topic = topicFor(title, description);
     if (topic.creationDate.empty()) {
       throw std::runtime_error("the system clock gives no valid date");
     }
@@ -110,14 +219,28 @@ void BcfPlugin::createTopic(std::string const& title, std::string const& descrip
     if (m_options.version == BcfVersion::V3_0) {
       archive.add("extensions.xml", BcfDocuments::extensions(topic));
     }
+    // The entries are named here, never after what an imported topic said: the first viewpoint
+    // is kViewpointFile, a further one is named by its Guid.
+    for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
+      auto& viewpoint = topic.viewpoints[i];
+      viewpoint.file =
+          i == 0 ? std::string{kViewpointFile} : "viewpoint-" + viewpoint.guid.toString() + ".bcfv";
+      // A snapshot is not carried over: the picture is another tool's, and its entry is not kept.
+      viewpoint.snapshot.clear();
+    }
     archive.add(guid + "/markup.bcf", BcfDocuments::markup(topic, m_options.version));
+    for (auto const& viewpoint : topic.viewpoints) {
+      archive.add(guid + "/" + viewpoint.file, BcfDocuments::viewpoint(viewpoint, m_options.version));
+    }
 
     fs::path const target = folder / (guid + ".bcfzip");
     AtomicFileWriter::write(target, archive.bytes());
     m_lastArchive = target;
     report("BCF topic written to " + target.string());
+    return target;
   } catch (std::exception const& exception) {
     report(std::string{"BCF topic not created: "} + exception.what());
+    return std::nullopt;
   }
 }
 

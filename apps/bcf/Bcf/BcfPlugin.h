@@ -18,6 +18,13 @@ inline constexpr char const* kDefaultTopicType = "Issue";
 inline constexpr char const* kDefaultTopicStatus = "Open";
 inline constexpr char const* kUnknownAuthor = "unknown";
 inline constexpr char const* kUntitled = "Untitled";
+inline constexpr char const* kOriginatingSystem = "QorIssueUi";
+// The viewpoint entry of a topic made from a row, in the topic's folder.
+inline constexpr char const* kViewpointFile = "viewpoint.bcfv";
+// How a topic's viewpoint paints the objects of errors, warnings and messages ("RRGGBB").
+inline constexpr char const* kErrorColor = "FF0000";
+inline constexpr char const* kWarningColor = "FFBF00";
+inline constexpr char const* kMessageColor = "0000FF";
 
 struct BcfPluginOptions {
   // Where the archives go. The folder must exist or be creatable.
@@ -31,6 +38,14 @@ struct BcfPluginOptions {
   // The topic's type and status attributes (3.0 archives list them in extensions.xml too).
   std::string topicType = kDefaultTopicType;
   std::string topicStatus = kDefaultTopicStatus;
+  // The IFC form the host keeps for a model object (a project file's `ifcGuid`); empty or not
+  // given: the object's Guid in IFC form (IfcGuid).
+  std::function<std::string(Guid const& object)> ifcGuidOf = {};
+  // The display name of a system instance or an action, for the topic's labels; empty or not
+  // given: no label for it.
+  std::function<std::string(Guid const& systemOrAction)> nameOf = {};
+  // Written as each component's OriginatingSystem.
+  std::string originatingSystem = kOriginatingSystem;
 };
 
 // Writes each topic as one BCF archive "<topic-guid>.bcfzip" in the output folder. The archive is
@@ -53,6 +68,18 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // out. Success and failure are both reported through `status`; lastArchive() changes only on
   // success.
   void createTopic(std::string const& title, std::string const& description) override;
+  // As createTopic, with what a coordination tool acts on: the description holds one issue text
+  // a line (in the row's order), the labels name the issues' systems and actions (once each,
+  // in that order), and a viewpoint (kViewpointFile) selects the row's object and the others its
+  // issues name (the row's first, each once), painted by the most severe type of the issues
+  // naming it. A component carries the object's IFC form (ifcGuidOf, else IfcGuid), its Guid as
+  // AuthoringToolId and originatingSystem. The viewpoint has no camera (the list knows none).
+  void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
+  // Writes `topic` (texts XML-safe, as the reader gives them) as an archive of the options'
+  // version, with its Guid. The first viewpoint's entry is kViewpointFile, a further one's is
+  // named by its Guid; snapshots are not written. Reports through `status` as createTopic does;
+  // answers the archive's path on success.
+  std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
 
   // Path of the last archive written, if any.
   [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;
@@ -60,6 +87,7 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
 
  private:
   [[nodiscard]] BcfTopic topicFor(std::string const& title, std::string const& description) const;
+  [[nodiscard]] BcfTopic::Component componentFor(Guid const& object) const;
   void report(std::string const& message) const;
 
   BcfPluginOptions m_options;

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -28,6 +31,7 @@
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace qor::issuelog {
@@ -69,18 +73,54 @@ void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ost
   });
 }
 
+// Who writes a BCF topic: --user (else $USER or $LOGNAME, as the command line settles it), else
+// the login name of the process's user.
+std::string topicAuthor(CommandLine::Options const& options) {
+  if (!options.user.empty()) {
+    return options.user;
+  }
+  if (passwd const* const entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+    return entry->pw_name;
+  }
+  return {};
+}
+
 // The BCF plug-in every mode registers, so the list's "Create BCF topic" works in the window too.
-// `made` receives it, for --bcf-topic to read the archive's path.
-IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options,
+// `made` receives it, for --bcf-topic to read the archive's path. What the plug-in asks of the
+// project (the objects' own IFC Guids, the names of systems and actions) is copied here: the
+// window takes the project file over.
+IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, ProjectFile const& project,
                                         std::shared_ptr<bcf::BcfPlugin>* made = nullptr) {
-  return [&options, made](StatusLine& status) {
+  auto ifcGuids = std::make_shared<std::unordered_map<Guid, std::string>>();
+  for (auto const& object : project.objects) {
+    if (!object.ifcGuid.empty()) {
+      ifcGuids->emplace(object.guid, object.ifcGuid);
+    }
+  }
+  auto names = std::make_shared<std::unordered_map<Guid, std::string>>();
+  for (auto const& system : project.systems) {
+    names->emplace(system.guid, system.name);
+  }
+  for (auto const& action : project.actions) {
+    names->emplace(action.guid, action.name);
+  }
+  if (project.collisionDetection) {
+    names->emplace(project.collisionDetection->action, project.collisionDetection->name);
+  }
+  return [&options, made, ifcGuids, names](StatusLine& status) {
     bcf::BcfPluginOptions bcfOptions;
     bcfOptions.outputFolder = options.bcfOut;
     bcfOptions.version = options.bcfVersion3 ? bcf::BcfVersion::V3_0 : bcf::BcfVersion::V2_1;
-    if (char const* const user = std::getenv("USER")) {
-      bcfOptions.author = user;
-    }
+    bcfOptions.author = topicAuthor(options);
     bcfOptions.status = [&status](std::string const& message) { status.messageSet(message); };
+    auto lookUp = [](std::shared_ptr<std::unordered_map<Guid, std::string>> const& map) {
+      return [map](Guid const& guid) {
+        auto const found = map->find(guid);
+        return found == map->end() ? std::string() : found->second;
+      };
+    };
+    bcfOptions.ifcGuidOf = lookUp(ifcGuids);
+    bcfOptions.nameOf = lookUp(names);
     auto plugin = std::make_shared<bcf::BcfPlugin>(std::move(bcfOptions));
     if (made != nullptr) {
       *made = plugin;
@@ -103,7 +143,7 @@ void applyView(IssueLogPanel& panel, CommandLine::Options const& options) {
 
 int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
             std::ostream& err) {
-  HeadlessIssueLog log(project.file, bcfPlugin(options));
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file));
   record(log.panel(), project, err);
   applyView(log.panel(), options);
   // Names and texts come from the file: their control characters must not reach the terminal.
@@ -115,7 +155,7 @@ int runText(ProjectOpener::Opened const& project, CommandLine::Options const& op
 int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
                 std::ostream& err) {
   std::shared_ptr<bcf::BcfPlugin> plugin;
-  HeadlessIssueLog log(project.file, bcfPlugin(options, &plugin));
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, &plugin));
   record(log.panel(), project, err);
   using Outcome = HeadlessIssueLog::MenuOutcome;
   Outcome const outcome = log.chooseListMenuEntryForIssue(
@@ -164,9 +204,9 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   QApplication::setApplicationName("qor-issue-log");
   std::unique_ptr<IssueLogWindow> window;
   try {
-    window =
-        std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
-                                         snapshotOnly ? 0.0 : options.arrivalsPerSecond, bcfPlugin(options));
+    window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                              snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                                              bcfPlugin(options, project.file));
   } catch (ProjectStoreError const& error) {
     // The store's issues are read while the window is made: a store found damaged on the way is
     // refused as at the open, before the window is shown.

@@ -66,6 +66,11 @@ CREATE TABLE issue_log.changes(revision bigint GENERATED ALWAYS AS IDENTITY PRIM
                                kind smallint NOT NULL, guid uuid, person text, read boolean);
 )sql";
 
+// Version 2: an object's own IFC Guid (empty: the one of its Guid), which BCF topics name it by.
+constexpr char const* kSchemaVersion2 = R"sql(
+ALTER TABLE issue_log.objects ADD COLUMN ifc_guid text NOT NULL DEFAULT '';
+)sql";
+
 std::string guidText(Guid const& guid) {
   return guid.toString();
 }
@@ -198,6 +203,7 @@ void checkFile(ProjectFile const& file) {
     checkText(where + "name", object.name);
     checkText(where + "kind", object.kind);
     checkText(where + "profession", object.profession);
+    checkText(where + "IFC Guid", object.ifcGuid);
   }
   for (auto const& issue : file.issues) {
     checkIssue(issue);
@@ -393,6 +399,7 @@ void PostgresProjectStore::prepareSchema() {
                               "left as it is");
     }
     db.execute(kSchemaVersion1);
+    db.execute(kSchemaVersion2);
     setMeta(db, "schema_version", std::to_string(kSchemaVersion));
     transaction.commit();
     return;
@@ -406,6 +413,10 @@ void PostgresProjectStore::prepareSchema() {
     throw ProjectStoreError(m_name, "the project was stored by a newer version of this program (schema " +
                                         std::to_string(stored) + ", this one knows up to " +
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
+  }
+  if (stored < 2) {
+    db.execute(kSchemaVersion2);
+    setMeta(db, "schema_version", "2");
   }
   transaction.commit();
 }
@@ -494,15 +505,16 @@ ProjectFile PostgresProjectStore::loadFrom(PgConnection& db) {
     for (int row = 0; row < messages.rows(); ++row) {
       file.messages.push_back({guidOf(messages.text(row, 0)), std::string(messages.text(row, 1))});
     }
-    PgResult const objects =
-        db.query("SELECT guid, name, kind, model, system, profession FROM issue_log.objects ORDER BY seq");
+    PgResult const objects = db.query(
+        "SELECT guid, name, kind, model, system, profession, ifc_guid FROM issue_log.objects ORDER BY seq");
     for (int row = 0; row < objects.rows(); ++row) {
       ProjectFile::Object object{guidOf(objects.text(row, 0)),
                                  std::string(objects.text(row, 1)),
                                  std::string(objects.text(row, 2)),
                                  guidOf(objects.text(row, 3)),
                                  std::nullopt,
-                                 std::string(objects.text(row, 5))};
+                                 std::string(objects.text(row, 5)),
+                                 std::string(objects.text(row, 6))};
       if (!objects.isNull(row, 4)) {
         object.system = guidOf(objects.text(row, 4));
       }
@@ -659,8 +671,9 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
       copy.finish();
     }
     {
-      PgCopyIn copy(db,
-                    "COPY issue_log.objects(seq, guid, name, kind, model, system, profession) FROM STDIN");
+      PgCopyIn copy(
+          db,
+          "COPY issue_log.objects(seq, guid, name, kind, model, system, profession, ifc_guid) FROM STDIN");
       std::int64_t seq = 0;
       for (auto const& object : file.objects) {
         copy.integer(++seq)
@@ -673,7 +686,7 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
         } else {
           copy.null();
         }
-        copy.text(object.profession).endRow();
+        copy.text(object.profession).text(object.ifcGuid).endRow();
       }
       copy.finish();
     }

@@ -29,7 +29,7 @@ namespace qor::issuelog {
 // this machine and returns; poll() connects again and sends them in order.
 class PostgresProjectStore : public SharedProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 1;
+  static constexpr std::int64_t kSchemaVersion = 2;
 
   struct Options {
     std::string conninfo;  // a postgresql:// URI or libpq key=value pairs

@@ -79,9 +79,15 @@ void migrateToVersion2(SqliteDatabase& database) {
   database.execute("DROP INDEX IF EXISTS issues_by_guid");
 }
 
+// Version 3: an object's own IFC Guid (empty: the one of its Guid), which BCF topics name it by.
+// Objects stored before have none.
+void migrateToVersion3(SqliteDatabase& database) {
+  database.execute("ALTER TABLE objects ADD COLUMN ifc_guid TEXT NOT NULL DEFAULT ''");
+}
+
 // Step i takes a store of version i to version i + 1.
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
-    &migrateToVersion1, &migrateToVersion2};
+    &migrateToVersion1, &migrateToVersion2, &migrateToVersion3};
 
 // Below this many rows, buildRows indexes them on the calling thread: starting a thread costs about
 // as much as indexing a thousand rows (and under the sanitizers, where the panel fuzzer reopens
@@ -699,7 +705,8 @@ void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp con
   }
   {
     SqliteStatement& insert = database.prepared(
-        "INSERT INTO objects(guid, name, kind, model, system, profession) VALUES(?, ?, ?, ?, ?, ?)");
+        "INSERT INTO objects(guid, name, kind, model, system, profession, ifc_guid) VALUES(?, ?, ?, ?, ?, ?, "
+        "?)");
     for (auto const& object : file.objects) {
       bindGuid(insert, 1, object.guid);
       insert.bind(2, std::string_view(object.name));
@@ -707,6 +714,7 @@ void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp con
       bindGuid(insert, 4, object.model);
       bindOptionalGuid(insert, 5, object.system.value_or(Guid{}));
       insert.bind(6, std::string_view(object.profession));
+      insert.bind(7, std::string_view(object.ifcGuid));
       insert.run();
     }
   }
@@ -1067,14 +1075,15 @@ void SqliteProjectStore::readSections(ProjectFile& file) {
   database.prepared("SELECT guid, text FROM messages ORDER BY seq").forEachRow([&](SqliteStatement& select) {
     file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
   });
-  database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq")
+  database.prepared("SELECT guid, name, kind, model, system, profession, ifc_guid FROM objects ORDER BY seq")
       .forEachRow([&](SqliteStatement& select) {
         ProjectFile::Object object{columnGuid(select, 0),
                                    std::string(select.text(1)),
                                    std::string(select.text(2)),
                                    columnGuid(select, 3),
                                    std::nullopt,
-                                   std::string(select.text(5))};
+                                   std::string(select.text(5)),
+                                   std::string(select.text(6))};
         if (!select.isNull(4)) {
           object.system = columnGuid(select, 4);
         }

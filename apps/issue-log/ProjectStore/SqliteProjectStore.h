@@ -28,7 +28,7 @@ namespace qor::issuelog {
 // instead of both writing. Nothing here ever rewrites or repairs a file it refused.
 class SqliteProjectStore : public ProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 2;
+  static constexpr std::int64_t kSchemaVersion = 3;
   // The oldest version read as it is where it cannot be upgraded (a folder that cannot be
   // written): version 2 only dropped an index, the rows are the same.
   static constexpr std::int64_t kOldestReadableVersion = 1;
