@@ -48,12 +48,17 @@ std::string serialized(pugi::xml_document const& document) {
   return result;
 }
 
-void appendComment(pugi::xml_node parent, BcfTopic::Comment const& comment) {
+// 2.1 asks every comment for its text, 3.0 for a non-blank one when there is one.
+void appendComment(pugi::xml_node parent, BcfTopic::Comment const& comment, bool v3) {
   pugi::xml_node element = parent.append_child("Comment");
   element.append_attribute("Guid").set_value(comment.guid.toString().c_str());
   appendText(element, "Date", comment.date);
   appendText(element, "Author", comment.author);
-  appendIfGiven(element, "Comment", comment.text);
+  if (v3) {
+    appendIfGiven(element, "Comment", comment.text);
+  } else {
+    appendText(element, "Comment", comment.text);
+  }
   if (comment.viewpoint) {
     element.append_child("Viewpoint")
         .append_attribute("Guid")
@@ -163,7 +168,7 @@ std::string BcfDocuments::markup(BcfTopic const& topic, BcfVersion version) {
     if (!topic.comments.empty()) {
       pugi::xml_node comments = element.append_child("Comments");
       for (auto const& comment : topic.comments) {
-        appendComment(comments, comment);
+        appendComment(comments, comment, true);
       }
     }
     if (!topic.viewpoints.empty()) {
@@ -186,7 +191,7 @@ std::string BcfDocuments::markup(BcfTopic const& topic, BcfVersion version) {
       element.append_child("RelatedTopic").append_attribute("Guid").set_value(guid.toString().c_str());
     }
     for (auto const& comment : topic.comments) {
-      appendComment(markup, comment);
+      appendComment(markup, comment, false);
     }
     for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
       appendViewpointEntry(markup.append_child("Viewpoints"), topic.viewpoints[i], i);

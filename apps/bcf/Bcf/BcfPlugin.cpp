@@ -199,6 +199,32 @@ void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest con
 }
 
 std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
+  // What the version asks for, as createTopic settles it: texts XML can carry, the required
+  // ones not blank.
+  bool const nonBlankRequired = m_options.version == BcfVersion::V3_0;
+  topic.title = nonBlankRequired ? sanitizedOr(topic.title, kUntitled) : XmlText::sanitized(topic.title);
+  topic.topicType = sanitizedOr(topic.topicType, kDefaultTopicType);
+  topic.topicStatus = sanitizedOr(topic.topicStatus, kDefaultTopicStatus);
+  topic.creationAuthor = sanitizedOr(topic.creationAuthor, kUnknownAuthor);
+  for (auto& comment : topic.comments) {
+    comment.author = sanitizedOr(comment.author, kUnknownAuthor);
+  }
+  if (nonBlankRequired) {
+    auto dropBlank = [](std::string& text) {
+      if (!XmlText::hasNonBlank(text)) {
+        text.clear();
+      }
+    };
+    for (std::string* text :
+         {&topic.description, &topic.priority, &topic.modifiedAuthor, &topic.assignedTo}) {
+      dropBlank(*text);
+    }
+    std::erase_if(topic.labels, [](std::string const& label) { return !XmlText::hasNonBlank(label); });
+    for (auto& comment : topic.comments) {
+      dropBlank(comment.text);
+      dropBlank(comment.modifiedAuthor);
+    }
+  }
   try {
     if (m_options.outputFolder.empty()) {
       throw std::runtime_error("no output folder is set");

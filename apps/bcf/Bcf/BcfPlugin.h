@@ -75,10 +75,11 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // naming it. A component carries the object's IFC form (ifcGuidOf, else IfcGuid), its Guid as
   // AuthoringToolId and originatingSystem. The viewpoint has no camera (the list knows none).
   void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
-  // Writes `topic` (texts XML-safe, as the reader gives them) as an archive of the options'
-  // version, with its Guid. The first viewpoint's entry is kViewpointFile, a further one's is
-  // named by its Guid; snapshots are not written. Reports through `status` as createTopic does;
-  // answers the archive's path on success.
+  // Writes `topic` as an archive of the options' version, with its Guid. Texts are made XML-safe
+  // and blank required ones filled as createTopic does (a blank comment author is
+  // kUnknownAuthor; 3.0 leaves blank optional texts out). The first viewpoint's entry is kViewpointFile, a
+  // further one's is named by its Guid; snapshots are not written. Reports through `status` as createTopic
+  // does; answers the archive's path on success.
   std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
 
   // Path of the last archive written, if any.
