@@ -56,6 +56,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfOut;
   std::string bcfVersion = "2.1";
   std::string bcfTopic;
+  std::string bcfIn;
   std::string exportTo;
   std::string arrive;
   std::string store;
@@ -78,6 +79,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--bcf-topic", bcfTopic,
                  "Create a BCF topic for this issue, print the archive's path and exit")
       ->type_name("ISSUE_GUID");
+  app.add_option("--bcf-in", bcfIn, "Show the topics of this BCF archive (2.0, 2.1, 3.0) under Coordination")
+      ->type_name("ARCHIVE");
   app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
       ->type_name("FILE.json");
   app.add_option("--store", store,
@@ -100,7 +103,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   // An empty name is a slip (an unset shell variable, say), not a wish for the default.
   for (auto const& [name, value] : {std::pair<char const*, std::string const*>{"FILE", &file},
                                     std::pair<char const*, std::string const*>{"--snapshot", &snapshot},
-                                    std::pair<char const*, std::string const*>{"--bcf-out", &bcfOut}}) {
+                                    std::pair<char const*, std::string const*>{"--bcf-out", &bcfOut},
+                                    std::pair<char const*, std::string const*>{"--bcf-in", &bcfIn}}) {
     if (app.count(name) > 0 && value->empty()) {
       err << "qor-issue-log: " << name << ": the name is empty\n";
       return kBadInput;
@@ -131,6 +135,9 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   }
   if (!exportTo.empty()) {
     options.exportTo = exportTo;
+  }
+  if (!bcfIn.empty()) {
+    options.bcfIn = bcfIn;
   }
   if (app.count("--arrive") > 0) {
     std::optional<double> const perSecond = arrivalsPerSecond(arrive, err);

@@ -1,5 +1,6 @@
 #include "Cli/IssueLogProgram.h"
 
+#include "Bcf/CoordinationTopics.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -10,6 +11,8 @@
 #include "ProjectStore/SharedProjectOpener.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Bcf/BcfArchiveError.h"
+#include "QorIssueUi/Bcf/BcfArchiveReader.h"
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
@@ -255,6 +258,17 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  // The archive is read whole before the project is opened: a refused one leaves nothing written,
+  // not even a first store.
+  std::optional<bcf::BcfArchive> topics;
+  if (options.bcfIn) {
+    try {
+      topics = bcf::BcfArchiveReader::read(*options.bcfIn);
+    } catch (bcf::BcfArchiveError const& error) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(error.what()) << "\n";
+      return CommandLine::kBadInput;
+    }
+  }
   ProjectOpener::Opened project;
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
@@ -274,8 +288,8 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly =
-          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && !options.selectIssue;
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text &&
+                              !options.selectIssue && !options.bcfIn;
       project =
           ProjectOpener::open(options.file, options.file != defaultFile,
                               windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
@@ -286,6 +300,9 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
   } catch (ProjectStoreError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
+  }
+  if (topics) {
+    CoordinationTopics::addTo(project.file, topics->topics);
   }
   if (project.notKept && options.file != defaultFile) {
     err << kProgram << *project.notKept << "\n";

@@ -1,0 +1,86 @@
+// qor-issue-log --bcf-in, run as a user would.
+
+#include "Bcf/CoordinationTopics.h"
+#include "ProgramRun.h"
+#include "QorIssueUi/Bcf/IfcGuid.h"
+#include "SmallProject.h"
+#include "TestFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qor::issuelog {
+namespace {
+
+using test::ProgramRun;
+using test::SmallProject;
+using ::testing::HasSubstr;
+
+std::string testCase(char const* name) {
+  return (std::filesystem::path(QOR_BCF_TEST_CASES_DIR) / name).string();
+}
+
+class BcfImportCommandLineTest : public ::testing::Test {
+ protected:
+  BcfImportCommandLineTest() {
+    // Pipe P-1 carries the published case's first component as its ifcGuid.
+    std::string text = SmallProject::json();
+    std::string const pipe = R"("name": "Pipe P-1", )";
+    text.replace(text.find(pipe), pipe.size(), pipe + R"("ifcGuid": "0KkZ20so9BsO1d1hFcfLOl", )");
+    std::ofstream(project(), std::ios::binary) << text;
+  }
+
+  [[nodiscard]] std::filesystem::path project() const { return m_folder / "small.json"; }
+
+  ProgramRun run(std::string const& arguments) const {
+    return test::runShell(std::string("'") + QOR_ISSUE_LOG_EXECUTABLE + "' " + arguments,
+                          m_folder / "stdout.txt", m_folder / "stderr.txt");
+  }
+
+ private:
+  test::TestFolder m_folder{"qor-issue-log-bcf-in"};
+};
+
+TEST_F(BcfImportCommandLineTest, TopicsAppearUnderCoordinationWithTheObjectsTheySelectAsRows) {
+  std::string const selection = "647bca1c-cac3-4f16-84a8-912e081edd57";
+  ProgramRun const result =
+      run("--text --bcf-in '" + testCase("v3.0-Visualization-component-selection.bcf") + "' --select-issue " +
+          CoordinationTopics::issueOf(Guid::parse(selection)).toString() + " '" + project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // Selecting the topic's row read it: nothing is bold below Coordination.
+  EXPECT_THAT(result.out,
+              HasSubstr("\n      Coordination \u00B7 OPEN\n        WARNING\n  >       Component Selection  <- "));
+  EXPECT_THAT(result.out, HasSubstr("\nList (1 row; > selected, * unread, ~ related):\n"));
+  EXPECT_THAT(result.out, HasSubstr("\nExtra info:\n    Exactly three components are selected\n"));
+  EXPECT_THAT(result.out, HasSubstr("| Pipe P-1 |"));
+}
+
+TEST_F(BcfImportCommandLineTest, ATopicOfNoObjectHereIsListedByItsTitle) {
+  ProgramRun const result =
+      run("--text --bcf-in '" + testCase("v3.0-Markup-minimum-information.bcf") + "' --select-issue " +
+          CoordinationTopics::issueOf(Guid::parse("b0ddb128-a997-44c1-8ad8-59492daa5f6b")).toString() + " '" +
+          project().string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\n      Coordination \u00B7 OPEN\n        ERROR\n  >       Not in this project  <- "));
+  EXPECT_THAT(result.out, HasSubstr("| Minimum information |"));
+}
+
+// A refused archive is one line, exit code 2, and the project's store is not even made.
+TEST_F(BcfImportCommandLineTest, ARefusedArchiveWritesNothing) {
+  std::filesystem::path const archive = project().parent_path() / "report.bcf";
+  std::ofstream(archive) << "not a zip";
+  ProgramRun const result = run("--text --bcf-in '" + archive.string() + "' '" + project().string() + "'");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "qor-issue-log: --bcf-in: " + archive.string() + ": not a zip archive (or one cut short)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(project().string() + ".qorlog"));
+}
+
+}  // namespace
+}  // namespace qor::issuelog
