@@ -175,6 +175,33 @@ class Reading {
     int error = 0;
     m_archive.reset(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!m_archive) {
+      refuseOpen(error);
+    }
+    listEntries();
+  }
+
+  // `bytes` outlives the reading.
+  Reading(std::string name, std::string const& bytes) : m_name(std::move(name)) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) {
+      zip_error_fini(&error);
+      fail({}, "cannot read the archive");
+    }
+    m_archive.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!m_archive) {
+      zip_source_free(source);
+      int const code = zip_error_code_zip(&error);
+      zip_error_fini(&error);
+      refuseOpen(code);
+    }
+    zip_error_fini(&error);
+    listEntries();
+  }
+
+  [[noreturn]] void refuseOpen(int error) const {
+    {
       zip_error_t zipError;
       zip_error_init_with_code(&zipError, error);
       std::string why;
@@ -191,7 +218,6 @@ class Reading {
       zip_error_fini(&zipError);
       fail({}, why);
     }
-    listEntries();
   }
 
   BcfArchive read() {
@@ -621,6 +647,10 @@ class Reading {
 
 BcfArchive BcfArchiveReader::read(std::filesystem::path const& archive) {
   return Reading(archive).read();
+}
+
+BcfArchive BcfArchiveReader::readBytes(std::string const& name, std::string const& bytes) {
+  return Reading(name, bytes).read();
 }
 
 }  // namespace qor::bcf

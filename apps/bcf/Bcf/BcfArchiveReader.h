@@ -44,6 +44,9 @@ class BcfArchiveReader {
 
   // Throws BcfArchiveError; the archive's name in messages is `archive` as given.
   [[nodiscard]] static BcfArchive read(std::filesystem::path const& archive);
+  // The same for an archive held in memory (one kept in a project store, say), named `name` in
+  // messages.
+  [[nodiscard]] static BcfArchive readBytes(std::string const& name, std::string const& bytes);
 };
 
 }  // namespace qor::bcf

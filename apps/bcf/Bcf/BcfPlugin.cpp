@@ -198,7 +198,7 @@ void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest con
   (void)writeTopic(std::move(topic));
 }
 
-std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
+std::string BcfPlugin::archiveOf(BcfTopic topic) const {
   // What the version asks for, as createTopic settles it: texts XML can carry, the required
   // ones not blank.
   bool const nonBlankRequired = m_options.version == BcfVersion::V3_0;
@@ -215,8 +215,7 @@ std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
         text.clear();
       }
     };
-    for (std::string* text :
-         {&topic.description, &topic.priority, &topic.modifiedAuthor, &topic.assignedTo}) {
+    for (std::string* text : {&topic.description, &topic.priority, &topic.modifiedAuthor, &topic.assignedTo}) {
       dropBlank(*text);
     }
     std::erase_if(topic.labels, [](std::string const& label) { return !XmlText::hasNonBlank(label); });
@@ -225,42 +224,44 @@ std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
       dropBlank(comment.modifiedAuthor);
     }
   }
+  if (topic.creationDate.empty()) {
+    throw std::runtime_error("the system clock gives no valid date");
+  }
+  std::string const guid = topic.guid.toString();
+  ZipArchive archive;
+  archive.add("bcf.version", BcfDocuments::version(m_options.version));
+  if (m_options.version == BcfVersion::V3_0) {
+    archive.add("extensions.xml", BcfDocuments::extensions(topic));
+  }
+  // The entries are named here, never after what an imported topic said: the first viewpoint
+  // is kViewpointFile, a further one is named by its Guid.
+  for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
+    auto& viewpoint = topic.viewpoints[i];
+    viewpoint.file = i == 0 ? std::string{kViewpointFile} : "viewpoint-" + viewpoint.guid.toString() + ".bcfv";
+    // A snapshot is not carried over: the picture is another tool's, and its entry is not kept.
+    viewpoint.snapshot.clear();
+  }
+  archive.add(guid + "/markup.bcf", BcfDocuments::markup(topic, m_options.version));
+  for (auto const& viewpoint : topic.viewpoints) {
+    archive.add(guid + "/" + viewpoint.file, BcfDocuments::viewpoint(viewpoint, m_options.version));
+  }
+  return archive.bytes();
+}
+
+std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
   try {
     if (m_options.outputFolder.empty()) {
       throw std::runtime_error("no output folder is set");
     }
-    if (topic.creationDate.empty()) {
-      throw std::runtime_error("the system clock gives no valid date");
-    }
+    std::string const bytes = archiveOf(topic);
     fs::path const folder = fs::absolute(m_options.outputFolder);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
       throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error.message());
     }
-
-    std::string const guid = topic.guid.toString();
-    ZipArchive archive;
-    archive.add("bcf.version", BcfDocuments::version(m_options.version));
-    if (m_options.version == BcfVersion::V3_0) {
-      archive.add("extensions.xml", BcfDocuments::extensions(topic));
-    }
-    // The entries are named here, never after what an imported topic said: the first viewpoint
-    // is kViewpointFile, a further one is named by its Guid.
-    for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
-      auto& viewpoint = topic.viewpoints[i];
-      viewpoint.file =
-          i == 0 ? std::string{kViewpointFile} : "viewpoint-" + viewpoint.guid.toString() + ".bcfv";
-      // A snapshot is not carried over: the picture is another tool's, and its entry is not kept.
-      viewpoint.snapshot.clear();
-    }
-    archive.add(guid + "/markup.bcf", BcfDocuments::markup(topic, m_options.version));
-    for (auto const& viewpoint : topic.viewpoints) {
-      archive.add(guid + "/" + viewpoint.file, BcfDocuments::viewpoint(viewpoint, m_options.version));
-    }
-
-    fs::path const target = folder / (guid + ".bcfzip");
-    AtomicFileWriter::write(target, archive.bytes());
+    fs::path const target = folder / (topic.guid.toString() + ".bcfzip");
+    AtomicFileWriter::write(target, bytes);
     m_lastArchive = target;
     report("BCF topic written to " + target.string());
     return target;

@@ -81,6 +81,8 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // further one's is named by its Guid; snapshots are not written. Reports through `status` as createTopic
   // does; answers the archive's path on success.
   std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
+  // The archive writeTopic writes, as bytes. Throws std::runtime_error when it cannot be made.
+  [[nodiscard]] std::string archiveOf(BcfTopic topic) const;
 
   // Path of the last archive written, if any.
   [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;

@@ -124,7 +124,8 @@ std::vector<Guid> CoordinationTopics::objectsOf(bcf::BcfTopic const& topic, Proj
   return result;
 }
 
-void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics) {
+void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics,
+                               std::function<bool(Guid const& topic)> const& isRead) {
   if (project.models.empty()) {
     return;
   }
@@ -197,6 +198,7 @@ void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> 
     issue.objects = std::move(objects);
     issue.text = topic.description.empty() ? title : topic.description;
     issue.time = secondsOf(topic.modifiedDate.empty() ? topic.creationDate : topic.modifiedDate);
+    issue.read = isRead && isRead(topic.guid);
     project.issues.push_back(std::move(issue));
   }
 }

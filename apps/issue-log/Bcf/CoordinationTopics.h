@@ -3,6 +3,7 @@
 #include "ProjectFile/ProjectFile.h"
 #include "QorIssueUi/Bcf/BcfTopic.h"
 
+#include <functional>
 #include <vector>
 
 namespace qor::issuelog {
@@ -27,7 +28,9 @@ class CoordinationTopics {
 
   // Adds the topics' entries to `project` (which must have a model; the coordination systems
   // belong to its active or first model). Topics already added (by Guid) are left as they are.
-  static void addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics);
+  // `isRead` tells a topic's read state (none: unread).
+  static void addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics,
+                    std::function<bool(Guid const& topic)> const& isRead = {});
 
   // The issue a topic becomes.
   [[nodiscard]] static Guid issueOf(Guid const& topic);

@@ -1,6 +1,6 @@
 #include "Cli/IssueLogProgram.h"
 
-#include "Bcf/CoordinationTopics.h"
+#include "Bcf/CoordinationImport.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -301,8 +301,17 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
   }
-  if (topics) {
-    CoordinationTopics::addTo(project.file, topics->topics);
+  // The store's BCF topics, with the archive's merged in: shown as issues, kept where the store
+  // keeps them.
+  try {
+    if (std::optional<std::string> const notKept = CoordinationImport::apply(
+            *project.store, project.file, topics ? topics->topics : std::vector<bcf::BcfTopic>{});
+        notKept && topics) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(*notKept) << "\n";
+    }
+  } catch (ProjectStoreError const& error) {
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return CommandLine::kBadInput;
   }
   if (project.notKept && options.file != defaultFile) {
     err << kProgram << *project.notKept << "\n";

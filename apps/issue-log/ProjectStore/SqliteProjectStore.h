@@ -89,6 +89,8 @@ class SqliteProjectStore : public ProjectStore {
   void clear();
   [[nodiscard]] bool keepsChanges() const override { return m_keepsChanges; }
   [[nodiscard]] std::string const& name() const override { return m_name; }
+  [[nodiscard]] std::vector<StoredBcfTopic> bcfTopics() override;
+  void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   // The connection, for tests and tools that look at the file as SQLite sees it.
   [[nodiscard]] sqlite::SqliteDatabase& database() { return *m_database; }
@@ -103,8 +105,8 @@ class SqliteProjectStore : public ProjectStore {
   // The store file built at `path` by `fill` under a temporary name, synced and renamed.
   static std::unique_ptr<SqliteProjectStore> build(std::filesystem::path const& path,
                                                    std::function<void(SqliteProjectStore&)> const& fill);
-  // Replaces everything but the removed Guids (with Removed::Clear: everything), in one
-  // transaction.
+  // Replaces everything but the removed Guids and the imported BCF topics (with Removed::Clear:
+  // everything), in one transaction.
   enum class Removed { Keep, Clear };
   void insertAll(ProjectFile const& file, SourceStamp const& stamp, Removed removed = Removed::Keep);
   void insertWhileLoading(SourceStamp const& stamp, std::function<ProjectFile(IssueFeed&)> const& load,

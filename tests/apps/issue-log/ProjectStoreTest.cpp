@@ -320,7 +320,8 @@ TEST_F(ProjectStoreTest, AnObjectsIfcGuidIsKeptInTheStore) {
   again.store.reset();
 
   runSql(store(),
-         "ALTER TABLE objects DROP COLUMN ifc_guid; UPDATE meta SET value = 2 WHERE key = 'schema_version'");
+         "ALTER TABLE objects DROP COLUMN ifc_guid; DROP TABLE bcf_topics;"
+         "UPDATE meta SET value = 2 WHERE key = 'schema_version'");
   rewriteProject(valve, valve + R"("ifcGuid": "0KkZ20so9BsO1d1hFcfLOl", )");
   ProjectOpener::Opened upgraded = ProjectOpener::open(project());
   EXPECT_THAT(ifcGuids(upgraded.file), ElementsAre("", "", "0KkZ20so9BsO1d1hFcfLOl", "", ""));
@@ -335,7 +336,7 @@ TEST_F(ProjectStoreTest, AStoreOfTheFirstVersionIsUpgradedWithItsReadMarks) {
   session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue4); });
   runSql(store(),
          "CREATE UNIQUE INDEX issues_by_guid ON issues(guid);"
-         "ALTER TABLE objects DROP COLUMN ifc_guid;"
+         "ALTER TABLE objects DROP COLUMN ifc_guid; DROP TABLE bcf_topics;"
          "UPDATE meta SET value = 1 WHERE key = 'schema_version'");
 
   session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue1); });
