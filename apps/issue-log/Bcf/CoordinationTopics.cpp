@@ -196,7 +196,13 @@ void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> 
     issue.action = action;
     issue.message = message;
     issue.objects = std::move(objects);
+    // The extra info box shows an issue's text: the topic's comments follow its description, a
+    // line each.
     issue.text = topic.description.empty() ? title : topic.description;
+    for (auto const& comment : topic.comments) {
+      issue.text += "\n" + orUnnamed(comment.author, "unknown") + ", " + comment.date.substr(0, 10) + ": " +
+                    comment.text;
+    }
     issue.time = secondsOf(topic.modifiedDate.empty() ? topic.creationDate : topic.modifiedDate);
     issue.read = isRead && isRead(topic.guid);
     project.issues.push_back(std::move(issue));

@@ -53,8 +53,9 @@ TEST_F(BcfImportCommandLineTest, TopicsAppearUnderCoordinationWithTheObjectsThey
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   // Selecting the topic's row read it: nothing is bold below Coordination.
-  EXPECT_THAT(result.out,
-              HasSubstr("\n      Coordination \u00B7 OPEN\n        WARNING\n  >       Component Selection  <- "));
+  EXPECT_THAT(
+      result.out,
+      HasSubstr("\n      Coordination \u00B7 OPEN\n        WARNING\n  >       Component Selection  <- "));
   EXPECT_THAT(result.out, HasSubstr("\nList (1 row; > selected, * unread, ~ related):\n"));
   EXPECT_THAT(result.out, HasSubstr("\nExtra info:\n    Exactly three components are selected\n"));
   EXPECT_THAT(result.out, HasSubstr("| Pipe P-1 |"));
@@ -66,8 +67,30 @@ TEST_F(BcfImportCommandLineTest, ATopicOfNoObjectHereIsListedByItsTitle) {
           CoordinationTopics::issueOf(Guid::parse("b0ddb128-a997-44c1-8ad8-59492daa5f6b")).toString() + " '" +
           project().string() + "'");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("\n      Coordination \u00B7 OPEN\n        ERROR\n  >       Not in this project  <- "));
+  EXPECT_THAT(
+      result.out,
+      HasSubstr("\n      Coordination \u00B7 OPEN\n        ERROR\n  >       Not in this project  <- "));
   EXPECT_THAT(result.out, HasSubstr("| Minimum information |"));
+}
+
+// The extra info box shows the topic's comments below its description; a later open without the
+// archive shows the topic as the store keeps it.
+TEST_F(BcfImportCommandLineTest, TheExtraInfoBoxShowsTheCommentsAndTheStoreKeepsTheTopic) {
+  std::string const select =
+      " --select-issue " +
+      CoordinationTopics::issueOf(Guid::parse("12628303-e7a2-4c5c-bc3c-fb088fd24077")).toString();
+  ProgramRun const imported = run("--text --bcf-in '" + testCase("v2.1-Markup-user-assignment.bcf") + "'" +
+                                  select + " '" + project().string() + "'");
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_THAT(imported.out,
+              HasSubstr("\n  jon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
+  ProgramRun const later = run("--text" + select + " '" + project().string() + "'");
+  ASSERT_EQ(later.exitCode, 0) << later.err;
+  EXPECT_THAT(later.out,
+              HasSubstr("\n  jon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
+  EXPECT_THAT(
+      later.out,
+      HasSubstr("\n      Coordination \u00B7 Open\n        Error\n  >       Not in this project  <- "));
 }
 
 // A refused archive is one line, exit code 2, and the project's store is not even made.
