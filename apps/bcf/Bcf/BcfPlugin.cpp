@@ -111,6 +111,14 @@ BcfTopic::Component BcfPlugin::componentFor(Guid const& object) const {
 
 void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) {
   using Type = log::issue::Category::Type;
+  if (m_options.importedTopicOf) {
+    for (auto const& issue : request.issues) {
+      if (std::optional<BcfTopic> imported = m_options.importedTopicOf(issue.guid)) {
+        (void)writeTopic(againWithChanges(std::move(*imported)));
+        return;
+      }
+    }
+  }
   std::string description = request.description;
   if (!request.issues.empty()) {
     description.clear();
@@ -198,6 +206,22 @@ void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest con
   (void)writeTopic(std::move(topic));
 }
 
+BcfTopic BcfPlugin::againWithChanges(BcfTopic topic) const {
+  std::string const now = qor::datetime::DateTime::now().toIso8601Utc();
+  std::string const person = sanitizedOr(m_options.author, kUnknownAuthor);
+  std::string const comment = XmlText::sanitized(m_options.comment);
+  std::string const status = XmlText::sanitized(m_options.statusChange);
+  if (XmlText::hasNonBlank(comment)) {
+    topic.comments.push_back({Guid::generated(), now, person, comment, std::nullopt, {}, {}});
+  }
+  if (XmlText::hasNonBlank(status) && status != topic.topicStatus) {
+    topic.topicStatus = status;
+    topic.modifiedDate = now;
+    topic.modifiedAuthor = person;
+  }
+  return topic;
+}
+
 std::string BcfPlugin::archiveOf(BcfTopic topic) const {
   // What the version asks for, as createTopic settles it: texts XML can carry, the required
   // ones not blank.
@@ -215,7 +239,8 @@ std::string BcfPlugin::archiveOf(BcfTopic topic) const {
         text.clear();
       }
     };
-    for (std::string* text : {&topic.description, &topic.priority, &topic.modifiedAuthor, &topic.assignedTo}) {
+    for (std::string* text :
+         {&topic.description, &topic.priority, &topic.modifiedAuthor, &topic.assignedTo}) {
       dropBlank(*text);
     }
     std::erase_if(topic.labels, [](std::string const& label) { return !XmlText::hasNonBlank(label); });
@@ -237,7 +262,8 @@ std::string BcfPlugin::archiveOf(BcfTopic topic) const {
   // is kViewpointFile, a further one is named by its Guid.
   for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
     auto& viewpoint = topic.viewpoints[i];
-    viewpoint.file = i == 0 ? std::string{kViewpointFile} : "viewpoint-" + viewpoint.guid.toString() + ".bcfv";
+    viewpoint.file =
+        i == 0 ? std::string{kViewpointFile} : "viewpoint-" + viewpoint.guid.toString() + ".bcfv";
     // A snapshot is not carried over: the picture is another tool's, and its entry is not kept.
     viewpoint.snapshot.clear();
   }

@@ -46,6 +46,14 @@ struct BcfPluginOptions {
   std::function<std::string(Guid const& systemOrAction)> nameOf = {};
   // Written as each component's OriginatingSystem.
   std::string originatingSystem = kOriginatingSystem;
+  // The topic another tool wrote that an issue stands for (an imported one), if any. A row of
+  // such an issue is written as that topic again: its Guid, comments and viewpoints kept, with
+  // `comment` and `statusChange` added.
+  std::function<std::optional<BcfTopic>(Guid const& issue)> importedTopicOf = {};
+  // For a topic written again: the person's comment (none when empty) and its new status (kept
+  // when empty).
+  std::string comment = {};
+  std::string statusChange = {};
 };
 
 // Writes each topic as one BCF archive "<topic-guid>.bcfzip" in the output folder. The archive is
@@ -74,6 +82,7 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // issues name (the row's first, each once), painted by the most severe type of the issues
   // naming it. A component carries the object's IFC form (ifcGuidOf, else IfcGuid), its Guid as
   // AuthoringToolId and originatingSystem. The viewpoint has no camera (the list knows none).
+  // A row of an imported topic's issue (importedTopicOf) writes that topic again instead.
   void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
   // Writes `topic` as an archive of the options' version, with its Guid. Texts are made XML-safe
   // and blank required ones filled as createTopic does (a blank comment author is
@@ -91,6 +100,8 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
  private:
   [[nodiscard]] BcfTopic topicFor(std::string const& title, std::string const& description) const;
   [[nodiscard]] BcfTopic::Component componentFor(Guid const& object) const;
+  // An imported topic with the person's comment and status change (options).
+  [[nodiscard]] BcfTopic againWithChanges(BcfTopic topic) const;
   void report(std::string const& message) const;
 
   BcfPluginOptions m_options;

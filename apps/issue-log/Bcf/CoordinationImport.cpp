@@ -43,8 +43,8 @@ bcf::BcfTopic CoordinationImport::merged(bcf::BcfTopic const& known, bcf::BcfTop
   return result;
 }
 
-std::optional<std::string> CoordinationImport::apply(ProjectStore& store, ProjectFile& file,
-                                                     std::vector<bcf::BcfTopic> const& incoming) {
+CoordinationImport::Applied CoordinationImport::apply(ProjectStore& store, ProjectFile& file,
+                                                      std::vector<bcf::BcfTopic> const& incoming) {
   std::vector<bcf::BcfTopic> topics;
   std::unordered_map<Guid, std::size_t> at;
   std::unordered_map<Guid, bool> read;
@@ -109,7 +109,7 @@ std::optional<std::string> CoordinationImport::apply(ProjectStore& store, Projec
     auto const found = read.find(topic);
     return found != read.end() && found->second;
   });
-  return notKept;
+  return {std::move(topics), std::move(notKept)};
 }
 
 }  // namespace qor::issuelog

@@ -14,12 +14,16 @@ namespace qor::issuelog {
 // when one is imported, shown as issues (CoordinationTopics).
 class CoordinationImport {
  public:
+  struct Applied {
+    // Every topic the log now shows, as kept.
+    std::vector<bcf::BcfTopic> topics;
+    // Why the topics are not kept, when the store keeps no topics or no changes.
+    std::optional<std::string> notKept;
+  };
   // Reads the store's topics, merges `incoming` in by topic Guid (merged), keeps what changed in
-  // the store, and adds every topic to `file` with the read state the store keeps. Answers why
-  // the topics are not kept, when the store keeps no topics or no changes. Throws
+  // the store, and adds every topic to `file` with the read state the store keeps. Throws
   // ProjectStoreError when a stored topic cannot be read back.
-  static std::optional<std::string> apply(ProjectStore& store, ProjectFile& file,
-                                          std::vector<bcf::BcfTopic> const& incoming);
+  static Applied apply(ProjectStore& store, ProjectFile& file, std::vector<bcf::BcfTopic> const& incoming);
 
   // One topic as known and as an archive has it again: the fields of the one changed last (by
   // ModifiedDate, else CreationDate; the archive's on a tie), the comments and viewpoints of

@@ -1,6 +1,7 @@
 #include "Cli/IssueLogProgram.h"
 
 #include "Bcf/CoordinationImport.h"
+#include "Bcf/CoordinationTopics.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -76,6 +77,9 @@ void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ost
   });
 }
 
+// The imported BCF topics by the Guid of the issue each is shown as.
+using ImportedTopics = std::shared_ptr<std::unordered_map<Guid, bcf::BcfTopic> const>;
+
 // Who writes a BCF topic: --user (else $USER or $LOGNAME, as the command line settles it), else
 // the login name of the process's user.
 std::string topicAuthor(CommandLine::Options const& options) {
@@ -93,6 +97,7 @@ std::string topicAuthor(CommandLine::Options const& options) {
 // project (the objects' own IFC Guids, the names of systems and actions) is copied here: the
 // window takes the project file over.
 IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, ProjectFile const& project,
+                                        ImportedTopics const& imported,
                                         std::shared_ptr<bcf::BcfPlugin>* made = nullptr) {
   auto ifcGuids = std::make_shared<std::unordered_map<Guid, std::string>>();
   for (auto const& object : project.objects) {
@@ -110,7 +115,7 @@ IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, Pro
   if (project.collisionDetection) {
     names->emplace(project.collisionDetection->action, project.collisionDetection->name);
   }
-  return [&options, made, ifcGuids, names](StatusLine& status) {
+  return [&options, made, ifcGuids, names, imported](StatusLine& status) {
     bcf::BcfPluginOptions bcfOptions;
     bcfOptions.outputFolder = options.bcfOut;
     bcfOptions.version = options.bcfVersion3 ? bcf::BcfVersion::V3_0 : bcf::BcfVersion::V2_1;
@@ -124,6 +129,12 @@ IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, Pro
     };
     bcfOptions.ifcGuidOf = lookUp(ifcGuids);
     bcfOptions.nameOf = lookUp(names);
+    bcfOptions.importedTopicOf = [imported](Guid const& issue) -> std::optional<bcf::BcfTopic> {
+      auto const found = imported->find(issue);
+      return found == imported->end() ? std::nullopt : std::optional<bcf::BcfTopic>(found->second);
+    };
+    bcfOptions.comment = options.bcfComment;
+    bcfOptions.statusChange = options.bcfStatus;
     auto plugin = std::make_shared<bcf::BcfPlugin>(std::move(bcfOptions));
     if (made != nullptr) {
       *made = plugin;
@@ -144,9 +155,9 @@ void applyView(IssueLogPanel& panel, CommandLine::Options const& options) {
   }
 }
 
-int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
-            std::ostream& err) {
-  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file));
+int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options,
+            ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, imported));
   record(log.panel(), project, err);
   applyView(log.panel(), options);
   // Names and texts come from the file: their control characters must not reach the terminal.
@@ -155,10 +166,10 @@ int runText(ProjectOpener::Opened const& project, CommandLine::Options const& op
 }
 
 // Through the panel's own path: the issue's row, its context menu, the BCF entry.
-int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
-                std::ostream& err) {
+int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options,
+                ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
   std::shared_ptr<bcf::BcfPlugin> plugin;
-  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, &plugin));
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, imported, &plugin));
   record(log.panel(), project, err);
   using Outcome = HeadlessIssueLog::MenuOutcome;
   Outcome const outcome = log.chooseListMenuEntryForIssue(
@@ -186,7 +197,7 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
 }
 
 int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
-              std::ostream& out, std::ostream& err) {
+              ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
@@ -209,7 +220,7 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   try {
     window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
                                               snapshotOnly ? 0.0 : options.arrivalsPerSecond,
-                                              bcfPlugin(options, project.file));
+                                              bcfPlugin(options, project.file, imported));
   } catch (ProjectStoreError const& error) {
     // The store's issues are read while the window is made: a store found damaged on the way is
     // refused as at the open, before the window is shown.
@@ -303,12 +314,18 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
   }
   // The store's BCF topics, with the archive's merged in: shown as issues, kept where the store
   // keeps them.
+  ImportedTopics imported;
   try {
-    if (std::optional<std::string> const notKept = CoordinationImport::apply(
-            *project.store, project.file, topics ? topics->topics : std::vector<bcf::BcfTopic>{});
-        notKept && topics) {
-      err << kProgram << "--bcf-in: " << TerminalText::escaped(*notKept) << "\n";
+    CoordinationImport::Applied const applied = CoordinationImport::apply(
+        *project.store, project.file, topics ? topics->topics : std::vector<bcf::BcfTopic>{});
+    if (applied.notKept && topics) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(*applied.notKept) << "\n";
     }
+    auto byIssue = std::make_shared<std::unordered_map<Guid, bcf::BcfTopic>>();
+    for (auto const& topic : applied.topics) {
+      byIssue->emplace(CoordinationTopics::issueOf(topic.guid), topic);
+    }
+    imported = std::move(byIssue);
   } catch (ProjectStoreError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
     return CommandLine::kBadInput;
@@ -338,15 +355,15 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
     }
   }
   if (options.bcfTopic) {
-    return runBcfTopic(project, options, out, err);
+    return runBcfTopic(project, options, imported, out, err);
   }
   if (options.text) {
-    int const result = runText(project, options, out, err);
+    int const result = runText(project, options, imported, out, err);
     if (!options.snapshot || result != 0) {
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(project), options, out, err);
+  return runWindow(argc, argv, std::move(project), options, imported, out, err);
 }
 
 }  // namespace

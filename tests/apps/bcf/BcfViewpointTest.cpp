@@ -60,9 +60,10 @@ class BcfViewpointTest : public ::testing::Test {
     request.title = "Error Flow velocity";
     request.description = "joined by spaces";
     request.rowObject = guidOf(3);
-    request.issues = {{"Velocity 2.4 m/s", Type::Error, guidOf(100), guidOf(200), {guidOf(1), guidOf(2)}},
-                      {"Noise 41 dB", Type::Warning, guidOf(101), guidOf(200), {guidOf(1), guidOf(3)}},
-                      {"Insulation 9 mm", Type::Message, guidOf(100), Guid{}, {guidOf(4)}}};
+    request.issues = {
+        {guidOf(50), "Velocity 2.4 m/s", Type::Error, guidOf(100), guidOf(200), {guidOf(1), guidOf(2)}},
+        {guidOf(51), "Noise 41 dB", Type::Warning, guidOf(101), guidOf(200), {guidOf(1), guidOf(3)}},
+        {guidOf(52), "Insulation 9 mm", Type::Message, guidOf(100), Guid{}, {guidOf(4)}}};
     return request;
   }
 
@@ -161,8 +162,8 @@ TEST_F(BcfViewpointTest, ARowWithoutObjectsHasNoViewpoint) {
   BcfPlugin bcf{BcfPluginOptions{.outputFolder = m_root / "out", .author = "a", .status = nullptr}};
   BcfTopicRequest row;
   row.title = "Message x";
-  row.issues = {{"first", Type::Message, guidOf(100), Guid{}, {}},
-                {"second", Type::Message, guidOf(100), Guid{}, {}}};
+  row.issues = {{guidOf(50), "first", Type::Message, guidOf(100), Guid{}, {}},
+                {guidOf(51), "second", Type::Message, guidOf(100), Guid{}, {}}};
   bcf.createTopicForRow(row);
   ASSERT_TRUE(bcf.lastArchive().has_value());
   std::string const guid = bcf.lastArchive()->stem().string();

@@ -2,6 +2,7 @@
 
 #include "Bcf/CoordinationTopics.h"
 #include "ProgramRun.h"
+#include "QorIssueUi/Bcf/BcfArchiveReader.h"
 #include "QorIssueUi/Bcf/IfcGuid.h"
 #include "SmallProject.h"
 #include "TestFolder.h"
@@ -91,6 +92,44 @@ TEST_F(BcfImportCommandLineTest, TheExtraInfoBoxShowsTheCommentsAndTheStoreKeeps
   EXPECT_THAT(
       later.out,
       HasSubstr("\n      Coordination \u00B7 Open\n        Error\n  >       Not in this project  <- "));
+}
+
+// --bcf-topic on an imported topic's row writes that topic again: its Guid, its comments and its
+// viewpoints kept, the person's comment and status added, and it reads back so.
+TEST_F(BcfImportCommandLineTest, AnImportedTopicIsWrittenAgainWithThePersonsCommentAndStatus) {
+  Guid const topic = Guid::parse("7ddc3ef0-0ab7-43f1-918a-45e38b42369c");
+  std::filesystem::path const out = project().parent_path() / "out";
+  ASSERT_EQ(run("--text --bcf-in '" + testCase("v2.1-Markup-maximuminformation.bcf") + "' '" +
+                project().string() + "'")
+                .exitCode,
+            0);
+  ProgramRun const written =
+      run("--bcf-topic " + CoordinationTopics::issueOf(topic).toString() +
+          " --bcf-comment 'Duct moved up 200 mm' --bcf-status Resolved --user ana --bcf-out '" +
+          out.string() + "' '" + project().string() + "'");
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  std::filesystem::path const archive = out / (topic.toString() + ".bcfzip");
+  EXPECT_THAT(written.out, HasSubstr(archive.string()));
+  bcf::BcfArchive const back = bcf::BcfArchiveReader::read(archive);
+  ASSERT_EQ(back.topics.size(), 1U);
+  bcf::BcfTopic const& again = back.topics[0];
+  bcf::BcfTopic const original =
+      bcf::BcfArchiveReader::read(testCase("v2.1-Markup-maximuminformation.bcf")).topics.at(0);
+  EXPECT_EQ(again.guid, topic);
+  EXPECT_EQ(again.topicStatus, "Resolved");
+  EXPECT_EQ(again.modifiedAuthor, "ana");
+  ASSERT_EQ(again.comments.size(), original.comments.size() + 1);
+  for (std::size_t i = 0; i < original.comments.size(); ++i) {
+    EXPECT_EQ(again.comments[i].guid, original.comments[i].guid);
+    EXPECT_EQ(again.comments[i].text, original.comments[i].text);
+  }
+  EXPECT_EQ(again.comments.back().text, "Duct moved up 200 mm");
+  EXPECT_EQ(again.comments.back().author, "ana");
+  ASSERT_EQ(again.viewpoints.size(), original.viewpoints.size());
+  for (std::size_t i = 0; i < original.viewpoints.size(); ++i) {
+    EXPECT_EQ(again.viewpoints[i].guid, original.viewpoints[i].guid);
+    EXPECT_EQ(again.viewpoints[i].selection, original.viewpoints[i].selection);
+  }
 }
 
 // A refused archive is one line, exit code 2, and the project's store is not even made.

@@ -47,7 +47,7 @@ TEST_F(CoordinationImportTest, ReimportMergesByTopicGuidAndKeepsTheReadState) {
   bcf::BcfTopic const first = maximumInformation();
   {
     ProjectOpener::Opened opened = ProjectOpener::open(project());
-    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {first}), std::nullopt);
+    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {first}).notKept, std::nullopt);
     ASSERT_NE(issueOf(opened.file, first.guid), nullptr);
     EXPECT_FALSE(issueOf(opened.file, first.guid)->read);
     ProjectChanges changes;
@@ -66,13 +66,13 @@ TEST_F(CoordinationImportTest, ReimportMergesByTopicGuidAndKeepsTheReadState) {
   older.modifiedDate = "2000-01-01T00:00:00Z";
   {
     ProjectOpener::Opened opened = ProjectOpener::open(project());
-    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {newer}), std::nullopt);
-    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {older}), std::nullopt);
+    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {newer}).notKept, std::nullopt);
+    EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {older}).notKept, std::nullopt);
     ASSERT_EQ(opened.store->bcfTopics().size(), 1U);
   }
   ProjectOpener::Opened opened = ProjectOpener::open(project());
   std::size_t const issues = opened.file.issues.size();
-  EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {}), std::nullopt);
+  EXPECT_EQ(CoordinationImport::apply(*opened.store, opened.file, {}).topics.size(), 1U);
   EXPECT_EQ(opened.file.issues.size(), issues + 1);
   ASSERT_NE(issueOf(opened.file, first.guid), nullptr);
   EXPECT_TRUE(issueOf(opened.file, first.guid)->read);

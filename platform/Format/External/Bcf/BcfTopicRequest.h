@@ -14,6 +14,7 @@ namespace qor::format::external::bcf::ui {
 struct BcfTopicRequest {
   // One issue instance of the row, in the row's set order.
   struct Issue {
+    Guid guid;
     std::string text;
     log::issue::Category::Type type = log::issue::Category::Type::Message;
     Guid systemInstance;

@@ -753,6 +753,7 @@ void ListControlMessageNodes::createBcfTopic() {
   if (auto const* const item = dynamic_cast<ListControlItem const*>(&row)) {
     for (auto const& instance : item->issueInstances()) {
       format::external::bcf::ui::BcfTopicRequest::Issue issue;
+      issue.guid = instance->guid;
       issue.text = instance->text;
       if (instance->category) {
         issue.type = instance->category->type;
