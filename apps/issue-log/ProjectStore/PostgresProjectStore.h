@@ -54,6 +54,8 @@ class PostgresProjectStore : public SharedProjectStore {
   void commit(ProjectChanges const& changes) override;
   [[nodiscard]] bool keepsChanges() const override { return true; }
   [[nodiscard]] std::string const& name() const override { return m_name; }
+  [[nodiscard]] std::vector<StoredBcfTopic> bcfTopics() override;
+  void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   [[nodiscard]] RemoteChanges poll() override;
   [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
