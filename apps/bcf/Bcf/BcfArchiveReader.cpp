@@ -495,6 +495,12 @@ class Reading {
     if (!root) {
       fail(entry.name, "schema: the VisualizationInfo element is missing");
     }
+    if (viewpoint.guid.isNull()) {
+      // A viewpoint no markup entry names (2.0's by convention) goes by its own Guid, if any.
+      if (auto const guid = bcfGuid(root.attribute("Guid").value())) {
+        viewpoint.guid = *guid;
+      }
+    }
     pugi::xml_node const list = root.child("Components");
     viewpoint.selection = components(entry, list.child("Selection"), "Components/Selection");
     if (pugi::xml_node const visibility = list.child("Visibility")) {

@@ -249,6 +249,10 @@ std::string BcfPlugin::archiveOf(BcfTopic topic) const {
       dropBlank(comment.modifiedAuthor);
     }
   }
+  // Both versions ask for a creation date, which a 2.0 topic may lack: then it is now.
+  if (topic.creationDate.empty()) {
+    topic.creationDate = qor::datetime::DateTime::now().toIso8601Utc();
+  }
   if (topic.creationDate.empty()) {
     throw std::runtime_error("the system clock gives no valid date");
   }

@@ -79,7 +79,9 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--bcf-topic", bcfTopic,
                  "Create a BCF topic for this issue, print the archive's path and exit")
       ->type_name("ISSUE_GUID");
-  app.add_option("--bcf-in", bcfIn, "Show the topics of this BCF archive (2.0, 2.1, 3.0) under Coordination")
+  app.add_option("--bcf-in", bcfIn,
+                 "Import the topics of this BCF archive (2.0, 2.1, 3.0): kept with the project, shown under "
+                 "Coordination")
       ->type_name("ARCHIVE");
   app.add_option("--bcf-comment", options.bcfComment,
                  "With --bcf-topic on an imported topic: add this comment to the topic written again")

@@ -250,6 +250,7 @@ bool isIfcGuid(std::string_view text) {
   return text.size() == 22 && text.front() >= '0' && text.front() <= '3' &&
          text.find_first_not_of(kDigits) == std::string_view::npos;
 }
+
 constexpr std::array<Field, 12> kIssueFields{{{"guid", true},
                                               {"type", true},
                                               {"system", true},

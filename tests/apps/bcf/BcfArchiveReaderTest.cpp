@@ -253,6 +253,53 @@ std::string incompressible(std::size_t size) {
   return text;
 }
 
+// BCF 2.0 as its tools wrote it: no creation date needed, comments with a status and their
+// topic's Guid, the one viewpoint by convention, components listed with their state.
+TEST_F(BcfArchiveReaderTest, ReadsA20ArchiveAndWritesItBackValid) {
+  fs::path const path = m_root / "v2.0.bcfzip";
+  TestArchive()
+      .add(
+          "bcf.version",
+          R"(<?xml version="1.0"?><Version VersionId="2.0"><DetailedVersion>2.0</DetailedVersion></Version>)")
+      .add(topicEntry(),
+           std::string(R"(<?xml version="1.0"?><Markup><Topic Guid=")") + kTopic +
+               R"(" TopicType="Clash"><Title>Duct through beam</Title></Topic>)"
+               R"(<Comment Guid="07ccdba0-1736-47e1-807d-67dc6f3addaa"><VerbalStatus>Open</VerbalStatus>)"
+               R"(<Status>Error</Status><Date>2014-10-16T13:10:56Z</Date><Author>a@b.c</Author>)"
+               R"(<Comment>Please move it</Comment><Topic Guid=")" +
+               kTopic + R"("/></Comment></Markup>)")
+      .add(topicEntry("viewpoint.bcfv"),
+           R"(<?xml version="1.0"?><VisualizationInfo><Components>)"
+           R"(<Component IfcGuid="0KkZ20so9BsO1d1hFcfLOl" Selected="true" Visible="true"/>)"
+           R"(<Component IfcGuid="1XbKhGD91DvhOpYZbhzGTI" Selected="false" Visible="true"/>)"
+           R"(</Components></VisualizationInfo>)")
+      .write(path);
+  BcfArchive const archive = BcfArchiveReader::read(path);
+  EXPECT_EQ(archive.version, "2.0");
+  ASSERT_EQ(archive.topics.size(), 1U);
+  BcfTopic const& topic = archive.topics[0];
+  EXPECT_EQ(topic.title, "Duct through beam");
+  EXPECT_EQ(topic.creationDate, "");
+  ASSERT_EQ(topic.comments.size(), 1U);
+  EXPECT_EQ(topic.comments[0].text, "Please move it");
+  ASSERT_EQ(topic.viewpoints.size(), 1U);
+  ASSERT_EQ(topic.viewpoints[0].selection.size(), 1U);
+  EXPECT_EQ(topic.viewpoints[0].selection[0].ifcGuid, "0KkZ20so9BsO1d1hFcfLOl");
+
+  BcfPlugin plugin{BcfPluginOptions{.outputFolder = m_root / "out", .author = {}, .status = nullptr}};
+  auto const written = plugin.writeTopic(topic);
+  ASSERT_TRUE(written.has_value());
+  test::BcfArchiveContents const contents{*written};
+  fs::path const schemas = test::XmlSchemaCheck::schemaFolder() / "v2.1";
+  EXPECT_EQ(test::XmlSchemaCheck::problems(contents.entry(topicEntry()), schemas / "markup.xsd",
+                                           m_root / "scratch"),
+            "");
+  BcfArchive const back = BcfArchiveReader::read(*written);
+  ASSERT_EQ(back.topics.size(), 1U);
+  EXPECT_FALSE(back.topics[0].creationDate.empty());
+  EXPECT_EQ(back.topics[0].viewpoints.at(0).selection, topic.viewpoints[0].selection);
+}
+
 // Each archive is refused whole, with one line naming it, the entry and the fault.
 TEST_F(BcfArchiveReaderTest, RefusesHostileArchivesWithOneLineNamingTheEntry) {
   struct Case {
