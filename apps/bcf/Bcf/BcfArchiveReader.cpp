@@ -310,6 +310,12 @@ class Reading {
       fail(entry.name, "refused: an XML document of more than " +
                            std::to_string(BcfArchiveReader::kMostXmlBytes >> 20U) + " MiB");
     }
+    // What is kept of the documents grows with what is read of them: the whole is bounded too.
+    m_xmlBytes += entry.size;
+    if (m_xmlBytes > BcfArchiveReader::kMostXmlTotalBytes) {
+      fail(entry.name, "refused: the archive's XML documents hold more than " +
+                           std::to_string(BcfArchiveReader::kMostXmlTotalBytes >> 20U) + " MiB together");
+    }
     FilePtr file{zip_fopen_index(m_archive.get(), entry.index, 0)};
     if (!file) {
       fail(entry.name, std::string("cannot be read: ") + zip_strerror(m_archive.get()));
@@ -647,6 +653,7 @@ class Reading {
   ArchivePtr m_archive;
   std::map<std::string, Entry> m_entries;
   std::vector<Entry> m_ordered;
+  mutable std::uint64_t m_xmlBytes = 0;
 };
 
 }  // namespace

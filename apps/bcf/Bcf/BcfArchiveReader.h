@@ -24,7 +24,8 @@ struct BcfArchive {
 // Refused: what is not a zip archive or is cut short; an entry named with "..", an absolute path,
 // a backslash or a drive letter, a symbolic link, two entries of one name; an entry whose size
 // grows beyond kMostGrowth times its compressed size (from kSmallestChecked bytes on) or beyond
-// kMostEntryBytes, as it claims or as it is read; an XML document beyond kMostXmlBytes, nested
+// kMostEntryBytes, as it claims or as it is read; an XML document beyond kMostXmlBytes (or
+// documents beyond kMostXmlTotalBytes together, so that what is kept stays bounded), nested
 // deeper than kMostDepth, not UTF-8, with a document type declaration (entities are never
 // resolved); more than kMostTopics topics; a markup or viewpoint that breaks its schema where
 // the reader looks (the message names the element: a required one missing, a Guid, a date, an
@@ -36,6 +37,7 @@ class BcfArchiveReader {
   static constexpr std::uint64_t kMostGrowth = 100;
   static constexpr std::uint64_t kSmallestChecked = 64ULL << 10U;
   static constexpr std::uint64_t kMostXmlBytes = 16ULL << 20U;
+  static constexpr std::uint64_t kMostXmlTotalBytes = 256ULL << 20U;
   static constexpr std::size_t kMostDepth = 64;
   static constexpr std::size_t kMostTopics = 10000;
   // Beyond this many entries an archive is refused before any is looked at (the zip library

@@ -98,14 +98,24 @@ Guid CoordinationTopics::issueOf(Guid const& topic) {
   return derived("issue " + topic.toString());
 }
 
-std::vector<Guid> CoordinationTopics::objectsOf(bcf::BcfTopic const& topic, ProjectFile const& project) {
+namespace {
+
+// The project's objects by the names a component may give them, made once for all topics.
+struct ObjectNames {
+  explicit ObjectNames(ProjectFile const& project) {
+    for (auto const& object : project.objects) {
+      byIfcGuid.emplace(object.ifcGuid.empty() ? bcf::IfcGuid::fromGuid(object.guid) : object.ifcGuid,
+                        object.guid);
+      known.insert(object.guid);
+    }
+  }
   std::unordered_map<std::string, Guid> byIfcGuid;
   std::unordered_set<Guid> known;
-  for (auto const& object : project.objects) {
-    byIfcGuid.emplace(object.ifcGuid.empty() ? bcf::IfcGuid::fromGuid(object.guid) : object.ifcGuid,
-                      object.guid);
-    known.insert(object.guid);
-  }
+};
+
+std::vector<Guid> selectedObjects(bcf::BcfTopic const& topic, ObjectNames const& names) {
+  auto const& byIfcGuid = names.byIfcGuid;
+  auto const& known = names.known;
   std::vector<Guid> result;
   auto take = [&](Guid const& object) {
     if (std::find(result.begin(), result.end(), object) == result.end()) {
@@ -122,6 +132,12 @@ std::vector<Guid> CoordinationTopics::objectsOf(bcf::BcfTopic const& topic, Proj
     }
   }
   return result;
+}
+
+}  // namespace
+
+std::vector<Guid> CoordinationTopics::objectsOf(bcf::BcfTopic const& topic, ProjectFile const& project) {
+  return selectedObjects(topic, ObjectNames(project));
 }
 
 void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics,
@@ -149,6 +165,8 @@ void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> 
     issues.insert(issue.guid);
   }
 
+  // The project's own objects: those made here for topics of no object are no topic's selection.
+  ObjectNames const names(project);
   Guid const systemType = derived("system type");
   if (defineOnce(systemType) &&
       std::none_of(project.systemTypes.begin(), project.systemTypes.end(),
@@ -170,7 +188,7 @@ void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> 
     if (defineOnce(action)) {
       project.actions.push_back({action, type});
     }
-    std::vector<Guid> objects = objectsOf(topic, project);
+    std::vector<Guid> objects = selectedObjects(topic, names);
     std::string const title = orUnnamed(topic.title, "Untitled");
     Guid message;
     if (objects.empty()) {
