@@ -19,6 +19,7 @@
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>
+#include <QRect>
 #include <QTimer>
 
 #include <pwd.h>
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -79,6 +81,15 @@ void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ost
 
 // The imported BCF topics by the Guid of the issue each is shown as.
 using ImportedTopics = std::shared_ptr<std::unordered_map<Guid, bcf::BcfTopic> const>;
+
+// An opened project and the BCF topics it shows.
+struct Opening {
+  ProjectOpener::Opened project;
+  ImportedTopics imported;
+};
+// The project opened again with these topics merged in (File → Import BCF…); empty when it
+// cannot be, said in one line on the error output.
+using Reopen = std::function<std::optional<Opening>(std::vector<bcf::BcfTopic> const& incoming)>;
 
 // Who writes a BCF topic: --user (else $USER or $LOGNAME, as the command line settles it), else
 // the login name of the process's user.
@@ -197,7 +208,7 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
 }
 
 int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
-              ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
+              ImportedTopics imported, Reopen const& reopen, std::ostream& out, std::ostream& err) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
@@ -216,51 +227,147 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
   qInstallMessageHandler(qtMessage);
   QApplication application(argc, argv);
   QApplication::setApplicationName("qor-issue-log");
-  std::unique_ptr<IssueLogWindow> window;
-  try {
-    window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
-                                              snapshotOnly ? 0.0 : options.arrivalsPerSecond,
-                                              bcfPlugin(options, project.file, imported));
-  } catch (ProjectStoreError const& error) {
-    // The store's issues are read while the window is made: a store found damaged on the way is
-    // refused as at the open, before the window is shown.
-    err << kProgram << TerminalText::escaped(error.what()) << "\n";
-    return CommandLine::kBadInput;
-  }
-  record(window->panel(), project, err);
-  // A shared project changes without anything happening here: wake the loop, so that its idle
-  // step shows the others' changes within a second.
-  QTimer sharedTicks;
-  if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
-    QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
-    sharedTicks.start(250);
-  }
-  applyView(window->panel(), options);
-  if (snapshotOnly) {
-    std::string const snapshot = TerminalText::path(options.snapshot->string());
-    std::string const png = window->snapshotPng();
-    if (png.empty()) {
-      err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
-          << " is left as it was\n";
-      return kFailed;
-    }
+  // File → Import BCF… reads the archive while the window stays; once it reads, the window is
+  // closed (its changes committed) and the project opened again with the topics merged in, as
+  // the panel takes a project's entries when it is made.
+  std::optional<std::vector<bcf::BcfTopic>> toImport;
+  std::optional<QRect> geometry;
+  for (bool first = true;; first = false) {
+    std::unique_ptr<IssueLogWindow> window;
     try {
-      bcf::AtomicFileWriter::write(*options.snapshot, png);
-    } catch (std::exception const& error) {
-      err << kProgram << "--snapshot: " << TerminalText::escaped(error.what()) << "; " << snapshot
-          << " is left as it was\n";
-      return kFailed;
+      window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                                snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                                                bcfPlugin(options, project.file, imported));
+    } catch (ProjectStoreError const& error) {
+      // The store's issues are read while the window is made: a store found damaged on the way is
+      // refused as at the open, before the window is shown.
+      err << kProgram << TerminalText::escaped(error.what()) << "\n";
+      return CommandLine::kBadInput;
     }
-    out << "Snapshot written to " << snapshot << "\n";
-    return 0;
+    record(window->panel(), project, err);
+    IssueLogWindow* const shown = window.get();
+    window->bcfImportSet([shown, &toImport](std::string const& archive) {
+      try {
+        toImport = bcf::BcfArchiveReader::read(archive).topics;
+      } catch (bcf::BcfArchiveError const& error) {
+        shown->panel().status().messageSet(std::string("Import BCF: ") + error.what());
+        return;
+      }
+      QApplication::exit(0);
+    });
+    // A shared project changes without anything happening here: wake the loop, so that its idle
+    // step shows the others' changes within a second.
+    QTimer sharedTicks;
+    if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
+      QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
+      sharedTicks.start(250);
+    }
+    if (first) {
+      applyView(window->panel(), options);
+    }
+    if (snapshotOnly) {
+      std::string const snapshot = TerminalText::path(options.snapshot->string());
+      std::string const png = window->snapshotPng();
+      if (png.empty()) {
+        err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
+            << " is left as it was\n";
+        return kFailed;
+      }
+      try {
+        bcf::AtomicFileWriter::write(*options.snapshot, png);
+      } catch (std::exception const& error) {
+        err << kProgram << "--snapshot: " << TerminalText::escaped(error.what()) << "; " << snapshot
+            << " is left as it was\n";
+        return kFailed;
+      }
+      out << "Snapshot written to " << snapshot << "\n";
+      return 0;
+    }
+    if (geometry) {
+      window->setGeometry(*geometry);
+    }
+    window->show();
+    int const result = QApplication::exec();
+    if (!toImport) {
+      return result;
+    }
+    std::vector<bcf::BcfTopic> const incoming = std::move(*toImport);
+    toImport.reset();
+    window->idle();  // what the panel showed as done is committed before the store is let go
+    geometry = window->geometry();
+    window.reset();
+    project = ProjectOpener::Opened{};
+    std::optional<Opening> again = reopen(incoming);
+    if (!again) {
+      return CommandLine::kBadInput;
+    }
+    project = std::move(again->project);
+    imported = std::move(again->imported);
   }
-  window->show();
-  return QApplication::exec();
 }
 
 }  // namespace
 
 namespace {
+
+// The project opened as the options say, with the store's BCF topics and `incoming` merged in
+// (shown as issues, kept where the store keeps them); empty when it cannot be opened, said in one
+// line on `err`.
+std::optional<Opening> openProject(CommandLine::Options const& options,
+                                   std::filesystem::path const& defaultFile,
+                                   std::vector<bcf::BcfTopic> const& incoming, std::ostream& err) {
+  ProjectOpener::Opened project;
+  try {
+    // The sample shipped with the program is a demonstration: its store stays in memory, so that
+    // nothing is written beside it.
+    if (options.store) {
+      if (options.user.empty()) {
+        err << kProgram << "--store: no user name for the read marks (give --user NAME)\n";
+        return std::nullopt;
+      }
+      project = SharedProjectOpener::open(
+          {*options.store, options.user,
+           options.fileGiven ? std::optional<std::filesystem::path>(options.file) : std::nullopt,
+           std::nullopt});
+    } else {
+      // Only the window reads no issue before the panel is made: there the store's rows are read
+      // while the panel makes their records. Not where the window cannot open, so that a damaged
+      // store is still reported before the missing display.
+      bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
+                               std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text &&
+                              !options.selectIssue && incoming.empty();
+      project =
+          ProjectOpener::open(options.file, options.file != defaultFile,
+                              windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
+    }
+  } catch (ProjectFileError const& error) {
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return std::nullopt;
+  } catch (ProjectStoreError const& error) {
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return std::nullopt;
+  }
+  // The store's BCF topics, with the archive's merged in: shown as issues, kept where the store
+  // keeps them.
+  ImportedTopics imported;
+  try {
+    CoordinationImport::Applied const applied =
+        CoordinationImport::apply(*project.store, project.file, incoming);
+    if (applied.notKept && !incoming.empty()) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(*applied.notKept) << "\n";
+    }
+    auto byIssue = std::make_shared<std::unordered_map<Guid, bcf::BcfTopic>>();
+    for (auto const& topic : applied.topics) {
+      byIssue->emplace(CoordinationTopics::issueOf(topic.guid), topic);
+    }
+    imported = std::move(byIssue);
+  } catch (ProjectStoreError const& error) {
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return std::nullopt;
+  }
+  return Opening{std::move(project), std::move(imported)};
+}
 
 int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
            std::ostream& err) {
@@ -280,56 +387,13 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       return CommandLine::kBadInput;
     }
   }
-  ProjectOpener::Opened project;
-  try {
-    // The sample shipped with the program is a demonstration: its store stays in memory, so that
-    // nothing is written beside it.
-    if (options.store) {
-      if (options.user.empty()) {
-        err << kProgram << "--store: no user name for the read marks (give --user NAME)\n";
-        return CommandLine::kBadInput;
-      }
-      project = SharedProjectOpener::open(
-          {*options.store, options.user,
-           options.fileGiven ? std::optional<std::filesystem::path>(options.file) : std::nullopt,
-           std::nullopt});
-    } else {
-      // Only the window reads no issue before the panel is made: there the store's rows are read
-      // while the panel makes their records. Not where the window cannot open, so that a damaged
-      // store is still reported before the missing display.
-      bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
-                               std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text &&
-                              !options.selectIssue && !options.bcfIn;
-      project =
-          ProjectOpener::open(options.file, options.file != defaultFile,
-                              windowOnly ? ProjectOpener::Issues::WithPanel : ProjectOpener::Issues::InFile);
-    }
-  } catch (ProjectFileError const& error) {
-    err << kProgram << TerminalText::escaped(error.what()) << "\n";
-    return CommandLine::kBadInput;
-  } catch (ProjectStoreError const& error) {
-    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+  std::optional<Opening> opening =
+      openProject(options, defaultFile, topics ? topics->topics : std::vector<bcf::BcfTopic>{}, err);
+  if (!opening) {
     return CommandLine::kBadInput;
   }
-  // The store's BCF topics, with the archive's merged in: shown as issues, kept where the store
-  // keeps them.
-  ImportedTopics imported;
-  try {
-    CoordinationImport::Applied const applied = CoordinationImport::apply(
-        *project.store, project.file, topics ? topics->topics : std::vector<bcf::BcfTopic>{});
-    if (applied.notKept && topics) {
-      err << kProgram << "--bcf-in: " << TerminalText::escaped(*applied.notKept) << "\n";
-    }
-    auto byIssue = std::make_shared<std::unordered_map<Guid, bcf::BcfTopic>>();
-    for (auto const& topic : applied.topics) {
-      byIssue->emplace(CoordinationTopics::issueOf(topic.guid), topic);
-    }
-    imported = std::move(byIssue);
-  } catch (ProjectStoreError const& error) {
-    err << kProgram << TerminalText::escaped(error.what()) << "\n";
-    return CommandLine::kBadInput;
-  }
+  ProjectOpener::Opened& project = opening->project;
+  ImportedTopics const& imported = opening->imported;
   if (project.notKept && options.file != defaultFile) {
     err << kProgram << *project.notKept << "\n";
   }
@@ -363,7 +427,10 @@ int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std:
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(project), options, imported, out, err);
+  Reopen const reopen = [&options, &defaultFile, &err](std::vector<bcf::BcfTopic> const& incoming) {
+    return openProject(options, defaultFile, incoming, err);
+  };
+  return runWindow(argc, argv, std::move(project), options, imported, reopen, out, err);
 }
 
 }  // namespace
