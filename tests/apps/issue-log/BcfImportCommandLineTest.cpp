@@ -10,6 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +132,37 @@ TEST_F(BcfImportCommandLineTest, AnImportedTopicIsWrittenAgainWithThePersonsComm
   for (std::size_t i = 0; i < original.viewpoints.size(); ++i) {
     EXPECT_EQ(again.viewpoints[i].guid, original.viewpoints[i].guid);
     EXPECT_EQ(again.viewpoints[i].selection, original.viewpoints[i].selection);
+  }
+}
+
+// A topic made from a row is the person's: --user, else the login name (with neither $USER nor
+// $LOGNAME set); it selects the row's object by its IFC Guid.
+TEST_F(BcfImportCommandLineTest, ATopicOfARowIsWrittenByThePersonAndSelectsTheRowsObject) {
+  std::filesystem::path const out = project().parent_path() / "topics";
+  passwd const* const entry = ::getpwuid(::geteuid());
+  ASSERT_NE(entry, nullptr);
+  struct Case {
+    std::string environment;
+    std::string options;
+    std::string author;
+  };
+  for (Case const& c : {Case{"USER=someone", " --user ana", "ana"},
+                        Case{"env -u USER -u LOGNAME", "", std::string(entry->pw_name)}}) {
+    SCOPED_TRACE(c.author);
+    std::filesystem::remove_all(out);
+    ProgramRun const written = test::runShell(
+        c.environment + " '" + QOR_ISSUE_LOG_EXECUTABLE + "' --bcf-topic " + SmallProject::kIssue1 +
+            c.options + " --bcf-out '" + out.string() + "' '" + project().string() + "'",
+        out.parent_path() / "stdout.txt", out.parent_path() / "stderr.txt");
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    std::filesystem::path const archive = written.out.substr(0, written.out.find('\n'));
+    bcf::BcfArchive const back = bcf::BcfArchiveReader::read(archive);
+    ASSERT_EQ(back.topics.size(), 1U);
+    EXPECT_EQ(back.topics[0].creationAuthor, c.author);
+    ASSERT_EQ(back.topics[0].viewpoints.size(), 1U);
+    ASSERT_FALSE(back.topics[0].viewpoints[0].selection.empty());
+    // Pipe P-1 carries an IFC Guid of its own in this project.
+    EXPECT_EQ(back.topics[0].viewpoints[0].selection[0].ifcGuid, "0KkZ20so9BsO1d1hFcfLOl");
   }
 }
 
