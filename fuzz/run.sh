@@ -28,6 +28,9 @@ if ninja -C "$BUILD" -t targets all | grep -c 'fuzz_project_file:' >/dev/null; t
 else
   echo "fuzz: the project-file loader is not part of this build; its harness is skipped"
 fi
+if ninja -C "$BUILD" -t targets all | grep -c 'fuzz_bcf_archive:' >/dev/null; then
+  targets+=(fuzz_bcf_archive)
+fi
 ninja -C "$BUILD" -j "$JOBS" "${targets[@]}"
 
 # What a report needs when an input is run again by hand or below: leaks, full stacks, the full
@@ -59,6 +62,8 @@ for target in "${targets[@]}"; do
       if [ "$FUZZ_WORKERS" -gt 1 ]; then options+=(-fork="$FUZZ_WORKERS"); fi
       ;;
     project_file) options+=(-max_len=16384 -dict=fuzz/project_file.dict) ;;
+    # Archives are zip files: the public test cases seed it (the largest is about 300 KB).
+    bcf_archive) options+=(-max_len=400000) ;;
   esac
   echo "fuzz: $target for ${FUZZ_SECONDS}s"
   asan="$ASAN_OPTIONS"

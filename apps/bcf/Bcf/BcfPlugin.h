@@ -18,6 +18,13 @@ inline constexpr char const* kDefaultTopicType = "Issue";
 inline constexpr char const* kDefaultTopicStatus = "Open";
 inline constexpr char const* kUnknownAuthor = "unknown";
 inline constexpr char const* kUntitled = "Untitled";
+inline constexpr char const* kOriginatingSystem = "QorIssueUi";
+// The viewpoint entry of a topic made from a row, in the topic's folder.
+inline constexpr char const* kViewpointFile = "viewpoint.bcfv";
+// How a topic's viewpoint paints the objects of errors, warnings and messages ("RRGGBB").
+inline constexpr char const* kErrorColor = "FF0000";
+inline constexpr char const* kWarningColor = "FFBF00";
+inline constexpr char const* kMessageColor = "0000FF";
 
 struct BcfPluginOptions {
   // Where the archives go. The folder must exist or be creatable.
@@ -31,6 +38,22 @@ struct BcfPluginOptions {
   // The topic's type and status attributes (3.0 archives list them in extensions.xml too).
   std::string topicType = kDefaultTopicType;
   std::string topicStatus = kDefaultTopicStatus;
+  // The IFC form the host keeps for a model object (a project file's `ifcGuid`); empty or not
+  // given: the object's Guid in IFC form (IfcGuid).
+  std::function<std::string(Guid const& object)> ifcGuidOf = {};
+  // The display name of a system instance or an action, for the topic's labels; empty or not
+  // given: no label for it.
+  std::function<std::string(Guid const& systemOrAction)> nameOf = {};
+  // Written as each component's OriginatingSystem.
+  std::string originatingSystem = kOriginatingSystem;
+  // The topic another tool wrote that an issue stands for (an imported one), if any. A row of
+  // such an issue is written as that topic again: its Guid, comments and viewpoints kept, with
+  // `comment` and `statusChange` added.
+  std::function<std::optional<BcfTopic>(Guid const& issue)> importedTopicOf = {};
+  // For a topic written again: the person's comment (none when empty) and its new status (kept
+  // when empty).
+  std::string comment = {};
+  std::string statusChange = {};
 };
 
 // Writes each topic as one BCF archive "<topic-guid>.bcfzip" in the output folder. The archive is
@@ -53,6 +76,22 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // out. Success and failure are both reported through `status`; lastArchive() changes only on
   // success.
   void createTopic(std::string const& title, std::string const& description) override;
+  // As createTopic, with what a coordination tool acts on: the description holds one issue text
+  // a line (in the row's order), the labels name the issues' systems and actions (once each,
+  // in that order), and a viewpoint (kViewpointFile) selects the row's object and the others its
+  // issues name (the row's first, each once), painted by the most severe type of the issues
+  // naming it. A component carries the object's IFC form (ifcGuidOf, else IfcGuid), its Guid as
+  // AuthoringToolId and originatingSystem. The viewpoint has no camera (the list knows none).
+  // A row of an imported topic's issue (importedTopicOf) writes that topic again instead.
+  void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
+  // Writes `topic` as an archive of the options' version, with its Guid. Texts are made XML-safe
+  // and blank required ones filled as createTopic does (a blank comment author is
+  // kUnknownAuthor, a missing creation date is now; 3.0 leaves blank optional texts out). The first viewpoint's entry is kViewpointFile, a
+  // further one's is named by its Guid; snapshots are not written. Reports through `status` as createTopic
+  // does; answers the archive's path on success.
+  std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
+  // The archive writeTopic writes, as bytes. Throws std::runtime_error when it cannot be made.
+  [[nodiscard]] std::string archiveOf(BcfTopic topic) const;
 
   // Path of the last archive written, if any.
   [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;
@@ -60,6 +99,9 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
 
  private:
   [[nodiscard]] BcfTopic topicFor(std::string const& title, std::string const& description) const;
+  [[nodiscard]] BcfTopic::Component componentFor(Guid const& object) const;
+  // An imported topic with the person's comment and status change (options).
+  [[nodiscard]] BcfTopic againWithChanges(BcfTopic topic) const;
   void report(std::string const& message) const;
 
   BcfPluginOptions m_options;

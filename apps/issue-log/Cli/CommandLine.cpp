@@ -58,6 +58,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfOut;
   std::string bcfVersion = "2.1";
   std::string bcfTopic;
+  std::string bcfIn;
   std::string exportTo;
   std::string arrive;
   std::string store;
@@ -83,6 +84,16 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--bcf-topic", bcfTopic,
                  "Create a BCF topic for this issue, print the archive's path and exit")
       ->type_name("ISSUE_GUID");
+  app.add_option("--bcf-in", bcfIn,
+                 "Import the topics of this BCF archive (2.0, 2.1, 3.0): kept with the project, shown under "
+                 "Coordination")
+      ->type_name("ARCHIVE");
+  app.add_option("--bcf-comment", options.bcfComment,
+                 "With --bcf-topic on an imported topic: add this comment to the topic written again")
+      ->type_name("TEXT");
+  app.add_option("--bcf-status", options.bcfStatus,
+                 "With --bcf-topic on an imported topic: give the topic written again this status")
+      ->type_name("STATUS");
   app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
       ->type_name("FILE.json");
   app.add_option("--store", store,
@@ -105,7 +116,8 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   // An empty name is a slip (an unset shell variable, say), not a wish for the default.
   for (auto const& [name, value] : {std::pair<char const*, std::string const*>{"FILE", &file},
                                     std::pair<char const*, std::string const*>{"--snapshot", &snapshot},
-                                    std::pair<char const*, std::string const*>{"--bcf-out", &bcfOut}}) {
+                                    std::pair<char const*, std::string const*>{"--bcf-out", &bcfOut},
+                                    std::pair<char const*, std::string const*>{"--bcf-in", &bcfIn}}) {
     if (app.count(name) > 0 && value->empty()) {
       err << "qor-issue-log: " << name << ": the name is empty\n";
       return kBadInput;
@@ -136,6 +148,9 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   }
   if (!exportTo.empty()) {
     options.exportTo = exportTo;
+  }
+  if (!bcfIn.empty()) {
+    options.bcfIn = bcfIn;
   }
   if (app.count("--arrive") > 0) {
     std::optional<double> const perSecond = arrivalsPerSecond(arrive, err);

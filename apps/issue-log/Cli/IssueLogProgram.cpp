@@ -1,5 +1,7 @@
 #include "Cli/IssueLogProgram.h"
 
+#include "Bcf/CoordinationImport.h"
+#include "Bcf/CoordinationTopics.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -10,13 +12,19 @@
 #include "ProjectStore/SharedProjectOpener.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Bcf/AtomicFileWriter.h"
+#include "QorIssueUi/Bcf/BcfArchiveError.h"
+#include "QorIssueUi/Bcf/BcfArchiveReader.h"
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 #include "Window/IssueLogWindow.h"
 #include "Window/OpenProgressWindow.h"
 
 #include <QApplication>
+#include <QRect>
 #include <QTimer>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +42,7 @@
 #include <ostream>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <variant>
 
 namespace qor::issuelog {
@@ -89,18 +98,73 @@ void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ost
   });
 }
 
+// The imported BCF topics by the Guid of the issue each is shown as.
+using ImportedTopics = std::shared_ptr<std::unordered_map<Guid, bcf::BcfTopic> const>;
+
+// An opened project and the BCF topics it shows.
+struct Opening {
+  ProjectOpener::Opened project;
+  ImportedTopics imported;
+};
+// The project opened again with these topics merged in (File → Import BCF…); empty when it
+// cannot be, said in one line on the error output.
+using Reopen = std::function<std::optional<Opening>(std::vector<bcf::BcfTopic> const& incoming)>;
+
+// Who writes a BCF topic: --user (else $USER or $LOGNAME, as the command line settles it), else
+// the login name of the process's user.
+std::string topicAuthor(CommandLine::Options const& options) {
+  if (!options.user.empty()) {
+    return options.user;
+  }
+  if (passwd const* const entry = ::getpwuid(::geteuid()); entry != nullptr && entry->pw_name != nullptr) {
+    return entry->pw_name;
+  }
+  return {};
+}
+
 // The BCF plug-in every mode registers, so the list's "Create BCF topic" works in the window too.
-// `made` receives it, for --bcf-topic to read the archive's path.
-IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options,
+// `made` receives it, for --bcf-topic to read the archive's path. What the plug-in asks of the
+// project (the objects' own IFC Guids, the names of systems and actions) is copied here: the
+// window takes the project file over.
+IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, ProjectFile const& project,
+                                        ImportedTopics const& imported,
                                         std::shared_ptr<bcf::BcfPlugin>* made = nullptr) {
-  return [&options, made](StatusLine& status) {
+  auto ifcGuids = std::make_shared<std::unordered_map<Guid, std::string>>();
+  for (auto const& object : project.objects) {
+    if (!object.ifcGuid.empty()) {
+      ifcGuids->emplace(object.guid, object.ifcGuid);
+    }
+  }
+  auto names = std::make_shared<std::unordered_map<Guid, std::string>>();
+  for (auto const& system : project.systems) {
+    names->emplace(system.guid, system.name);
+  }
+  for (auto const& action : project.actions) {
+    names->emplace(action.guid, action.name);
+  }
+  if (project.collisionDetection) {
+    names->emplace(project.collisionDetection->action, project.collisionDetection->name);
+  }
+  return [&options, made, ifcGuids, names, imported](StatusLine& status) {
     bcf::BcfPluginOptions bcfOptions;
     bcfOptions.outputFolder = options.bcfOut;
     bcfOptions.version = options.bcfVersion3 ? bcf::BcfVersion::V3_0 : bcf::BcfVersion::V2_1;
-    if (char const* const user = std::getenv("USER")) {
-      bcfOptions.author = user;
-    }
+    bcfOptions.author = topicAuthor(options);
     bcfOptions.status = [&status](std::string const& message) { status.messageSet(message); };
+    auto lookUp = [](std::shared_ptr<std::unordered_map<Guid, std::string>> const& map) {
+      return [map](Guid const& guid) {
+        auto const found = map->find(guid);
+        return found == map->end() ? std::string() : found->second;
+      };
+    };
+    bcfOptions.ifcGuidOf = lookUp(ifcGuids);
+    bcfOptions.nameOf = lookUp(names);
+    bcfOptions.importedTopicOf = [imported](Guid const& issue) -> std::optional<bcf::BcfTopic> {
+      auto const found = imported->find(issue);
+      return found == imported->end() ? std::nullopt : std::optional<bcf::BcfTopic>(found->second);
+    };
+    bcfOptions.comment = options.bcfComment;
+    bcfOptions.statusChange = options.bcfStatus;
     auto plugin = std::make_shared<bcf::BcfPlugin>(std::move(bcfOptions));
     if (made != nullptr) {
       *made = plugin;
@@ -139,9 +203,9 @@ std::optional<std::string> applyView(IssueLogPanel& panel, ProjectOpener::Opened
   return std::nullopt;
 }
 
-int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
-            std::ostream& err) {
-  HeadlessIssueLog log(project.file, bcfPlugin(options));
+int runText(ProjectOpener::Opened const& project, CommandLine::Options const& options,
+            ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, imported));
   record(log.panel(), project, err);
   if (std::optional<std::string> const fault = applyView(log.panel(), project, options)) {
     err << kProgram << *fault << "\n";
@@ -153,10 +217,10 @@ int runText(ProjectOpener::Opened const& project, CommandLine::Options const& op
 }
 
 // Through the panel's own path: the issue's row, its context menu, the BCF entry.
-int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options, std::ostream& out,
-                std::ostream& err) {
+int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const& options,
+                ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
   std::shared_ptr<bcf::BcfPlugin> plugin;
-  HeadlessIssueLog log(project.file, bcfPlugin(options, &plugin));
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, imported, &plugin));
   record(log.panel(), project, err);
   using Outcome = HeadlessIssueLog::MenuOutcome;
   Outcome const outcome = log.chooseListMenuEntryForIssue(
@@ -215,8 +279,8 @@ ProjectOpener::Opened openShowing(OpenProgressWindow& progress,
 }
 
 int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine::Options const& options,
-              std::ostream& out, std::ostream& err, std::optional<QApplication>& application,
-              std::unique_ptr<OpenProgressWindow>& progress) {
+              ImportedTopics imported, Reopen const& reopen, std::ostream& out, std::ostream& err,
+              std::optional<QApplication>& application, std::unique_ptr<OpenProgressWindow>& progress) {
   bool const snapshotOnly = options.snapshot.has_value();
   bool const platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
   if (snapshotOnly && !platformChosen) {
@@ -230,87 +294,121 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
     return CommandLine::kBadInput;
   }
   makeApplication(application, argc, argv, out, err);
-  IssueLogPanel::IntakeProgress intake;
-  if (progress) {
-    intake = [&progress](std::size_t taken, std::size_t expected) { progress->taking(taken, expected); };
-  }
-  std::unique_ptr<IssueLogWindow> window;
-  try {
-    window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
-                                              snapshotOnly ? 0.0 : options.arrivalsPerSecond,
-                                              bcfPlugin(options), intake);
-  } catch (ProjectStoreError const& error) {
-    // The store's issues are read while the window is made: a store found damaged on the way is
-    // refused as at the open, before the window is shown.
-    err << kProgram << TerminalText::escaped(error.what()) << "\n";
-    return CommandLine::kBadInput;
-  }
-  record(window->panel(), project, err);
-  // A shared project changes without anything happening here: wake the loop, so that its idle
-  // step shows the others' changes within a second.
-  QTimer sharedTicks;
-  if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
-    QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
-    sharedTicks.start(250);
-  }
-  // An issue or node that is not there is refused before the window is shown; a later open's
-  // issues are known only once the panel has read them.
-  if (std::optional<std::string> const fault = applyView(window->panel(), project, options)) {
-    err << kProgram << *fault << "\n";
-    return CommandLine::kBadInput;
-  }
-  if (snapshotOnly) {
-    std::string const snapshot = TerminalText::path(options.snapshot->string());
-    std::string const png = window->snapshotPng();
-    if (png.empty()) {
-      err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
-          << " is left as it was\n";
-      return kFailed;
+  // File → Import BCF… reads the archive while the window stays; once it reads, the window is
+  // closed (its changes committed) and the project opened again with the topics merged in, as
+  // the panel takes a project's entries when it is made.
+  std::optional<std::vector<bcf::BcfTopic>> toImport;
+  std::optional<QRect> geometry;
+  for (bool first = true;; first = false) {
+    IssueLogPanel::IntakeProgress intake;
+    if (progress) {
+      intake = [&progress](std::size_t taken, std::size_t expected) { progress->taking(taken, expected); };
     }
+    std::unique_ptr<IssueLogWindow> window;
     try {
-      bcf::AtomicFileWriter::write(*options.snapshot, png);
-    } catch (std::exception const& error) {
-      err << kProgram << "--snapshot: " << TerminalText::escaped(error.what()) << "; " << snapshot
-          << " is left as it was\n";
-      return kFailed;
+      window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
+                                                snapshotOnly ? 0.0 : options.arrivalsPerSecond,
+                                                bcfPlugin(options, project.file, imported), intake);
+    } catch (ProjectStoreError const& error) {
+      // The store's issues are read while the window is made: a store found damaged on the way is
+      // refused as at the open, before the window is shown.
+      err << kProgram << TerminalText::escaped(error.what()) << "\n";
+      return CommandLine::kBadInput;
     }
-    out << "Snapshot written to " << snapshot << "\n";
-    return 0;
+    record(window->panel(), project, err);
+    IssueLogWindow* const shown = window.get();
+    window->bcfImportSet([shown, &toImport](std::string const& archive) {
+      try {
+        toImport = bcf::BcfArchiveReader::read(archive).topics;
+      } catch (bcf::BcfArchiveError const& error) {
+        shown->panel().status().messageSet(std::string("Import BCF: ") + error.what());
+        return;
+      }
+      QApplication::exit(0);
+    });
+    // A shared project changes without anything happening here: wake the loop, so that its idle
+    // step shows the others' changes within a second.
+    QTimer sharedTicks;
+    if (dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr) {
+      QObject::connect(&sharedTicks, &QTimer::timeout, [] {});
+      sharedTicks.start(250);
+    }
+    // An issue or node that is not there is refused before the window is shown; a later open's
+    // issues are known only once the panel has read them.
+    if (first) {
+      if (std::optional<std::string> const fault = applyView(window->panel(), project, options)) {
+        err << kProgram << *fault << "\n";
+        return CommandLine::kBadInput;
+      }
+    }
+    if (snapshotOnly) {
+      std::string const snapshot = TerminalText::path(options.snapshot->string());
+      std::string const png = window->snapshotPng();
+      if (png.empty()) {
+        err << kProgram << "--snapshot: cannot render the window as a PNG image; " << snapshot
+            << " is left as it was\n";
+        return kFailed;
+      }
+      try {
+        bcf::AtomicFileWriter::write(*options.snapshot, png);
+      } catch (std::exception const& error) {
+        err << kProgram << "--snapshot: " << TerminalText::escaped(error.what()) << "; " << snapshot
+            << " is left as it was\n";
+        return kFailed;
+      }
+      out << "Snapshot written to " << snapshot << "\n";
+      return 0;
+    }
+    if (geometry) {
+      window->setGeometry(*geometry);
+    }
+    window->show();
+    // The window takes over from the open's progress.
+    progress.reset();
+    int const result = QApplication::exec();
+    if (!toImport) {
+      if (project.store->keepsChanges() &&
+          dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
+        // Once the last changes are committed and the store is closed, nothing is left to do but
+        // give the memory back: the system takes the whole heap at once, where taking a million
+        // issues' panel apart took seconds after the window had gone.
+        window->panel().finishRecording();
+        project.moreIssues = {};
+        project.store.reset();
+        int const code = finished(result, out, err);
+        std::fflush(nullptr);
+        std::_Exit(code);
+      }
+      return result;
+    }
+    std::vector<bcf::BcfTopic> const incoming = std::move(*toImport);
+    toImport.reset();
+    window->idle();  // what the panel showed as done is committed before the store is let go
+    geometry = window->geometry();
+    window.reset();
+    project = ProjectOpener::Opened{};
+    std::optional<Opening> again = reopen(incoming);
+    if (!again) {
+      return CommandLine::kBadInput;
+    }
+    project = std::move(again->project);
+    imported = std::move(again->imported);
   }
-  window->show();
-  // The window takes over from the open's progress.
-  progress.reset();
-  int const result = QApplication::exec();
-  if (project.store->keepsChanges() &&
-      dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
-    // Once the last changes are committed and the store is closed, nothing is left to do but
-    // give the memory back: the system takes the whole heap at once, where taking a million
-    // issues' panel apart took seconds after the window had gone.
-    window->panel().finishRecording();
-    project.moreIssues = {};
-    project.store.reset();
-    int const code = finished(result, out, err);
-    std::fflush(nullptr);
-    std::_Exit(code);
-  }
-  return result;
 }
 
 }  // namespace
 
 namespace {
 
-int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
-           std::ostream& err) {
-  std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
-  if (int const* const exitCode = std::get_if<int>(&parsed)) {
-    return *exitCode;
-  }
-  CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
-  // Made before the open when the window opens at the end anyway: it shows the open's progress
-  // at once, whatever the project's size.
-  std::optional<QApplication> application;
-  std::unique_ptr<OpenProgressWindow> progress;
+// The project opened as the options say, with the store's BCF topics and `incoming` merged in
+// (shown as issues, kept where the store keeps them); empty when it cannot be opened, said in one
+// line on `err`. The first open of a window shows its progress (`application` and `progress` are
+// made for it); an open again after an import does not.
+std::optional<Opening> openProject(int& argc, char** argv, CommandLine::Options const& options,
+                                   std::filesystem::path const& defaultFile,
+                                   std::vector<bcf::BcfTopic> const& incoming, std::ostream& out,
+                                   std::ostream& err, std::optional<QApplication>& application,
+                                   std::unique_ptr<OpenProgressWindow>& progress) {
   ProjectOpener::Opened project;
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
@@ -318,7 +416,7 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
     if (options.store) {
       if (options.user.empty()) {
         err << kProgram << "--store: no user name for the read marks (give --user NAME)\n";
-        return CommandLine::kBadInput;
+        return std::nullopt;
       }
       project = SharedProjectOpener::open(
           {*options.store, options.user,
@@ -330,7 +428,8 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.text;
+      bool const windowOnly =
+          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && incoming.empty();
       auto const open = [&options, &defaultFile, windowOnly] {
         return ProjectOpener::open(
             options.file, options.file != defaultFile,
@@ -346,11 +445,62 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
     }
   } catch (ProjectFileError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
-    return CommandLine::kBadInput;
+    return std::nullopt;
   } catch (ProjectStoreError const& error) {
     err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return std::nullopt;
+  }
+  // The store's BCF topics, with the archive's merged in: shown as issues, kept where the store
+  // keeps them.
+  ImportedTopics imported;
+  try {
+    CoordinationImport::Applied const applied =
+        CoordinationImport::apply(*project.store, project.file, incoming);
+    if (applied.notKept && !incoming.empty()) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(*applied.notKept) << "\n";
+    }
+    auto byIssue = std::make_shared<std::unordered_map<Guid, bcf::BcfTopic>>();
+    for (auto const& topic : applied.topics) {
+      byIssue->emplace(CoordinationTopics::issueOf(topic.guid), topic);
+    }
+    imported = std::move(byIssue);
+  } catch (ProjectStoreError const& error) {
+    err << kProgram << TerminalText::escaped(error.what()) << "\n";
+    return std::nullopt;
+  }
+  return Opening{std::move(project), std::move(imported)};
+}
+
+int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
+           std::ostream& err) {
+  std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
+  if (int const* const exitCode = std::get_if<int>(&parsed)) {
+    return *exitCode;
+  }
+  CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  // The archive is read whole before the project is opened: a refused one leaves nothing written,
+  // not even a first store.
+  std::optional<bcf::BcfArchive> topics;
+  if (options.bcfIn) {
+    try {
+      topics = bcf::BcfArchiveReader::read(*options.bcfIn);
+    } catch (bcf::BcfArchiveError const& error) {
+      err << kProgram << "--bcf-in: " << TerminalText::escaped(error.what()) << "\n";
+      return CommandLine::kBadInput;
+    }
+  }
+  // Made before the open when the window opens at the end anyway: it shows the open's progress
+  // at once, whatever the project's size.
+  std::optional<QApplication> application;
+  std::unique_ptr<OpenProgressWindow> progress;
+  std::optional<Opening> opening =
+      openProject(argc, argv, options, defaultFile, topics ? topics->topics : std::vector<bcf::BcfTopic>{},
+                  out, err, application, progress);
+  if (!opening) {
     return CommandLine::kBadInput;
   }
+  ProjectOpener::Opened& project = opening->project;
+  ImportedTopics const& imported = opening->imported;
   if (project.notKept && options.file != defaultFile) {
     err << kProgram << *project.notKept << "\n";
   }
@@ -374,15 +524,20 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
     return CommandLine::kBadInput;
   }
   if (options.bcfTopic) {
-    return runBcfTopic(project, options, out, err);
+    return runBcfTopic(project, options, imported, out, err);
   }
   if (options.text) {
-    int const result = runText(project, options, out, err);
+    int const result = runText(project, options, imported, out, err);
     if (!options.snapshot || result != 0) {
       return result;
     }
   }
-  return runWindow(argc, argv, std::move(project), options, out, err, application, progress);
+  Reopen const reopen = [&argc, argv, &options, &defaultFile, &out, &err, &application,
+                         &progress](std::vector<bcf::BcfTopic> const& incoming) {
+    return openProject(argc, argv, options, defaultFile, incoming, out, err, application, progress);
+  };
+  return runWindow(argc, argv, std::move(project), options, imported, reopen, out, err, application,
+                   progress);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ struct ProjectFile {
     Guid model;
     std::optional<Guid> system;
     std::string profession;
+    // The object's Guid in the IFC model other tools see, 22 characters of the IFC alphabet;
+    // empty: that of `guid` (BCF topics name objects by it).
+    std::string ifcGuid;
   };
   struct Issue {
     Guid guid;

@@ -235,12 +235,22 @@ constexpr std::array<Field, 3> kSystemTypeFields{{{"guid", true}, {"name", true}
 constexpr std::array<Field, 4> kSystemFields{
     {{"guid", true}, {"name", true}, {"systemType", true}, {"model", true}}};
 constexpr std::array<Field, 2> kMessageFields{{{"guid", true}, {"text", true}}};
-constexpr std::array<Field, 6> kObjectFields{{{"guid", true},
+constexpr std::array<Field, 7> kObjectFields{{{"guid", true},
                                               {"name", true},
                                               {"kind", true},
                                               {"model", true},
                                               {"system", false},
-                                              {"profession", false}}};
+                                              {"profession", false},
+                                              {"ifcGuid", false}}};
+
+// The 22-character IFC form of a Guid: base-64 digits "0-9A-Za-z_$" of a 128-bit number, so the
+// first digit carries two bits and is "0" to "3".
+bool isIfcGuid(std::string_view text) {
+  constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  return text.size() == 22 && text.front() >= '0' && text.front() <= '3' &&
+         text.find_first_not_of(kDigits) == std::string_view::npos;
+}
+
 constexpr std::array<Field, 12> kIssueFields{{{"guid", true},
                                               {"type", true},
                                               {"system", true},
@@ -503,6 +513,16 @@ class Reader {
   }
 
   template <class Path>
+  void ifcGuid(Key const& key, Path&& path, std::string& out) {
+    if (text(key, path, out) && !isIfcGuid(out)) {
+      fault(key, path, [&] {
+        return quotedText(out) +
+               " is not an IFC Guid: expected 22 characters of 0-9, A-Z, a-z, _ and $, the first 0 to 3";
+      });
+    }
+  }
+
+  template <class Path>
   bool flag(Key const& key, Path&& path, bool& out) {
     Value const value = m_parser.peekValue();
     if (value != Value::True && value != Value::False) {
@@ -684,6 +704,9 @@ class Reader {
                                 }
                                 case 5:
                                   text(k, sub(path, "profession"), object.profession);
+                                  break;
+                                case 6:
+                                  ifcGuid(k, sub(path, "ifcGuid"), object.ifcGuid);
                                   break;
                                 default:
                                   readNamed(field, k, path, object.guid, object.name);

@@ -70,6 +70,26 @@ CREATE TABLE issue_log.changes(revision bigint GENERATED ALWAYS AS IDENTITY PRIM
                                kind smallint NOT NULL, guid uuid, person text, read boolean);
 )sql";
 
+// Version 2: BCF (docs/bcf.md). An object's own IFC Guid (empty: the one of its Guid), which
+// topics name it by. The topics imported from other tools' archives, each as an archive of its
+// own, with the Guid of the issue it is shown as; people's read marks of those issues are in
+// read_marks like the others'. A merge of the project file leaves them as they are.
+constexpr char const* kSchemaVersion2 = R"sql(
+ALTER TABLE issue_log.objects ADD COLUMN ifc_guid text NOT NULL DEFAULT '';
+CREATE TABLE issue_log.bcf_topics(seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, guid uuid NOT NULL UNIQUE,
+                                  issue uuid NOT NULL UNIQUE, archive bytea NOT NULL);
+)sql";
+
+std::string fromHex(std::string_view hex) {
+  auto value = [](char digit) { return digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10; };
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>((value(hex[i]) << 4) | value(hex[i + 1]));
+  }
+  return bytes;
+}
+
 std::string guidText(Guid const& guid) {
   return guid.toString();
 }
@@ -202,6 +222,7 @@ void checkFile(ProjectFile const& file) {
     checkText(where + "name", object.name);
     checkText(where + "kind", object.kind);
     checkText(where + "profession", object.profession);
+    checkText(where + "IFC Guid", object.ifcGuid);
   }
   for (auto const& issue : file.issues) {
     checkIssue(issue);
@@ -478,6 +499,7 @@ void PostgresProjectStore::prepareSchema() {
       db.execute("CREATE SCHEMA issue_log");
     }
     db.execute(kSchemaVersion1);
+    db.execute(kSchemaVersion2);
     setMeta(db, "schema_version", std::to_string(kSchemaVersion));
     setMeta(db, "project_id", guidText(freshGuid()));
     transaction.commit();
@@ -492,6 +514,10 @@ void PostgresProjectStore::prepareSchema() {
     throw ProjectStoreError(m_name, "the project was stored by a newer version of this program (schema " +
                                         std::to_string(stored) + ", this one knows up to " +
                                         std::to_string(kSchemaVersion) + "); it was left as it is");
+  }
+  if (stored < 2) {
+    db.execute(kSchemaVersion2);
+    setMeta(db, "schema_version", "2");
   }
   // Projects made before they had an id get one now.
   if (db.query("SELECT 1 FROM issue_log.meta WHERE key = 'project_id'").rows() == 0) {
@@ -528,6 +554,52 @@ void PostgresProjectStore::lost(std::exception const& error) {
   }
   m_offline = message;
   m_lastAttempt = std::chrono::steady_clock::now();
+}
+
+std::vector<StoredBcfTopic> PostgresProjectStore::bcfTopics() {
+  try {
+    return retried([this](PgConnection& db) {
+      PgResult const rows = db.query(
+          "SELECT b.guid, b.issue, encode(b.archive, 'hex'), coalesce(m.read, false) FROM "
+          "issue_log.bcf_topics b"
+          " LEFT JOIN issue_log.read_marks m ON m.person = $1 AND m.guid = b.issue ORDER BY b.seq",
+          PgParams().text(m_options.person));
+      std::vector<StoredBcfTopic> topics;
+      for (int row = 0; row < rows.rows(); ++row) {
+        topics.push_back({guidOf(rows.text(row, 0)), guidOf(rows.text(row, 1)), fromHex(rows.text(row, 2)),
+                          rows.boolean(row, 3)});
+      }
+      return topics;
+    });
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+void PostgresProjectStore::bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) {
+  try {
+    retried([this, &topics](PgConnection& db) {
+      PgTransaction transaction(db);
+      lockForWriting(db);
+      for (StoredBcfTopic const& topic : topics) {
+        db.query(
+            "INSERT INTO issue_log.bcf_topics(guid, issue, archive) VALUES ($1::uuid, $2::uuid, $3::bytea)"
+            " ON CONFLICT (guid) DO UPDATE SET issue = EXCLUDED.issue, archive = EXCLUDED.archive",
+            PgParams()
+                .text(guidText(topic.topic))
+                .text(guidText(topic.issue))
+                .bytes(std::as_bytes(std::span(topic.archive.data(), topic.archive.size()))));
+        db.query(
+            "INSERT INTO issue_log.read_marks(person, guid, read) VALUES ($1, $2::uuid, $3)"
+            " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read",
+            PgParams().text(m_options.person).text(guidText(topic.issue)).boolean(topic.read));
+      }
+      transaction.commit();
+      return 0;
+    });
+  } catch (std::exception const& error) {
+    fail(error);
+  }
 }
 
 ProjectFile PostgresProjectStore::load() {
@@ -585,15 +657,16 @@ ProjectFile PostgresProjectStore::loadFrom(PgConnection& db) {
     for (int row = 0; row < messages.rows(); ++row) {
       file.messages.push_back({guidOf(messages.text(row, 0)), std::string(messages.text(row, 1))});
     }
-    PgResult const objects =
-        db.query("SELECT guid, name, kind, model, system, profession FROM issue_log.objects ORDER BY seq");
+    PgResult const objects = db.query(
+        "SELECT guid, name, kind, model, system, profession, ifc_guid FROM issue_log.objects ORDER BY seq");
     for (int row = 0; row < objects.rows(); ++row) {
       ProjectFile::Object object{guidOf(objects.text(row, 0)),
                                  std::string(objects.text(row, 1)),
                                  std::string(objects.text(row, 2)),
                                  guidOf(objects.text(row, 3)),
                                  std::nullopt,
-                                 std::string(objects.text(row, 5))};
+                                 std::string(objects.text(row, 5)),
+                                 std::string(objects.text(row, 6))};
       if (!objects.isNull(row, 4)) {
         object.system = guidOf(objects.text(row, 4));
       }
@@ -764,8 +837,9 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
       copy.finish();
     }
     {
-      PgCopyIn copy(db,
-                    "COPY issue_log.objects(seq, guid, name, kind, model, system, profession) FROM STDIN");
+      PgCopyIn copy(
+          db,
+          "COPY issue_log.objects(seq, guid, name, kind, model, system, profession, ifc_guid) FROM STDIN");
       std::int64_t seq = 0;
       for (auto const& object : file.objects) {
         copy.integer(++seq)
@@ -778,7 +852,7 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
         } else {
           copy.null();
         }
-        copy.text(object.profession).endRow();
+        copy.text(object.profession).text(object.ifcGuid).endRow();
       }
       copy.finish();
     }
@@ -838,7 +912,8 @@ void PostgresProjectStore::replaceOn(PgConnection& db, ProjectFile const& file, 
           "UPDATE issue_log.clashes c SET read = o.read FROM old_defaults o WHERE c.guid = o.guid;"
           "DELETE FROM issue_log.read_marks m WHERE NOT EXISTS (SELECT 1 FROM issue_log.issues i WHERE "
           "i.guid = "
-          "m.guid) AND NOT EXISTS (SELECT 1 FROM issue_log.clashes c WHERE c.guid = m.guid)");
+          "m.guid) AND NOT EXISTS (SELECT 1 FROM issue_log.clashes c WHERE c.guid = m.guid)"
+          " AND NOT EXISTS (SELECT 1 FROM issue_log.bcf_topics b WHERE b.issue = m.guid)");
     }
     db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
              PgParams().text(guidText(m_session)).integer(kReplaced));
@@ -866,7 +941,8 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
     db.execute(
         "INSERT INTO issue_log.removed(guid) SELECT guid FROM issue_log.issues ON CONFLICT DO NOTHING;"
         "DELETE FROM issue_log.read_marks m USING issue_log.issues i WHERE m.guid = i.guid;"
-        "DELETE FROM issue_log.issues");
+        "DELETE FROM issue_log.read_marks m USING issue_log.bcf_topics b WHERE m.guid = b.issue;"
+        "DELETE FROM issue_log.issues; DELETE FROM issue_log.bcf_topics");
     db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
              PgParams().text(session).integer(kRemovedAll));
   }
@@ -884,6 +960,11 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
              PgParams().text(array).text(session).integer(kRemoved));
   };
   removeAll(changes.removedIssues, "issues");
+  if (!changes.removedIssues.empty()) {
+    // The issue of an imported topic: the topic goes with it, until it is imported again.
+    db.query("DELETE FROM issue_log.bcf_topics WHERE issue = ANY($1::uuid[])",
+             PgParams().text(guidArray(changes.removedIssues)));
+  }
   for (auto const& issue : changes.addedIssues) {
     db.query(
         "WITH added AS (INSERT INTO issue_log.issues(guid, type, system, action, message, objects, text, "
@@ -930,8 +1011,11 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
     db.query(std::string("WITH marked AS (INSERT INTO issue_log.read_marks(person, guid, read)"
                          " SELECT $1, t.guid, t.read FROM unnest($2::uuid[], $3::boolean[]) AS t(guid, read)"
                          " WHERE EXISTS (SELECT 1 FROM issue_log.") +
-                 table +
-                 " x WHERE x.guid = t.guid)"
+                 table + " x WHERE x.guid = t.guid)" +
+                 // The issues of imported BCF topics are marked as well.
+                 (std::string_view(table) == "issues"
+                      ? " OR EXISTS (SELECT 1 FROM issue_log.bcf_topics b WHERE b.issue = t.guid)"
+                      : "") +
                  " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read RETURNING guid, read)"
                  " INSERT INTO issue_log.changes(session, kind, guid, person, read)"
                  " SELECT $4::uuid, $5, guid, $1, read FROM marked WHERE $6",

@@ -30,7 +30,7 @@ namespace qor::issuelog {
 // this machine and returns; poll() connects again and sends them in order.
 class PostgresProjectStore : public SharedProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 1;
+  static constexpr std::int64_t kSchemaVersion = 2;
 
   struct Options {
     std::string conninfo;  // a postgresql:// URI or libpq key=value pairs
@@ -66,6 +66,8 @@ class PostgresProjectStore : public SharedProjectStore {
   void commit(ProjectChanges const& changes) override;
   [[nodiscard]] bool keepsChanges() const override { return true; }
   [[nodiscard]] std::string const& name() const override { return m_name; }
+  [[nodiscard]] std::vector<StoredBcfTopic> bcfTopics() override;
+  void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   [[nodiscard]] RemoteChanges poll() override;
   [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }

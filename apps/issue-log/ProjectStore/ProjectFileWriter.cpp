@@ -157,6 +157,9 @@ void writeProject(Output& out, ProjectFile const& file) {
       out.guidField("system", *object.system);
     }
     out.textField("profession", object.profession);
+    if (!object.ifcGuid.empty()) {
+      out.textField("ifcGuid", object.ifcGuid);
+    }
   });
   section("issues", file.issues, [&out](ProjectFile::Issue const& issue) {
     out << ", \"type\": \"" << typeName(issue.type) << "\", \"system\": ";

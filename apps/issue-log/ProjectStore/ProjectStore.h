@@ -2,12 +2,14 @@
 
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectStore/ProjectChanges.h"
+#include "ProjectStore/StoredBcfTopic.h"
 #include "QorIssueUi/Qor/Id/Guid.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace qor::issuelog {
 
@@ -42,6 +44,14 @@ class ProjectStore {
   [[nodiscard]] virtual bool keepsChanges() const = 0;
   // The store as named in messages (its file).
   [[nodiscard]] virtual std::string const& name() const = 0;
+
+  // The BCF topics imported into the project, in the order first imported. A store that keeps
+  // none answers none.
+  [[nodiscard]] virtual std::vector<StoredBcfTopic> bcfTopics() { return {}; }
+  // Adds `topics`, replacing a stored topic of the same Guid (its read state with it). A store
+  // that keeps none throws ProjectStoreError. Read states of the topics' issues are kept by
+  // commit like those of every issue.
+  virtual void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics);
 };
 
 }  // namespace qor::issuelog

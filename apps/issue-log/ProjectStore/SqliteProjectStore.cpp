@@ -81,9 +81,21 @@ void migrateToVersion2(SqliteDatabase& database) {
   database.execute("DROP INDEX IF EXISTS issues_by_guid");
 }
 
+// Version 3: BCF (docs/bcf.md). An object's own IFC Guid (empty: the one of its Guid), which
+// topics name it by; objects stored before have none. The topics imported from other tools'
+// archives, each as an archive of its own, with the Guid and read state of the issue it is shown
+// as; a merge of the project file leaves them as they are.
+void migrateToVersion3(SqliteDatabase& database) {
+  database.execute(
+      "ALTER TABLE objects ADD COLUMN ifc_guid TEXT NOT NULL DEFAULT '';"
+      "CREATE TABLE bcf_topics(seq INTEGER PRIMARY KEY, guid BLOB NOT NULL UNIQUE, issue BLOB NOT NULL "
+      "UNIQUE,"
+      "                        archive BLOB NOT NULL, read INTEGER NOT NULL)");
+}
+
 // Step i takes a store of version i to version i + 1.
 constexpr std::array<void (*)(SqliteDatabase&), SqliteProjectStore::kSchemaVersion> kMigrations{
-    &migrateToVersion1, &migrateToVersion2};
+    &migrateToVersion1, &migrateToVersion2, &migrateToVersion3};
 
 // Below this many rows, buildRows indexes them on the calling thread: starting a thread costs about
 // as much as indexing a thousand rows (and under the sanitizers, where the panel fuzzer reopens
@@ -586,7 +598,7 @@ std::unique_ptr<SqliteProjectStore> SqliteProjectStore::createInMemory(std::stri
 void SqliteProjectStore::insertAll(ProjectFile const& file, SourceStamp const& stamp, Removed removed) {
   SqliteTransaction transaction(*m_database);
   if (removed == Removed::Clear) {
-    m_database->execute("DELETE FROM removed");
+    m_database->execute("DELETE FROM removed; DELETE FROM bcf_topics");
   }
   clearForImport(file.issues.size());
   ImportEnd const importEnd{*this};
@@ -768,7 +780,8 @@ void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp con
   }
   {
     SqliteStatement& insert = database.prepared(
-        "INSERT INTO objects(guid, name, kind, model, system, profession) VALUES(?, ?, ?, ?, ?, ?)");
+        "INSERT INTO objects(guid, name, kind, model, system, profession, ifc_guid) VALUES(?, ?, ?, ?, ?, ?, "
+        "?)");
     for (auto const& object : file.objects) {
       bindGuid(insert, 1, object.guid);
       insert.bind(2, std::string_view(object.name));
@@ -776,6 +789,7 @@ void SqliteProjectStore::insertSections(ProjectFile const& file, SourceStamp con
       bindGuid(insert, 4, object.model);
       bindOptionalGuid(insert, 5, object.system.value_or(Guid{}));
       insert.bind(6, std::string_view(object.profession));
+      insert.bind(7, std::string_view(object.ifcGuid));
       insert.run();
     }
   }
@@ -1136,14 +1150,15 @@ void SqliteProjectStore::readSections(ProjectFile& file) {
   database.prepared("SELECT guid, text FROM messages ORDER BY seq").forEachRow([&](SqliteStatement& select) {
     file.messages.push_back({columnGuid(select, 0), std::string(select.text(1))});
   });
-  database.prepared("SELECT guid, name, kind, model, system, profession FROM objects ORDER BY seq")
+  database.prepared("SELECT guid, name, kind, model, system, profession, ifc_guid FROM objects ORDER BY seq")
       .forEachRow([&](SqliteStatement& select) {
         ProjectFile::Object object{columnGuid(select, 0),
                                    std::string(select.text(1)),
                                    std::string(select.text(2)),
                                    columnGuid(select, 3),
                                    std::nullopt,
-                                   std::string(select.text(5))};
+                                   std::string(select.text(5)),
+                                   std::string(select.text(6))};
         if (!select.isNull(4)) {
           object.system = columnGuid(select, 4);
         }
@@ -1296,6 +1311,47 @@ void SqliteProjectStore::replace(ProjectFile const& file, SourceStamp const& sta
   }
 }
 
+std::vector<StoredBcfTopic> SqliteProjectStore::bcfTopics() {
+  try {
+    std::vector<StoredBcfTopic> topics;
+    // A store of an older version read as it is (its folder cannot be written) has no topics.
+    if (m_database->integer(
+            "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'bcf_topics'") == 0) {
+      return topics;
+    }
+    m_database->prepared("SELECT guid, issue, archive, read FROM bcf_topics ORDER BY seq")
+        .forEachRow([&](SqliteStatement& select) {
+          std::span<std::byte const> const archive = select.blob(2);
+          topics.push_back({columnGuid(select, 0), columnGuid(select, 1),
+                            std::string(reinterpret_cast<char const*>(archive.data()), archive.size()),
+                            select.integer(3) != 0});
+        });
+    return topics;
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
+void SqliteProjectStore::bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) {
+  try {
+    SqliteTransaction transaction(*m_database);
+    SqliteStatement& put = m_database->prepared(
+        "INSERT INTO bcf_topics(guid, issue, archive, read) VALUES(?, ?, ?, ?) ON CONFLICT(guid) DO UPDATE "
+        "SET "
+        "issue = excluded.issue, archive = excluded.archive, read = excluded.read");
+    for (StoredBcfTopic const& topic : topics) {
+      bindGuid(put, 1, topic.topic);
+      bindGuid(put, 2, topic.issue);
+      put.bindBlob(3, std::as_bytes(std::span(topic.archive.data(), topic.archive.size())));
+      put.bind(4, std::int64_t{topic.read ? 1 : 0});
+      put.run();
+    }
+    transaction.commit();
+  } catch (std::exception const& error) {
+    fail(error);
+  }
+}
+
 void SqliteProjectStore::clear() {
   try {
     insertAll(ProjectFile{}, SourceStamp{}, Removed::Clear);
@@ -1315,7 +1371,9 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     rowsReady();
     SqliteTransaction transaction(database);
     if (changes.removeAllIssues) {
-      database.execute("INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues");
+      database.execute(
+          "INSERT OR IGNORE INTO removed(guid) SELECT guid FROM issues; DELETE FROM issues; DELETE FROM "
+          "bcf_topics");
       m_rows.clear();
     }
     if (!changes.removedIssues.empty()) {
@@ -1326,6 +1384,11 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
           remove.bind(1, row);
           remove.run();
           m_rows.erase(guid);
+        } else {
+          // The issue of an imported topic: the topic goes with it, until it is imported again.
+          SqliteStatement& removeTopic = database.prepared("DELETE FROM bcf_topics WHERE issue = ?");
+          bindGuid(removeTopic, 1, guid);
+          removeTopic.run();
         }
         bindGuid(remember, 1, guid);
         remember.run();
@@ -1340,11 +1403,17 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     if (!changes.issueReadStates.empty()) {
       SqliteStatement& update = database.prepared("UPDATE issues SET read = ? WHERE seq = ?");
       for (auto const& [guid, read] : changes.issueReadStates) {
-        // An issue the store does not hold has no read state to keep.
+        // An issue the store does not hold has no read state to keep, but for an imported
+        // topic's.
         if (std::int64_t const row = m_rows.find(guid); row != 0) {
           update.bind(1, std::int64_t{read ? 1 : 0});
           update.bind(2, row);
           update.run();
+        } else {
+          SqliteStatement& topic = database.prepared("UPDATE bcf_topics SET read = ? WHERE issue = ?");
+          topic.bind(1, std::int64_t{read ? 1 : 0});
+          bindGuid(topic, 2, guid);
+          topic.run();
         }
       }
     }

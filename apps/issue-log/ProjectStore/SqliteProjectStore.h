@@ -29,7 +29,7 @@ namespace qor::issuelog {
 // instead of both writing. Nothing here ever rewrites or repairs a file it refused.
 class SqliteProjectStore : public ProjectStore {
  public:
-  static constexpr std::int64_t kSchemaVersion = 2;
+  static constexpr std::int64_t kSchemaVersion = 3;
   // The oldest version read as it is where it cannot be upgraded (a folder that cannot be
   // written): version 2 only dropped an index, the rows are the same.
   static constexpr std::int64_t kOldestReadableVersion = 1;
@@ -99,6 +99,8 @@ class SqliteProjectStore : public ProjectStore {
   void clear();
   [[nodiscard]] bool keepsChanges() const override { return m_keepsChanges; }
   [[nodiscard]] std::string const& name() const override { return m_name; }
+  [[nodiscard]] std::vector<StoredBcfTopic> bcfTopics() override;
+  void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   // The connection, for tests and tools that look at the file as SQLite sees it.
   [[nodiscard]] sqlite::SqliteDatabase& database() { return *m_database; }
@@ -113,8 +115,8 @@ class SqliteProjectStore : public ProjectStore {
   // The store file built at `path` by `fill` under a temporary name, synced and renamed.
   static std::unique_ptr<SqliteProjectStore> build(std::filesystem::path const& path,
                                                    std::function<void(SqliteProjectStore&)> const& fill);
-  // Replaces everything but the removed Guids (with Removed::Clear: everything), in one
-  // transaction.
+  // Replaces everything but the removed Guids and the imported BCF topics (with Removed::Clear:
+  // everything), in one transaction.
   enum class Removed { Keep, Clear };
   void insertAll(ProjectFile const& file, SourceStamp const& stamp, Removed removed = Removed::Keep);
   void insertWhileLoading(SourceStamp const& stamp, std::function<ProjectFile(IssueFeed&)> const& load,

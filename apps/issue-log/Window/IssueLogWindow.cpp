@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -305,6 +308,35 @@ void IssueLogWindow::idle() {
     spare.native->emptyTextSet(empty);
   }
   m_inIdle = false;
+}
+
+void IssueLogWindow::bcfImportSet(std::function<void(std::string const& archive)> import,
+                                  ArchiveChooser choose) {
+  if (!choose) {
+    choose = [](QWidget* parent) {
+      return QFileDialog::getOpenFileName(parent, "Import BCF", {},
+                                          "BCF archives (*.bcf *.bcfzip);;All files (*)")
+          .toStdString();
+    };
+  }
+  // The File menu another part of the window may have made already, else a new one.
+  QMenu* file = nullptr;
+  for (QAction* const action : menuBar()->actions()) {
+    if (action->menu() != nullptr && action->text().remove('&') == "File") {
+      file = action->menu();
+    }
+  }
+  if (file == nullptr) {
+    file = menuBar()->addMenu("&File");
+  }
+  m_bcfImportAction = file->addAction("Import BCF\u2026");
+  QObject::connect(m_bcfImportAction, &QAction::triggered, this,
+                   [this, import = std::move(import), choose = std::move(choose)] {
+                     std::string const archive = choose(this);
+                     if (!archive.empty()) {
+                       import(archive);
+                     }
+                   });
 }
 
 std::string IssueLogWindow::snapshotPng() {

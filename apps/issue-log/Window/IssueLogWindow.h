@@ -10,10 +10,12 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -68,6 +70,13 @@ class IssueLogWindow : public QMainWindow {
 
   static constexpr std::size_t kIssuesPerCheck = 5;
 
+  // File → Import BCF…: the entry asks `choose` for an archive (by default a file dialog; empty:
+  // none chosen) and hands its path to `import`. Without a call the window has no such entry.
+  using ArchiveChooser = std::function<std::string(QWidget* parent)>;
+  void bcfImportSet(std::function<void(std::string const& archive)> import, ArchiveChooser choose = {});
+  // The entry, for tests; null without bcfImportSet.
+  [[nodiscard]] QAction* bcfImportAction() const { return m_bcfImportAction; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +101,7 @@ class IssueLogWindow : public QMainWindow {
   ui::qt::QtControl<ui::Button, ui::qt::QtButton, QPushButton> m_next;
   ui::qt::QtControl<ui::Window, ui::qt::QtLabel, QLabel> m_unreadCount;
   QPushButton* m_runCheck = nullptr;
+  QAction* m_bcfImportAction = nullptr;
   QLabel* m_statusLabel = nullptr;
   QTimer m_arrivalTimer;
   QMetaObject::Connection m_idleConnection;

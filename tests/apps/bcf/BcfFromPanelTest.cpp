@@ -1,4 +1,5 @@
 #include "QorIssueUi/Bcf/BcfPlugin.h"
+#include "QorIssueUi/Bcf/IfcGuid.h"
 
 #include "BcfArchiveContents.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
@@ -62,9 +63,21 @@ TEST(BcfFromPanelTest, TheIssueListsEntryWritesAValidTopicOfTheRow) {
   pugi::xml_node const topic = document.child("Markup").child("Topic");
   EXPECT_EQ(std::string(topic.attribute("Guid").value()), guid);
   EXPECT_EQ(std::string(topic.child_value("Title")), "Warning msg3");
-  // A row's instances have no order of their own; either order joined by one space.
+  // A row's instances have no order of their own; either order, one issue a line.
   EXPECT_THAT(std::string(topic.child_value("Description")),
-              ::testing::AnyOf("Valve <DN50> & \"hot\" Zone Ü", "Zone Ü Valve <DN50> & \"hot\""));
+              ::testing::AnyOf("Valve <DN50> & \"hot\"\nZone Ü", "Zone Ü\nValve <DN50> & \"hot\""));
+  // The row's object, selected and painted amber in the viewpoint the markup names.
+  EXPECT_STREQ(document.child("Markup").child("Viewpoints").child_value("Viewpoint"), "viewpoint.bcfv");
+  std::string const viewpoint = contents.entry(guid + "/viewpoint.bcfv");
+  EXPECT_EQ(test::XmlSchemaCheck::problems(viewpoint, schemas / "visinfo.xsd", root / "scratch"), "");
+  pugi::xml_document info;
+  ASSERT_TRUE(info.load_buffer(viewpoint.data(), viewpoint.size()));
+  pugi::xml_node const components = info.child("VisualizationInfo").child("Components");
+  pugi::xml_node const selected = components.child("Selection").child("Component");
+  auto const object = qor::Guid::tryParse(selected.child_value("AuthoringToolId"));
+  ASSERT_TRUE(object.has_value());
+  EXPECT_EQ(selected.attribute("IfcGuid").value(), IfcGuid::fromGuid(*object));
+  EXPECT_STREQ(components.child("Coloring").child("Color").attribute("Color").value(), kWarningColor);
   fs::remove_all(root);
 }
 

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -235,6 +236,30 @@ TEST(OpenProgressWindowTest, CountsTheIssuesTakenInUnderABusyCursor) {
     EXPECT_GT(bar->maximum(), 0);
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// File → Import BCF… hands the chosen archive to the host, and nothing when none was chosen.
+TEST_F(IssueLogWindowTest, ImportBcfIsAnEntryOfTheFileMenuThatHandsOverTheChosenArchive) {
+  EXPECT_EQ(window.bcfImportAction(), nullptr);
+  std::string chosen = "/projects/clashes.bcfzip";
+  std::vector<std::string> imported;
+  window.bcfImportSet([&imported](std::string const& archive) { imported.push_back(archive); },
+                      [&chosen](QWidget*) { return chosen; });
+  ASSERT_NE(window.bcfImportAction(), nullptr);
+  QList<QAction*> const menus = window.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_EQ(menus.front()->text().toStdString(), "&File");
+  EXPECT_EQ(window.bcfImportAction()->text().toStdString(), "Import BCF\u2026");
+  window.bcfImportAction()->trigger();
+  chosen.clear();
+  window.bcfImportAction()->trigger();
+  EXPECT_THAT(imported, ::testing::ElementsAre("/projects/clashes.bcfzip"));
 }
 
 }  // namespace

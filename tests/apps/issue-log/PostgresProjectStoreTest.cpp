@@ -748,3 +748,43 @@ TEST_F(PostgresProjectStoreFaultTest, CommitsKeptOfflineOutliveTheProgramAndAreS
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// Imported BCF topics on the server: the archive's bytes as given, each person's read mark of
+// the topic's issue their own, kept through a new import of the project file, gone with the
+// issue.
+TEST_F(PostgresProjectStoreTest, BcfTopicsAreSharedWithEachPersonsReadMark) {
+  auto anna = open("anna");
+  auto bob = open("bob");
+  ProjectFile const file = smallProject();
+  anna->replace(file, SourceStamp{1, 2});
+  std::string archive("PK\x03\x04", 4);
+  archive += std::string("\0\xff\x7f binary", 10);
+  StoredBcfTopic const topic{Guid::parse(kNew1), Guid::parse(kNew2), archive, false};
+  anna->bcfTopicsPut({topic});
+
+  ProjectChanges annaReads;
+  annaReads.issueReadStates = {{topic.issue, true}};
+  anna->commit(annaReads);
+  anna->replace(file, SourceStamp{3, 4});
+
+  std::vector<StoredBcfTopic> const annas = anna->bcfTopics();
+  ASSERT_EQ(annas.size(), 1U);
+  EXPECT_EQ(annas[0].topic, topic.topic);
+  EXPECT_EQ(annas[0].issue, topic.issue);
+  EXPECT_EQ(annas[0].archive, archive);
+  EXPECT_TRUE(annas[0].read);
+  std::vector<StoredBcfTopic> const bobs = bob->bcfTopics();
+  ASSERT_EQ(bobs.size(), 1U);
+  EXPECT_FALSE(bobs[0].read);
+
+  ProjectChanges removal;
+  removal.removedIssues = {topic.issue};
+  bob->commit(removal);
+  EXPECT_THAT(anna->bcfTopics(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace qor::issuelog

@@ -58,7 +58,8 @@ Json validDocument() {
                      kPipe + R"(", "name": "Pipe P-1", "kind": "pipe", "model": ")" + kModel +
                      R"(", "system": ")" + kSystem + R"(", "profession": "Heating"},
                 {"guid": ")" +
-                     kDuct + R"(", "name": "Duct D-1", "kind": "duct", "model": ")" + kModel + R"("}],
+                     kDuct + R"(", "name": "Duct D-1", "kind": "duct", "model": ")" + kModel +
+                     R"(", "ifcGuid": "3D9pjHJ0HCnggyepvsht8s"}],
     "issues": [{"guid": ")" +
                      kIssue + R"(", "type": "warning", "system": ")" + kSystem + R"(", "action": ")" +
                      kAction + R"(", "message": ")" + kMessage + R"(", "objects": [")" + kPipe + R"("],
@@ -105,6 +106,8 @@ TEST(ProjectFileLoaderTest, ReadsEveryFieldOfAValidFile) {
   ASSERT_EQ(file.objects.size(), 2U);
   EXPECT_EQ(file.objects[0].system, Guid::parse(kSystem));
   EXPECT_FALSE(file.objects[1].system.has_value());
+  EXPECT_EQ(file.objects[0].ifcGuid, "");
+  EXPECT_EQ(file.objects[1].ifcGuid, "3D9pjHJ0HCnggyepvsht8s");
   EXPECT_EQ(file.activeModel, Guid::parse(kModel));
   ASSERT_TRUE(file.collisionDetection.has_value());
   ASSERT_EQ(file.collisionDetection->runs.size(), 1U);
@@ -230,6 +233,19 @@ std::vector<BadCase> badCases() {
        "/systems/0/model", "required but missing"},
       {"MissingGuid", [] { return with([](Json& d) { d["messages"][0].erase("guid"); }); },
        "/messages/0/guid", "required but missing"},
+      {"IfcGuidTooShort",
+       [] { return with([](Json& d) { d["objects"][1]["ifcGuid"] = "0KkZ20so9BsO1d1hFcfLO"; }); },
+       "/objects/1/ifcGuid", "\"0KkZ20so9BsO1d1hFcfLO\" is not an IFC Guid"},
+      {"IfcGuidOutsideTheAlphabet",
+       [] { return with([](Json& d) { d["objects"][1]["ifcGuid"] = "0KkZ20so9BsO1d1hFcfL-l"; }); },
+       "/objects/1/ifcGuid", "is not an IFC Guid: expected 22 characters"},
+      {"IfcGuidBeyondOneHundredTwentyEightBits",
+       [] { return with([](Json& d) { d["objects"][1]["ifcGuid"] = "4KkZ20so9BsO1d1hFcfLOl"; }); },
+       "/objects/1/ifcGuid", "the first 0 to 3"},
+      {"IfcGuidAsCanonicalGuid", [] { return with([](Json& d) { d["objects"][1]["ifcGuid"] = kPipe; }); },
+       "/objects/1/ifcGuid", "is not an IFC Guid"},
+      {"IfcGuidIsNumber", [] { return with([](Json& d) { d["objects"][1]["ifcGuid"] = 7; }); },
+       "/objects/1/ifcGuid", "expected a text, found a number"},
       {"UnknownIssueType", [] { return with([](Json& d) { d["issues"][0]["type"] = "critical"; }); },
        "/issues/0/type", "unknown issue type \"critical\""},
       {"IssueTypeWithControlCharacters",

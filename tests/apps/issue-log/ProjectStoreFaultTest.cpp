@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto const& store) {
                    runSql(store, "UPDATE meta SET value = 7 WHERE key = 'schema_version'");
                  },
-                 "was written by a newer qor-issue-log (schema version 7, this program reads up to 2)"},
+                 "was written by a newer qor-issue-log (schema version 7, this program reads up to 3)"},
         BadStore{"AnIssueNamesNoCategory",
                  [](auto const& store) {
                    runSql(store,

@@ -300,12 +300,43 @@ void runSql(std::filesystem::path const& store, char const* sql) {
   sqlite3_close(database);
 }
 
+// An object's own IFC Guid is kept by the store: a later open, which reads the store, has it, and
+// so does a store of the second version once a changed file brings it.
+TEST_F(ProjectStoreTest, AnObjectsIfcGuidIsKeptInTheStore) {
+  std::string const valve = R"("name": "Valve V-1", )";
+  rewriteProject(valve, valve + R"("ifcGuid": "3D9pjHJ0HCnggyepvsht8s", )");
+  auto ifcGuids = [](ProjectFile const& file) {
+    std::vector<std::string> result;
+    for (auto const& object : file.objects) {
+      result.push_back(object.ifcGuid);
+    }
+    return result;
+  };
+  ProjectOpener::Opened first = ProjectOpener::open(project());
+  EXPECT_THAT(ifcGuids(first.file), ElementsAre("", "", "3D9pjHJ0HCnggyepvsht8s", "", ""));
+  first.store.reset();
+  ProjectOpener::Opened again = ProjectOpener::open(project());
+  EXPECT_THAT(ifcGuids(again.file), ElementsAre("", "", "3D9pjHJ0HCnggyepvsht8s", "", ""));
+  again.store.reset();
+
+  runSql(store(),
+         "ALTER TABLE objects DROP COLUMN ifc_guid; DROP TABLE bcf_topics;"
+         "UPDATE meta SET value = 2 WHERE key = 'schema_version'");
+  rewriteProject(valve, valve + R"("ifcGuid": "0KkZ20so9BsO1d1hFcfLOl", )");
+  ProjectOpener::Opened upgraded = ProjectOpener::open(project());
+  EXPECT_THAT(ifcGuids(upgraded.file), ElementsAre("", "", "0KkZ20so9BsO1d1hFcfLOl", "", ""));
+  upgraded.store.reset();
+  EXPECT_THAT(ifcGuids(ProjectOpener::open(project()).file),
+              ElementsAre("", "", "0KkZ20so9BsO1d1hFcfLOl", "", ""));
+}
+
 // A store of the first schema version (the same rows with a Guid index on the issues) opens,
 // keeps its read marks, loses the index and takes new marks.
 TEST_F(ProjectStoreTest, AStoreOfTheFirstVersionIsUpgradedWithItsReadMarks) {
   session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue4); });
   runSql(store(),
          "CREATE UNIQUE INDEX issues_by_guid ON issues(guid);"
+         "ALTER TABLE objects DROP COLUMN ifc_guid; DROP TABLE bcf_topics;"
          "UPDATE meta SET value = 1 WHERE key = 'schema_version'");
 
   session([](HeadlessIssueLog& log) { markRead(log, SmallProject::kIssue1); });

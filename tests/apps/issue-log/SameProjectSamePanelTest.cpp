@@ -58,7 +58,7 @@ class SameProjectSamePanelTest : public ::testing::Test {
   // which is the order they were reported in.
   struct RowOfSeveral {
     std::string issue;
-    std::string texts;  // separated by a blank, as a BCF topic's description lists them
+    std::string texts;  // one a line, as a BCF topic's description lists them
   };
   // Up to `perNode` rows of several issues, all read already (so that selecting one changes
   // nothing a later open would show differently), in each of the `nodes` nodes with the most such
@@ -93,7 +93,7 @@ class SameProjectSamePanelTest : public ::testing::Test {
             RowOfSeveral& row = some.emplace_back();
             row.issue = issues.front().guid;
             for (Issue const& issue : issues) {
-              row.texts += (row.texts.empty() ? "" : " ") + issue.text;
+              row.texts += (row.texts.empty() ? "" : "\n") + issue.text;
             }
           }
         }
@@ -140,7 +140,7 @@ class SameProjectSamePanelTest : public ::testing::Test {
       RowOfSeveral& row = chosen.emplace_back();
       row.issue = issues[spread[at].second.front()].at("guid").get<std::string>();
       for (std::size_t const place : spread[at].second) {
-        row.texts += (row.texts.empty() ? "" : " ") + issues[place].at("text").get<std::string>();
+        row.texts += (row.texts.empty() ? "" : "\n") + issues[place].at("text").get<std::string>();
       }
     }
     return chosen;

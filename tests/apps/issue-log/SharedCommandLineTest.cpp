@@ -95,3 +95,23 @@ TEST_F(SharedCommandLineTest, ServersThatCannotBeUsedAreOneLineWithoutThePasswor
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// Anna imports a coordinator's topics into the project on the server; Bob sees them without the
+// archive, unread for him.
+TEST_F(SharedCommandLineTest, ImportedBcfTopicsAreSharedThroughTheServer) {
+  std::string const archive =
+      (std::filesystem::path(QOR_BCF_TEST_CASES_DIR) / "v2.1-Markup-user-assignment.bcf").string();
+  ProgramRun const anna = run(store() + " --user anna --bcf-in '" + archive + "' " + path("small.json") + " --text");
+  ASSERT_EQ(anna.exitCode, 0) << anna.err;
+  EXPECT_EQ(anna.err, "");
+  EXPECT_THAT(anna.out, HasSubstr("*Coordination \u00B7 Open [1]*"));
+  ProgramRun const bob = run(store() + " --user bob --text");
+  ASSERT_EQ(bob.exitCode, 0) << bob.err;
+  EXPECT_THAT(bob.out, HasSubstr("*Coordination \u00B7 Open [1]*"));
+}
+
+}  // namespace
+}  // namespace qor::issuelog

@@ -778,7 +778,28 @@ void ListControlMessageNodes::createBcfTopic() {
     return;
   }
   ListControlItemInterface const& row = content().itemFromIndex(selected.front());
-  m_bcfPlugin->createTopic(getTitleForNewBcfTopic(row), getDescriptionForNewBcfTopic(row));
+  format::external::bcf::ui::BcfTopicRequest request;
+  request.title = getTitleForNewBcfTopic(row);
+  request.description = getDescriptionForNewBcfTopic(row);
+  request.rowObject = row.objectIdentifier().objectGuid;
+  if (auto const* const item = dynamic_cast<ListControlItem const*>(&row)) {
+    for (auto const& instance : item->issueInstances()) {
+      format::external::bcf::ui::BcfTopicRequest::Issue issue;
+      issue.guid = instance->guid;
+      issue.text = instance->text;
+      if (instance->category) {
+        issue.type = instance->category->type;
+        issue.systemInstance = instance->category->systemInstanceGuid;
+        issue.action = instance->category->actionGuid;
+      }
+      issue.objects.reserve(instance->objects.size());
+      for (auto const& object : instance->objects) {
+        issue.objects.push_back(object.objectGuid);
+      }
+      request.issues.push_back(std::move(issue));
+    }
+  }
+  m_bcfPlugin->createTopicForRow(request);
 }
 
 std::string ListControlMessageNodes::getDescriptionForNewBcfTopic(ListControlItemInterface const& item) {
