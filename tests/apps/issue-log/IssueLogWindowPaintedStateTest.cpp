@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -158,6 +159,23 @@ TEST_F(IssueLogWindowPaintedStateTest, ArrivalsAreCountedInTheTreeAndSearchesLea
   window.panel().search("");
   settle();
   EXPECT_EQ(list().size(), 2U);
+}
+
+// Texts of the file reach the status line as they are: an object named like markup is shown
+// with its angle brackets, not taken for rich text.
+TEST(IssueLogWindowStatusLineTest, MarkupInAnObjectsNameIsShownAsText) {
+  std::string json = SmallProject::json();
+  std::string const name = "\"name\": \"Pipe P-1\"";
+  json.replace(json.find(name), name.size(), "\"name\": \"<b>P-1</b><img src=x>\"");
+  IssueLogWindow window(parseProjectFile(json, "small.json"));
+  window.show();
+  QApplication::processEvents();
+  window.idle();
+  QLabel const& status = *window.statusLabel();
+  ASSERT_THAT(status.text().toStdString(), ::testing::HasSubstr("Selected: <b>P-1</b><img src=x>"));
+  // Qt takes a text for rich text when it looks like markup, unless told it is plain.
+  EXPECT_TRUE(status.textFormat() == Qt::PlainText ||
+              (status.textFormat() == Qt::AutoText && !Qt::mightBeRichText(status.text())));
 }
 
 }  // namespace
