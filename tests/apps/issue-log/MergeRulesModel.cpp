@@ -63,7 +63,7 @@ ProjectChanges MergeRulesModel::randomStep(std::mt19937& random, ProjectFile con
   ProjectChanges changes;
   std::vector<Entry> arrived;  // in the log after the step's other changes, as a store applies them
   for (int action = 0; action < 3; ++action) {
-    std::size_t const what = below(5);
+    std::size_t const what = below(6);
     if ((what <= 1 && m_issues.empty()) || (what >= 3 && m_clashes.empty())) {
       continue;
     }
@@ -82,11 +82,11 @@ ProjectChanges MergeRulesModel::randomStep(std::mt19937& random, ProjectFile con
       issue.read = false;
       changes.addedIssues.push_back(issue);
       arrived.push_back({issue.guid, false});
-    } else if (what == 3 && below(2) == 0) {  // a read mark on a clash
+    } else if (what <= 4) {  // a read mark on a clash
       Entry& clash = m_clashes[below(m_clashes.size())];
       clash.read = !clash.read;
       changes.clashReadStates.emplace_back(clash.guid, clash.read);
-    } else if (what == 3) {  // a hidden clash
+    } else {  // a hidden clash
       std::size_t const at = below(m_clashes.size());
       changes.hiddenClashes.push_back(m_clashes[at].guid);
       m_removed.insert(m_clashes[at].guid);
