@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -73,12 +74,12 @@ std::string hostileJson(std::string const& text) {
 
 // What a terminal is shown of a text (README: control characters as escapes): C0 controls and
 // DEL as "\x1B", C1 controls as "\u009B"; everything else as it is.
-std::string terminalEscape(std::string const& text, bool keepLineFeeds) {
+std::string terminalEscape(std::string const& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto const byte = static_cast<unsigned char>(text[i]);
     char hex[8];
-    if ((byte < 0x20 && !(keepLineFeeds && byte == '\n')) || byte == 0x7F) {
+    if (byte < 0x20 || byte == 0x7F) {
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       out += hex;
     } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
@@ -216,23 +217,38 @@ TEST_F(HostileTextRoundTripTest, CopiedRowsReadBackAsTabSeparatedValues) {
   }
 }
 
-// --text shows the file's texts with their control characters as escapes: the title line is the
-// project's name escaped, the status line names the selected object escaped, and nothing a
-// terminal would obey is left.
+// --text shows the file's texts with their control characters as escapes, line feeds included:
+// the title line is the project's name escaped, the status line names the selected object
+// escaped, nothing a terminal would obey is left, and no text adds a line of its own.
 TEST_F(HostileTextRoundTripTest, TextShowsEveryTextWithItsControlCharactersEscaped) {
+  auto const lineCount = [](std::string const& text) { return std::count(text.begin(), text.end(), '\n'); };
+  std::ofstream(file("in.json"), std::ios::binary | std::ios::trunc) << hostileJson("plain");
+  test::ProgramRun const plain = run("--text '" + file("in.json").string() + "'");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
   for (HostileTexts::Text const& hostile : HostileTexts::shortOnes()) {
-    if (hostile.text.find('\n') != std::string::npos) {
-      continue;  // line feeds are shown as they are, as line breaks
-    }
     SCOPED_TRACE(hostile.name);
     std::filesystem::remove(file("in.json.qorlog"));
     std::ofstream(file("in.json"), std::ios::binary | std::ios::trunc) << hostileJson(hostile.text);
     test::ProgramRun const result = run("--text '" + file("in.json").string() + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(holdsControls(result.out));
-    std::string const shown = terminalEscape(hostile.text, false);
+    EXPECT_EQ(lineCount(result.out), lineCount(plain.out)) << result.out;
+    std::string const shown = terminalEscape(hostile.text);
     EXPECT_TRUE(result.out.starts_with("Issue log - " + shown + "\n")) << result.out.substr(0, 200);
     EXPECT_NE(result.out.find("  |  Selected: " + shown + "  |  "), std::string::npos) << "the status line";
+
+    // The text searched for, from the command line, on the search line and in the list's note.
+    std::string quoted = hostile.text;
+    for (std::size_t at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 4)) {
+      quoted.replace(at, 1, "'\\''");
+    }
+    test::ProgramRun const searched =
+        run("--text --search '" + quoted + " and more' '" + file("in.json").string() + "'");
+    ASSERT_EQ(searched.exitCode, 0) << searched.err;
+    EXPECT_FALSE(holdsControls(searched.out));
+    EXPECT_NE(searched.out.find("\nSearch: \"" + shown + " and more\"\n"), std::string::npos) << searched.out;
+    EXPECT_NE(searched.out.find("    No rows match \"" + shown + " and more\"\n"), std::string::npos)
+        << searched.out;
   }
 }
 
