@@ -49,7 +49,7 @@ std::string parsing(std::vector<std::string> arguments) {
   return std::holds_alternative<CommandLine::Options>(result) ? std::string() : err.str();
 }
 
-std::string time(char const* value) {
+std::string withTime(char const* value) {
   return loading("\"time\": \"2024-05-14T09:30:00Z\"", std::string("\"time\": \"") + value + "\"");
 }
 
@@ -90,28 +90,28 @@ TEST(HostBoundsTest, EachRangeTakesItsEndsAndRefusesOneStepBeyond) {
        },
        "nested more than 64 deep"},
       // The fields of a UTC time.
-      {"year 0000", [] { return time("0000-01-01T00:00:00Z"); }, nullptr},
-      {"year 9999", [] { return time("9999-12-31T23:59:59Z"); }, nullptr},
-      {"month 00", [] { return time("2024-00-14T09:30:00Z"); }, "expected a UTC time"},
-      {"month 01", [] { return time("2024-01-14T09:30:00Z"); }, nullptr},
-      {"month 12", [] { return time("2024-12-14T09:30:00Z"); }, nullptr},
-      {"month 13", [] { return time("2024-13-14T09:30:00Z"); }, "expected a UTC time"},
-      {"day 00", [] { return time("2024-05-00T09:30:00Z"); }, "expected a UTC time"},
-      {"day 01", [] { return time("2024-05-01T09:30:00Z"); }, nullptr},
-      {"day 31 of May", [] { return time("2024-05-31T09:30:00Z"); }, nullptr},
-      {"day 32 of May", [] { return time("2024-05-32T09:30:00Z"); }, "expected a UTC time"},
-      {"day 30 of April", [] { return time("2024-04-30T09:30:00Z"); }, nullptr},
-      {"day 31 of April", [] { return time("2024-04-31T09:30:00Z"); }, "expected a UTC time"},
-      {"29 February of a leap year", [] { return time("2024-02-29T09:30:00Z"); }, nullptr},
-      {"30 February of a leap year", [] { return time("2024-02-30T09:30:00Z"); }, "expected a UTC time"},
-      {"28 February of another year", [] { return time("2023-02-28T09:30:00Z"); }, nullptr},
-      {"29 February of another year", [] { return time("2023-02-29T09:30:00Z"); }, "expected a UTC time"},
-      {"hour 23", [] { return time("2024-05-14T23:30:00Z"); }, nullptr},
-      {"hour 24", [] { return time("2024-05-14T24:30:00Z"); }, "expected a UTC time"},
-      {"minute 59", [] { return time("2024-05-14T09:59:00Z"); }, nullptr},
-      {"minute 60", [] { return time("2024-05-14T09:60:00Z"); }, "expected a UTC time"},
-      {"second 59", [] { return time("2024-05-14T09:30:59Z"); }, nullptr},
-      {"second 60", [] { return time("2024-05-14T09:30:60Z"); }, "expected a UTC time"},
+      {"year 0000", [] { return withTime("0000-01-01T00:00:00Z"); }, nullptr},
+      {"year 9999", [] { return withTime("9999-12-31T23:59:59Z"); }, nullptr},
+      {"month 00", [] { return withTime("2024-00-14T09:30:00Z"); }, "expected a UTC time"},
+      {"month 01", [] { return withTime("2024-01-14T09:30:00Z"); }, nullptr},
+      {"month 12", [] { return withTime("2024-12-14T09:30:00Z"); }, nullptr},
+      {"month 13", [] { return withTime("2024-13-14T09:30:00Z"); }, "expected a UTC time"},
+      {"day 00", [] { return withTime("2024-05-00T09:30:00Z"); }, "expected a UTC time"},
+      {"day 01", [] { return withTime("2024-05-01T09:30:00Z"); }, nullptr},
+      {"day 31 of May", [] { return withTime("2024-05-31T09:30:00Z"); }, nullptr},
+      {"day 32 of May", [] { return withTime("2024-05-32T09:30:00Z"); }, "expected a UTC time"},
+      {"day 30 of April", [] { return withTime("2024-04-30T09:30:00Z"); }, nullptr},
+      {"day 31 of April", [] { return withTime("2024-04-31T09:30:00Z"); }, "expected a UTC time"},
+      {"29 February of a leap year", [] { return withTime("2024-02-29T09:30:00Z"); }, nullptr},
+      {"30 February of a leap year", [] { return withTime("2024-02-30T09:30:00Z"); }, "expected a UTC time"},
+      {"28 February of another year", [] { return withTime("2023-02-28T09:30:00Z"); }, nullptr},
+      {"29 February of another year", [] { return withTime("2023-02-29T09:30:00Z"); }, "expected a UTC time"},
+      {"hour 23", [] { return withTime("2024-05-14T23:30:00Z"); }, nullptr},
+      {"hour 24", [] { return withTime("2024-05-14T24:30:00Z"); }, "expected a UTC time"},
+      {"minute 59", [] { return withTime("2024-05-14T09:59:00Z"); }, nullptr},
+      {"minute 60", [] { return withTime("2024-05-14T09:60:00Z"); }, "expected a UTC time"},
+      {"second 59", [] { return withTime("2024-05-14T09:30:59Z"); }, nullptr},
+      {"second 60", [] { return withTime("2024-05-14T09:30:60Z"); }, "expected a UTC time"},
       // A clash is of two objects or more.
       {"a clash of one object",
        [] {

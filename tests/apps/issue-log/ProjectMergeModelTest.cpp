@@ -16,10 +16,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
