@@ -226,6 +226,8 @@ void IssueLogWindow::buildLayout() {
   setCentralWidget(split);
 
   m_statusLabel = parentOwned<QLabel>();
+  // Its texts come from the file (object names, issue texts): never taken for markup.
+  m_statusLabel->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(m_statusLabel, 1);
 }
 

@@ -77,8 +77,9 @@ TEST_F(BcfImportCommandLineTest, ATopicOfNoObjectHereIsListedByItsTitle) {
   EXPECT_THAT(result.out, HasSubstr("| Minimum information |"));
 }
 
-// The extra info box shows the topic's comments below its description; a later open without the
-// archive shows the topic as the store keeps it.
+// The extra info box shows the topic's comments below its description (--text prints the line
+// break between them as its escape); a later open without the archive shows the topic as the
+// store keeps it.
 TEST_F(BcfImportCommandLineTest, TheExtraInfoBoxShowsTheCommentsAndTheStoreKeepsTheTopic) {
   std::string const select =
       " --select-issue " +
@@ -86,12 +87,16 @@ TEST_F(BcfImportCommandLineTest, TheExtraInfoBoxShowsTheCommentsAndTheStoreKeeps
   ProgramRun const imported = run("--text --bcf-in '" + testCase("v2.1-Markup-user-assignment.bcf") + "'" +
                                   select + " '" + project().string() + "'");
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_THAT(imported.out,
-              HasSubstr("\n  jon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
+  EXPECT_THAT(
+      imported.out,
+      HasSubstr(
+          "Assigned issue\\x0Ajon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
   ProgramRun const later = run("--text" + select + " '" + project().string() + "'");
   ASSERT_EQ(later.exitCode, 0) << later.err;
-  EXPECT_THAT(later.out,
-              HasSubstr("\n  jon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
+  EXPECT_THAT(
+      later.out,
+      HasSubstr(
+          "Assigned issue\\x0Ajon.anders.sollien@catenda.no, 2017-05-22: Some comment text\n\nNavigator"));
   EXPECT_THAT(
       later.out,
       HasSubstr("\n      Coordination \u00B7 Open\n        Error\n  >       Not in this project  <- "));

@@ -10,6 +10,15 @@ namespace qor::ui::headless {
 
 namespace {
 
+// An item is shown on one line: a line break inside its text is shown as the escape a terminal
+// would show for it, so that it cannot pass for a line of its own.
+std::string oneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    text.replace(at, 1, "\\x0A");
+  }
+  return text;
+}
+
 std::string joinRows(std::vector<std::size_t> const& rows) {
   std::string text;
   for (std::size_t const row : rows) {
@@ -191,7 +200,7 @@ std::string HeadlessListControl::render() {
           out += "[img " + std::to_string(image.imageWidth) + "x" + std::to_string(image.imageHeight) + "]";
         }
       }
-      out += m_control->itemTextGet(ItemInfo{row, column});
+      out += oneLine(m_control->itemTextGet(ItemInfo{row, column}));
     }
     out += "\n";
   }
