@@ -1,5 +1,7 @@
 #include "QorIssueUi/Headless/HeadlessListControl.h"
 
+#include "QorIssueUi/Headless/HeadlessText.h"
+
 #include "QorIssueUi/Qor/Ui/ListControl.h"
 #include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
 
@@ -9,15 +11,6 @@
 namespace qor::ui::headless {
 
 namespace {
-
-// An item is shown on one line: a line break inside its text is shown as the escape a terminal
-// would show for it, so that it cannot pass for a line of its own.
-std::string oneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-    text.replace(at, 1, "\\x0A");
-  }
-  return text;
-}
 
 std::string joinRows(std::vector<std::size_t> const& rows) {
   std::string text;
@@ -200,7 +193,7 @@ std::string HeadlessListControl::render() {
           out += "[img " + std::to_string(image.imageWidth) + "x" + std::to_string(image.imageHeight) + "]";
         }
       }
-      out += oneLine(m_control->itemTextGet(ItemInfo{row, column}));
+      out += HeadlessText::oneLine(m_control->itemTextGet(ItemInfo{row, column}));
     }
     out += "\n";
   }
