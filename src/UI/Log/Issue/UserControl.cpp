@@ -648,7 +648,6 @@ void UserControl::vUpdateListControlItemRelationsAccordingToListControlSelection
   if (!boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection()) {
     return;
   }
-  m_relatedItems.clear();
   // All selected rows at once: when they are the rows of one issue naming many objects, asking
   // row by row gathered every other row once per row.
   m_relatedItems = m_pCurrentListControl->itemsRelatedItemsGet(m_pCurrentListControl->selectedItemsGet());

@@ -377,8 +377,7 @@ std::set<std::size_t> ListControlContent::itemsRelatedItemsGet(
     Guid const* onlyHolder = nullptr;  // null once two rows hold the issue
   };
   std::unordered_map<IssueInstance const*, Holders> holdersOf;
-  std::vector<IssueInstance const*> issues;  // in the order met, for an answer that does not
-                                             // depend on the map's order
+  std::vector<IssueInstance const*> issues;  // each once, in the order met
   std::vector<std::size_t> fromIssues;
   std::vector<std::size_t> rows = indices;
   std::sort(rows.begin(), rows.end());
