@@ -60,9 +60,13 @@ void HeadlessListControl::selectItems(std::vector<std::size_t> const& rows, bool
   if (!exists()) {
     return;
   }
+  // Each valid row once, where it first occurs; a mark per row rather than a look through the
+  // rows kept, which made selecting the many rows of one issue quadratic.
   std::vector<std::size_t> valid;
+  std::vector<bool> taken(m_itemCount, false);
   for (std::size_t const row : rows) {
-    if (isValidRow(row) && std::find(valid.begin(), valid.end(), row) == valid.end()) {
+    if (isValidRow(row) && !taken[row]) {
+      taken[row] = true;
       valid.push_back(row);
     }
   }
@@ -79,7 +83,7 @@ void HeadlessListControl::selectItems(std::vector<std::size_t> const& rows, bool
   }
   if (!addToSelection) {
     for (std::size_t const row : m_selection) {
-      if (std::find(valid.begin(), valid.end(), row) == valid.end()) {
+      if (!isValidRow(row) || !taken[row]) {
         lose.insert(row);
       }
     }
