@@ -1,5 +1,6 @@
 #include "ProjectFile/ProjectFileLoader.h"
 #include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "ShownTree.h"
 #include "SmallProject.h"
 #include "Window/IssueLogWindow.h"
 
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -56,6 +58,26 @@ class IssueLogWindowTest : public ::testing::Test {
  private:
   bool m_active = false;
 };
+
+// What the tree paints after each idle step is what its model answers now: the counts of issues
+// that arrived are painted at once, not when the tree is clicked or the window resized.
+TEST_F(IssueLogWindowTest, TheTreePaintsTheCountsOfArrivingIssuesAfterEachIdleStep) {
+  auto& view = *static_cast<QTreeView*>(window.treeWidget());
+  test::PaintedTexts const painted(view);
+  view.viewport()->update();
+  settle();
+  std::string const before = test::shownTree(view);
+  ASSERT_EQ(painted.shown(), before);
+
+  for (int run = 0; run < 3; ++run) {
+    window.runCheck();
+    settle();
+    settle();
+    std::string const now = test::shownTree(view);
+    EXPECT_NE(now, before);
+    EXPECT_EQ(painted.shown(), now) << "after run " << run + 1;
+  }
+}
 
 TEST_F(IssueLogWindowTest, F8AndShiftF8StepThroughTheUnreadIssues) {
   ASSERT_EQ(selectedNodeText(), "Velocity too high");

@@ -444,6 +444,11 @@ void UserControl::vUpdateCountDisplays() {
   if (m_treeController) {
     m_treeController->filters().vButtonMessageCountsUpdate();
   }
+  // The tree's counts are asked when its rows are painted: a change of the counts is a repaint,
+  // or the tree keeps painting the old ones until something else makes it paint.
+  if (m_dialogControls.controls.treeControl) {
+    m_dialogControls.controls.treeControl->invalidate(false, false);
+  }
   std::uint32_t unread = 0;
   for (auto const& [type, counts] : m_issueCounters->issueTypeCounter().counts()) {
     unread += counts.m_unread;
