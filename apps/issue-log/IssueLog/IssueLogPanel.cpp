@@ -332,6 +332,7 @@ void IssueLogPanel::registerClashTree() {
         action, name, HostImages::id(HostImages::Icon::CollisionGroup),
         [this](std::string const& event) { clashEvent(event); },
         [this](std::vector<Guid> const& hidden) {
+          m_hiddenClashes.insert(hidden.begin(), hidden.end());
           if (m_recorder) {
             m_recorder->clashesHidden(hidden);
           }
@@ -341,7 +342,8 @@ void IssueLogPanel::registerClashTree() {
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
   m_registeredClashFactory = true;
   m_previousClashListFactory = ui::CustomTreeInterface::listControlFactoryRegister(
-      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread)));
+      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread),
+                                        m_images.image(HostImages::Icon::Clash)));
 }
 
 void IssueLogPanel::addClashes() {
@@ -352,7 +354,6 @@ void IssueLogPanel::addClashes() {
     button->enable(false);
     return;
   }
-  std::size_t unread = 0;
   for (auto const& run : collision->runs) {
     std::vector<std::shared_ptr<IssueInstance>> clashes;
     for (auto const& clash : run.clashes) {
@@ -367,7 +368,6 @@ void IssueLogPanel::addClashes() {
       record->text = clash.text;
       record->guid = clash.guid;
       record->read = clash.read;
-      unread += clash.read ? 0 : 1;
       m_clashRecords.push_back(record);
       clashes.push_back(std::move(record));
     }
@@ -387,8 +387,29 @@ void IssueLogPanel::addClashes() {
     }
     ui::addCustomTree(set);
   }
-  button->setText((unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(m_clashCount) +
-                  " Clashes");
+  showClashCount();
+}
+
+void IssueLogPanel::showClashCount() {
+  if (!m_project->file().collisionDetection) {
+    return;
+  }
+  // A clash's read flag is on its record; a few thousand records at most, read once per idle step
+  // as the recorder does.
+  std::size_t unread = 0;
+  std::size_t shown = 0;
+  for (auto const& clash : m_clashRecords) {
+    if (!m_hiddenClashes.contains(clash->guid)) {
+      ++shown;
+      unread += clash->read ? 0 : 1;
+    }
+  }
+  std::string const text =
+      (unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(shown) + " Clashes";
+  std::shared_ptr<qor::ui::Button> const& button = m_controls.filterButtons[IssueLogControls::kClashes];
+  if (button->getText() != text) {
+    button->setText(text);
+  }
 }
 
 void IssueLogPanel::clashEvent(std::string const& event) {
@@ -405,6 +426,7 @@ void IssueLogPanel::idle() {
   m_issueActions.removePending();
   followShared();
   m_panel->vOnIdleProcessing();
+  showClashCount();
   countRows();
   commitChanges();
   showSharedState();

@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,8 @@ class IssueLogPanel {
   void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
+  // The clash button's "unread/all Clashes", from the clash records' read flags.
+  void showClashCount();
   void clashEvent(std::string const& event);
   void commitChanges();
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
@@ -180,6 +183,8 @@ class IssueLogPanel {
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
+  // The clashes "Hide" took out: no longer counted on the clash button.
+  std::unordered_set<Guid> m_hiddenClashes;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;

@@ -1,6 +1,7 @@
 #include "Window/IssueLogWindow.h"
 
 #include "IssueLog/ArrivalGenerator.h"
+#include "IssueLog/ClashDetailsList.h"
 #include "IssueLog/SelectedRowsText.h"
 
 #include <QAbstractEventDispatcher>
@@ -40,10 +41,6 @@ constexpr int kTreeWidth = 350;
 constexpr std::size_t kIssueTypeColumn = 0;
 constexpr std::size_t kIssueReadColumn = 1;
 constexpr std::size_t kIssueDescriptionColumn = 3;
-constexpr std::size_t kClashTextColumn = 1;
-constexpr std::size_t kClashTimeColumn = 6;
-constexpr std::size_t kClashTypeColumn = 7;
-constexpr std::size_t kClashReadColumn = 8;
 constexpr int kIconColumnWidth = 26;
 // A long object or system name is cut there (its cell shows it whole as a tooltip).
 constexpr int kMaximumColumnWidth = 230;
@@ -81,13 +78,15 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
   m_issueList.native->columnToolTipSet(
       kIssueReadColumn,
       "Read: a dot marks an unread row; a click here on a selected row switches its read state");
-  // The clash list: object, clash, system, system type, profession, model; the time and type
-  // columns stay empty for clashes and are hidden.
+  // The clash list has the issue list's columns; its time column stays empty and is hidden.
   for (auto const& spare : m_spareLists) {
-    spare.control->setColumnWidthInPixels(kClashTimeColumn, 0);
-    spare.control->setColumnWidthInPixels(kClashTypeColumn, 0);
-    spare.native->columnsFitToContent(kClashTextColumn, kMaximumColumnWidth);
-    spare.native->columnToolTipSet(kClashReadColumn, "Read");
+    spare.control->setColumnWidthInPixels(ClashDetailsList::kTypeColumn, kIconColumnWidth);
+    spare.control->setColumnWidthInPixels(ClashDetailsList::kTimeColumn, 0);
+    spare.native->columnsFitToContent(ClashDetailsList::kTextColumn, kMaximumColumnWidth);
+    spare.native->columnToolTipSet(ClashDetailsList::kTypeColumn, "Clash");
+    spare.native->columnToolTipSet(
+        ClashDetailsList::kReadColumn,
+        "Read: a dot marks an unread clash; a click here on a selected row switches its read state");
   }
 
   m_panel->status().listenerSet(
@@ -317,6 +316,15 @@ std::string IssueLogWindow::snapshotPng() {
     return {};
   }
   return bytes.toStdString();
+}
+
+ui::qt::QtListControl* IssueLogWindow::shownClashListNative() const {
+  for (auto const& spare : m_spareLists) {
+    if (spare.control->isVisible()) {
+      return spare.native;
+    }
+  }
+  return nullptr;
 }
 
 QWidget* IssueLogWindow::treeWidget() const {

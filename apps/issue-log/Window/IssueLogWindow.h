@@ -63,6 +63,9 @@ class IssueLogWindow : public QMainWindow {
   [[nodiscard]] QLabel* statusLabel() const { return m_statusLabel; }
   [[nodiscard]] ui::qt::QtListControl* issueListNative() const { return m_issueList.native; }
   [[nodiscard]] ui::qt::QtTreeControl* treeNative() const { return m_tree.native; }
+  // The list of a custom tree (the clashes) shown in place of the issue list; null while the
+  // issue list is shown.
+  [[nodiscard]] ui::qt::QtListControl* shownClashListNative() const;
 
   static constexpr std::size_t kIssuesPerCheck = 5;
 

@@ -4,11 +4,14 @@
 #include "SmallProject.h"
 #include "Window/IssueLogWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,30 @@ class IssueLogWindowTest : public ::testing::Test {
     return node == nullptr ? std::string() : node->m_text;
   }
   std::string unreadText() const { return window.unreadCountLabel()->text().toStdString(); }
+  // The node of the filter tree with that text (without its count), or null.
+  node::NodeInterface* nodeNamed(std::string const& text) const {
+    node::NodeInterface* found = nullptr;
+    std::function<void(node::NodeParentInterface const&)> find =
+        [&](node::NodeParentInterface const& parent) {
+          for (node::NodeInterface* const child : parent.childNodesGet()) {
+            auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
+            if (base != nullptr && base->m_text == text) {
+              found = child;
+            } else if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
+              find(*inner);
+            }
+          }
+        };
+    find(*window.panel().panel().treeController()->filters().filterTree());
+    return found;
+  }
+  // Selects the node as a click in the tree does.
+  void selectNode(std::string const& text) {
+    node::NodeInterface* const node = nodeNamed(text);
+    ASSERT_NE(node, nullptr) << text;
+    ASSERT_TRUE(window.panel().controls().tree->selectNode(*node));
+    settle();
+  }
 
   IssueLogWindow window;
 
@@ -77,6 +104,123 @@ TEST_F(IssueLogWindowTest, TheTreePaintsTheCountsOfArrivingIssuesAfterEachIdleSt
     EXPECT_NE(now, before);
     EXPECT_EQ(painted.shown(), now) << "after run " << run + 1;
   }
+}
+
+// Tab walks the focus into the list without choosing a row for the person: nothing is selected
+// and nothing is marked read.
+TEST_F(IssueLogWindowTest, TabIntoTheListSelectsNoRow) {
+  selectNode("Dead leg");
+  ASSERT_EQ(window.panel().controls().issueList->getSelectedItemCount(), 0U);
+  std::string const unreadBefore = unreadText();
+  window.treeWidget()->setFocus(Qt::TabFocusReason);
+  settle();
+  for (int step = 0; step < 20 && !window.issueListWidget()->hasFocus(); ++step) {
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_TRUE(window.issueListWidget()->hasFocus());
+  settle();
+
+  EXPECT_EQ(window.panel().controls().issueList->getSelectedItemCount(), 0U);
+  EXPECT_EQ(unreadText(), unreadBefore);
+}
+
+// A right click on an unread row selects it, which marks it read: the menu it opens says so.
+TEST_F(IssueLogWindowTest, TheRowMenuOfARightClickedUnreadRowShowsItRead) {
+  selectNode("Dead leg");
+  ASSERT_EQ(window.panel().controls().issueList->getSelectedItemCount(), 0U);
+  std::string const unreadBefore = unreadText();
+  std::optional<bool> checked;
+  window.issueListNative()->menuRunnerSet([&](QMenu& menu, QPoint const& /*at*/) -> QAction* {
+    for (QAction const* const action : menu.actions()) {
+      if (action->text() == "Read") {
+        checked = action->isChecked();
+      }
+    }
+    return nullptr;
+  });
+  auto* const list = static_cast<QTableView*>(window.issueListWidget());
+  QPoint const at = list->visualRect(list->model()->index(0, 3)).center();
+
+  QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menuEvent);
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  settle();
+
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_TRUE(*checked);
+  EXPECT_NE(unreadText(), unreadBefore);
+}
+
+// The status line and the tree's highlight of the selected rows' nodes say what is selected now.
+TEST_F(IssueLogWindowTest, TheStatusLineForgetsRowsThatAreResolvedOrNoLongerShown) {
+  auto const status = [this] { return window.statusLabel()->text().toStdString(); };
+  auto const highlighted = [this] {
+    std::string out;
+    auto const& view = *static_cast<QTreeView*>(window.treeWidget());
+    std::function<void(QModelIndex const&)> visit = [&](QModelIndex const& parent) {
+      for (int row = 0; row < view.model()->rowCount(parent); ++row) {
+        QModelIndex const index = view.model()->index(row, 0, parent);
+        if (index.data(Qt::ForegroundRole).isValid()) {
+          out += index.data().toString().toStdString() + ";";
+        }
+        visit(index);
+      }
+    };
+    visit({});
+    return out;
+  };
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue1)));
+  settle();
+  ASSERT_THAT(status(), ::testing::HasSubstr("Selected: Pipe P-1"));
+  ASSERT_THAT(status(), ::testing::HasSubstr("Markers at 1 object"));
+  ASSERT_NE(highlighted(), "");
+
+  // Resolved with its solver: the row goes at the next idle step, and with it what named it.
+  window.issueListNative()->menuRunnerSet([](QMenu& menu, QPoint const& /*at*/) -> QAction* {
+    for (QAction* const action : menu.actions()) {
+      if (action->text() == "Increase the diameter") {
+        return action;
+      }
+    }
+    return nullptr;
+  });
+  auto* const list = static_cast<QTableView*>(window.issueListWidget());
+  QPoint const at = list->visualRect(list->model()->index(0, 3)).center();
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menuEvent);
+  settle();
+  settle();
+  ASSERT_EQ(window.panel().store().size(), 3U);
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr("Pipe P-1")));
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr("Markers")));
+  EXPECT_EQ(highlighted(), "");
+
+  selectNode("Small plant");
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr("Selected:")));
+  EXPECT_EQ(highlighted(), "");
+}
+
+TEST_F(IssueLogWindowTest, TheStatusLineNamesOnlySelectedRowsTheSearchLeaves) {
+  auto const status = [this] { return window.statusLabel()->text().toStdString(); };
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
+  settle();
+  ASSERT_THAT(status(), ::testing::HasSubstr("Selected: Pipe W-1, Pipe W-2"));
+
+  key(window.treeWidget(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(window.searchWidget(), "zz");
+  settle();
+  ASSERT_EQ(window.panel().controls().issueList->getItemCount(), 0U);
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr("Pipe W-")));
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr("Markers")));
+
+  key(window.searchWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_THAT(status(), ::testing::Not(::testing::HasSubstr(" rows")));
+  // Whatever the refill keeps selected is what the status line names.
+  bool const selected = window.panel().controls().issueList->getSelectedItemCount() > 0;
+  EXPECT_EQ(status().find("Selected:") != std::string::npos, selected) << status();
+  EXPECT_EQ(status().find("Markers") != std::string::npos, selected) << status();
 }
 
 TEST_F(IssueLogWindowTest, F8AndShiftF8StepThroughTheUnreadIssues) {
@@ -120,18 +264,7 @@ TEST_F(IssueLogWindowTest, CtrlFGoesToTheSearchBoxAndEscapeClearsIt) {
 }
 
 TEST_F(IssueLogWindowTest, AClashShowsTheClashListInPlaceOfTheIssueList) {
-  node::NodeInterface* clash = nullptr;
-  std::function<void(node::NodeParentInterface const&)> find = [&](node::NodeParentInterface const& parent) {
-    for (node::NodeInterface* const child : parent.childNodesGet()) {
-      auto const* const base = dynamic_cast<log::issue::ui::BaseNode const*>(child);
-      if (base != nullptr && base->m_text == "P-1 crosses W-1") {
-        clash = child;
-      } else if (auto const* const inner = dynamic_cast<node::NodeParentInterface const*>(child)) {
-        find(*inner);
-      }
-    }
-  };
-  find(*window.panel().panel().treeController()->filters().filterTree());
+  node::NodeInterface* const clash = nodeNamed("P-1 crosses W-1");
   ASSERT_NE(clash, nullptr);
 
   ASSERT_TRUE(window.panel().controls().tree->selectNode(*clash));
@@ -143,6 +276,75 @@ TEST_F(IssueLogWindowTest, AClashShowsTheClashListInPlaceOfTheIssueList) {
       std::find_if(spares.begin(), spares.end(), [](auto const& list) { return list->isVisible(); });
   ASSERT_NE(shown, spares.end());
   EXPECT_EQ((*shown)->getItemCount(), 2U);  // the clash's two objects
+}
+
+// A clash is marked read as an issue is: by its row, its dot, its row menu and its node; the
+// clash button and the tree count it. The clash list's columns are the issue list's.
+TEST_F(IssueLogWindowTest, ClashesAreMarkedReadAndUnreadAndCounted) {
+  auto const clashButton = [this] {
+    return window.panel().controls().filterButtons[IssueLogControls::kClashes]->getText();
+  };
+  auto& tree = *static_cast<QTreeView*>(window.treeWidget());
+  ASSERT_EQ(clashButton(), "1/3 Clashes");
+  ASSERT_THAT(test::shownTree(tree), ::testing::HasSubstr("Collision detection [1]["));
+
+  // The run's node shows its clashes without marking any.
+  selectNode("Ducts against pipes");
+  ASSERT_EQ(clashButton(), "1/3 Clashes");
+  ui::qt::QtListControl* const native = window.shownClashListNative();
+  ASSERT_NE(native, nullptr);
+  auto* const list = native->widget();
+  QAbstractItemModel const& model = *list->model();
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("Clash"));
+  EXPECT_THAT(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
+              ::testing::StartsWith("Read: "));
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QString("Object"));
+  int unreadRow = -1;
+  for (int row = 0; row < model.rowCount() && unreadRow < 0; ++row) {
+    if (model.index(row, 3).data().toString().contains("P-1 crosses W-1")) {
+      unreadRow = row;
+    }
+  }
+  ASSERT_GE(unreadRow, 0);
+  auto const cell = [&](int column) { return list->visualRect(model.index(unreadRow, column)).center(); };
+
+  // A click on its row marks it read.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell(3));
+  settle();
+  EXPECT_EQ(clashButton(), "3 Clashes");
+  EXPECT_THAT(test::shownTree(tree), ::testing::HasSubstr("Collision detection["));
+
+  // A click on its dot switches it back.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
+  settle();
+  EXPECT_EQ(clashButton(), "1/3 Clashes");
+  EXPECT_THAT(test::shownTree(tree), ::testing::HasSubstr("Collision detection [1]["));
+
+  // The row menu shows it unread, and its "Read" marks it read.
+  std::optional<bool> checked;
+  native->menuRunnerSet([&](QMenu& menu, QPoint const& /*at*/) -> QAction* {
+    for (QAction* const action : menu.actions()) {
+      if (action->text() == "Read") {
+        checked = action->isChecked();
+        return action;
+      }
+    }
+    return nullptr;
+  });
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, cell(3), list->viewport()->mapToGlobal(cell(3)));
+  QApplication::sendEvent(list->viewport(), &menuEvent);
+  settle();
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_FALSE(*checked);
+  EXPECT_EQ(clashButton(), "3 Clashes");
+
+  // Back to unread through the menu, then a click on the clash's node marks it read.
+  QApplication::sendEvent(list->viewport(), &menuEvent);
+  settle();
+  ASSERT_EQ(clashButton(), "1/3 Clashes");
+  selectNode("P-1 crosses W-1");
+  EXPECT_EQ(clashButton(), "3 Clashes");
+  EXPECT_THAT(test::shownTree(tree), ::testing::HasSubstr("Collision detection["));
 }
 
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
