@@ -3,6 +3,7 @@
 #include "IssueLog/ArrivalGenerator.h"
 #include "IssueLog/ClashDetailsList.h"
 #include "IssueLog/SelectedRowsText.h"
+#include "Window/FilterBar.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -37,6 +38,10 @@ constexpr int kTimerFloorMs = 10;
 constexpr double kTimerCeilingMs = 24.0 * 60 * 60 * 1000;  // one issue a day at the slowest
 constexpr QSize kDefaultSize{1440, 860};
 constexpr int kTreeWidth = 350;
+// Narrower, a node's name and count no longer fit beside its icon and indent.
+constexpr int kTreeMinimumWidth = 180;
+constexpr int kSearchWidth = 260;
+constexpr int kSearchMinimumWidth = 150;
 // Columns of the issue list and of the clash list (as their list controls define them).
 constexpr std::size_t kIssueTypeColumn = 0;
 constexpr std::size_t kIssueReadColumn = 1;
@@ -89,8 +94,11 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
         "Read: a dot marks an unread clash; a click here on a selected row switches its read state");
   }
 
-  m_panel->status().listenerSet(
-      [this](StatusLine const& status) { m_statusLabel->setText(QString::fromStdString(status.text())); });
+  m_panel->status().listenerSet([this](StatusLine const& status) {
+    QString const text = QString::fromStdString(status.text());
+    m_statusLabel->setText(text);
+    m_statusLabel->setToolTip(text);
+  });
   m_panel->titleHook().listenerSet(
       [this](std::string const& title) { setWindowTitle(QString::fromStdString(title)); });
   installKeys();
@@ -169,20 +177,19 @@ void IssueLogWindow::buildLayout() {
   auto* const rightLayout = parentOwned<QVBoxLayout>(right);
   rightLayout->setContentsMargins(6, 6, 6, 0);
 
-  auto* const bar = parentOwned<QHBoxLayout>();
-  for (auto& button : m_filterButtons) {
-    button.widget->setToolTip("Show or hide this kind of issue");
-    bar->addWidget(button.widget);
-  }
-  bar->addStretch(1);
   m_search.widget->setPlaceholderText("Search (Ctrl+F)");
   m_search.widget->setClearButtonEnabled(true);
-  m_search.widget->setMinimumWidth(260);
-  bar->addWidget(m_search.widget);
+  m_search.widget->setMinimumWidth(kSearchMinimumWidth);
   m_runCheck = parentOwned<QPushButton>("Run check");
   m_runCheck->setToolTip("Run the checks again: new issues arrive");
-  bar->addWidget(m_runCheck);
-  rightLayout->addLayout(bar);
+  std::vector<QWidget*> buttons;
+  for (auto& button : m_filterButtons) {
+    button.widget->setToolTip("Show or hide this kind of issue");
+    buttons.push_back(button.widget);
+  }
+  m_filterBar = parentOwned<FilterBar>(std::move(buttons), std::vector<QWidget*>{m_search.widget, m_runCheck},
+                                       kSearchWidth);
+  rightLayout->addWidget(m_filterBar);
 
   auto* const lists = parentOwned<QWidget>();
   auto* const listsLayout = parentOwned<QVBoxLayout>(lists);
@@ -209,15 +216,31 @@ void IssueLogWindow::buildLayout() {
   navigator->addStretch(1);
   rightLayout->addLayout(navigator);
 
-  auto* const split = parentOwned<QSplitter>(Qt::Horizontal);
-  split->addWidget(m_tree.widget);
-  split->addWidget(right);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 5);
-  split->setSizes({kTreeWidth, kDefaultSize.width() - kTreeWidth});
-  setCentralWidget(split);
+  // The tree keeps the width the person gave it (at first kTreeWidth) while the window is resized;
+  // a window too narrow for it takes from the tree down to its minimum, and gives it back when it
+  // widens again (see keepTreeWidth).
+  m_split = parentOwned<QSplitter>(Qt::Horizontal);
+  m_treeWidth = kTreeWidth;
+  m_tree.widget->setMinimumWidth(kTreeMinimumWidth);
+  m_split->addWidget(m_tree.widget);
+  m_split->addWidget(right);
+  m_split->setChildrenCollapsible(false);
+  m_split->setStretchFactor(0, 0);
+  m_split->setStretchFactor(1, 1);
+  m_split->setSizes({kTreeWidth, kDefaultSize.width() - kTreeWidth});
+  connect(m_split, &QSplitter::splitterMoved, this, [this] {
+    if (!m_placingTree) {
+      m_treeWidth = m_split->sizes().value(0, m_treeWidth);
+    }
+  });
+  m_split->installEventFilter(this);
+  setCentralWidget(m_split);
 
+  // The status line never makes the window wider: a text longer than the line is cut, and shows
+  // whole as the line's tooltip.
   m_statusLabel = parentOwned<QLabel>();
+  m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_statusLabel->setMinimumWidth(1);
   statusBar()->addWidget(m_statusLabel, 1);
 }
 
@@ -238,7 +261,29 @@ void IssueLogWindow::installKeys() {
   }
 }
 
+void IssueLogWindow::keepTreeWidth() {
+  QList<int> const sizes = m_split->sizes();
+  if (sizes.size() != 2) {
+    return;
+  }
+  int const total = sizes[0] + sizes[1];
+  int const rightMinimum = m_split->widget(1)->minimumSizeHint().width();
+  int const tree = std::max(kTreeMinimumWidth, std::min(m_treeWidth, total - rightMinimum));
+  if (tree != sizes[0]) {
+    m_placingTree = true;
+    m_split->setSizes({tree, total - tree});
+    m_placingTree = false;
+  }
+}
+
 bool IssueLogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_split && event->type() == QEvent::Resize) {
+    bool const handled = QMainWindow::eventFilter(watched, event);
+    // After the splitter laid its children out at the new width.
+    QMetaObject::invokeMethod(
+        this, [this] { keepTreeWidth(); }, Qt::QueuedConnection);
+    return handled;
+  }
   bool const keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
   if (!keyEvent) {
     return QMainWindow::eventFilter(watched, event);

@@ -16,8 +16,11 @@
 
 class QLabel;
 class QPushButton;
+class QSplitter;
 
 namespace qor::issuelog {
+
+class FilterBar;
 
 // The issue log's window: the tree on the left; on the right the filter buttons, the search box
 // and "Run check", the list (the issue list, or a clash list for the collision tree), the extra
@@ -66,6 +69,9 @@ class IssueLogWindow : public QMainWindow {
   // The list of a custom tree (the clashes) shown in place of the issue list; null while the
   // issue list is shown.
   [[nodiscard]] ui::qt::QtListControl* shownClashListNative() const;
+  [[nodiscard]] QSplitter* splitter() const { return m_split; }
+  [[nodiscard]] FilterBar* filterBar() const { return m_filterBar; }
+  [[nodiscard]] QPushButton* runCheckButton() const { return m_runCheck; }
 
   static constexpr std::size_t kIssuesPerCheck = 5;
 
@@ -80,6 +86,8 @@ class IssueLogWindow : public QMainWindow {
   // The list whose widget is `watched`, or null.
   [[nodiscard]] ui::ListControl* listOfWidget(QObject const* watched) const;
   void copySelectedRows(ui::ListControl& list) const;
+  // Gives the tree the width the person chose, as far as the window's width allows.
+  void keepTreeWidth();
 
   HostImages m_images;
   std::shared_ptr<ui::qt::QtImageCatalogue> m_catalogue;
@@ -93,6 +101,11 @@ class IssueLogWindow : public QMainWindow {
   ui::qt::QtControl<ui::Button, ui::qt::QtButton, QPushButton> m_next;
   ui::qt::QtControl<ui::Window, ui::qt::QtLabel, QLabel> m_unreadCount;
   QPushButton* m_runCheck = nullptr;
+  FilterBar* m_filterBar = nullptr;
+  QSplitter* m_split = nullptr;
+  // The tree's width as the person last dragged it.
+  int m_treeWidth = 0;
+  bool m_placingTree = false;
   QLabel* m_statusLabel = nullptr;
   QTimer m_arrivalTimer;
   QMetaObject::Connection m_idleConnection;

@@ -1,7 +1,9 @@
 #include "ProjectFile/ProjectFileLoader.h"
+#include "QorIssueUi/Qt/QtTreeView.h"
 #include "QorIssueUi/UI/Log/Issue/BaseNode.h"
 #include "ShownTree.h"
 #include "SmallProject.h"
+#include "Window/FilterBar.h"
 #include "Window/IssueLogWindow.h"
 
 #include <QAction>
@@ -12,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +350,83 @@ TEST_F(IssueLogWindowTest, ClashesAreMarkedReadAndUnreadAndCounted) {
   selectNode("P-1 crosses W-1");
   EXPECT_EQ(clashButton(), "3 Clashes");
   EXPECT_THAT(test::shownTree(tree), ::testing::HasSubstr("Collision detection["));
+}
+
+// From 800 to 1440 pixels: the tree keeps a readable width and the width the person dragged it
+// to, no filter button's label is cut, and a node text that does not fit keeps its count.
+TEST_F(IssueLogWindowTest, NarrowAndWideWindowsKeepTheTreeTheButtonLabelsAndTheCounts) {
+  auto& tree = *static_cast<ui::qt::QtTreeView*>(window.treeWidget());
+  // Labels as long as a large project's.
+  for (auto const& button : window.panel().controls().filterButtons) {
+    button->setText("4980/7130 Warnings");
+  }
+  auto const resized = [this](int width, int height) {
+    window.resize(width, height);
+    for (int round = 0; round < 3; ++round) {
+      settle();
+    }
+  };
+  auto const inWindow = [this](QWidget const& widget) {
+    QRect const area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    return window.rect().contains(area) && widget.isVisible();
+  };
+  auto const nothingCut = [&] {
+    for (QPushButton const* const button : window.filterBar()->findChildren<QPushButton*>()) {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+      EXPECT_TRUE(inWindow(*button)) << button->text().toStdString();
+    }
+    EXPECT_GE(window.searchWidget()->width(), 150);
+    EXPECT_TRUE(inWindow(*window.searchWidget()));
+  };
+  auto const countsShown = [&] {
+    std::function<void(QModelIndex const&)> visit = [&](QModelIndex const& parent) {
+      for (int row = 0; row < tree.model()->rowCount(parent); ++row) {
+        QModelIndex const index = tree.model()->index(row, 0, parent);
+        std::string const text = index.data().toString().toStdString();
+        std::string const shown = tree.shownText(index).toStdString();
+        std::size_t const count = text.rfind(" [");
+        if (count != std::string::npos && text.back() == ']') {
+          EXPECT_TRUE(shown.ends_with(text.substr(count))) << shown << " for " << text;
+        }
+        if (tree.isExpanded(index)) {
+          visit(index);
+        }
+      }
+    };
+    visit({});
+  };
+
+  resized(800, 600);
+  EXPECT_EQ(window.width(), 800);
+  EXPECT_GE(tree.width(), 180);
+  EXPECT_TRUE(window.filterBar()->isWrapped());
+  nothingCut();
+  tree.resize(190, tree.height());  // narrower than the longest node text
+  countsShown();
+
+  resized(1440, 860);
+  EXPECT_EQ(tree.width(), 350);
+  EXPECT_FALSE(window.filterBar()->isWrapped());
+  nothingCut();
+
+  // At 1024 pixels the person drags the tree 100 pixels wider; the wide window keeps that.
+  resized(1024, 700);
+  QWidget* const handle = window.splitter()->handle(1);
+  QPoint const from = handle->rect().center();
+  QPoint const to = from + QPoint(100, 0);
+  auto const mouse = [&](QEvent::Type type, QPoint const& at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+  };
+  int const before = tree.width();
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, to, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  settle();
+  EXPECT_EQ(tree.width(), before + 100);
+  nothingCut();
+  resized(1440, 860);
+  EXPECT_EQ(tree.width(), before + 100);
 }
 
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
