@@ -15,6 +15,7 @@
 #include "Window/IssueLogWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <string_view>
 #include <variant>
 
@@ -54,6 +57,75 @@ void qtMessage(QtMsgType type, QMessageLogContext const& /*context*/, QString co
   if (type == QtFatalMsg) {
     std::abort();
   }
+}
+
+// Everything written to one stream buffer, also kept as text: the faults the window program
+// reports on stderr are shown in a message box as well.
+class KeepingBuffer final : public std::streambuf {
+ public:
+  explicit KeepingBuffer(std::streambuf* target) : m_target(target) {}
+  [[nodiscard]] std::string const& kept() const { return m_kept; }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+      return traits_type::not_eof(character);
+    }
+    m_kept.push_back(traits_type::to_char_type(character));
+    return m_target->sputc(traits_type::to_char_type(character));
+  }
+  std::streamsize xsputn(char const* text, std::streamsize count) override {
+    m_kept.append(text, static_cast<std::size_t>(count));
+    return m_target->sputn(text, count);
+  }
+  int sync() override { return m_target->pubsync(); }
+
+ private:
+  std::streambuf* m_target;
+  std::string m_kept;
+};
+
+// Whether a person at a desktop would see the window: a display that is not the offscreen one.
+bool onADesktop() {
+  char const* const platform = std::getenv("QT_QPA_PLATFORM");
+  std::string_view const chosen = platform != nullptr ? platform : "";
+  if (chosen.starts_with("offscreen") || chosen.starts_with("minimal")) {
+    return false;
+  }
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// The fault lines in a message box, for a person who started the program from a desktop and sees
+// no terminal. Nothing when the display cannot be reached after all.
+void showFaults(int argc, char** argv, std::string const& lines) {
+  // A display named in the environment may be gone: Qt then falls back to the offscreen
+  // platform instead of ending the program.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    qputenv("QT_QPA_PLATFORM",
+            std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  }
+  // The fault is on stderr already, as its one line: what Qt says on the way stays out of it.
+  qInstallMessageHandler(
+      [](QtMsgType type, QMessageLogContext const& /*context*/, QString const& /*message*/) {
+        if (type == QtFatalMsg) {
+          std::abort();
+        }
+      });
+  std::unique_ptr<QApplication> const made =
+      QCoreApplication::instance() == nullptr ? std::make_unique<QApplication>(argc, argv) : nullptr;
+  if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal") {
+    return;
+  }
+  std::string text;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    std::string_view shown = line;
+    if (shown.starts_with(kProgram)) {
+      shown.remove_prefix(std::string_view(kProgram).size());
+    }
+    text += (text.empty() ? "" : "\n") + std::string(shown);
+  }
+  QMessageBox::critical(nullptr, "qor-issue-log", QString::fromStdString(text));
 }
 
 bool isIssueOf(ProjectOpener::Opened const& project, Guid const& issue) {
@@ -174,6 +246,9 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     return CommandLine::kBadInput;
   }
   record(window->panel(), project, err);
+  if (options.store) {
+    window->personSet(options.user);
+  }
   // A shared project changes without anything happening here: wake the loop, so that its idle
   // step shows the others' changes within a second.
   QTimer sharedTicks;
@@ -208,13 +283,16 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
 
 namespace {
 
+// `wantsWindow` is set once the command line asks for the window alone (no --text, --snapshot,
+// --export or --bcf-topic).
 int runAll(int argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, bool& wantsWindow) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  wantsWindow = !options.text && !options.snapshot && !options.exportTo && !options.bcfTopic;
   ProjectOpener::Opened project;
   try {
     // The sample shipped with the program is a demonstration: its store stays in memory, so that
@@ -290,7 +368,16 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   // Under a file-size limit a write fails with EFBIG and is reported; the signal would kill the
   // program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  int const result = runAll(argc, argv, defaultFile, out, err);
+  KeepingBuffer keeping(err.rdbuf());
+  std::ostream keptErr(&keeping);
+  bool wantsWindow = false;
+  int const result = runAll(argc, argv, defaultFile, out, keptErr, wantsWindow);
+  keptErr.flush();
+  // Started from a desktop, the person sees no stderr: what stopped the window is shown too (the
+  // exit code stays).
+  if (result == CommandLine::kBadInput && wantsWindow && !keeping.kept().empty() && onADesktop()) {
+    showFaults(argc, argv, keeping.kept());
+  }
   errno = 0;
   out.flush();
   if (!out) {

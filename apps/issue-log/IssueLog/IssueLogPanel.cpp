@@ -615,6 +615,7 @@ void IssueLogPanel::search(std::string const& text) {
 }
 
 std::size_t IssueLogPanel::arrive(std::size_t count) {
+  m_arrivals.beginRun();
   std::size_t added = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::shared_ptr<IssueInstance> issue = m_arrivals.next();

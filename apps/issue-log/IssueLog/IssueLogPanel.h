@@ -112,7 +112,8 @@ class IssueLogPanel {
   // What the list area says instead of rows: "No rows match \"valve\"" while a search leaves none
   // of the node's rows, otherwise empty.
   [[nodiscard]] std::string emptyListText() const;
-  // `count` new issues arrive from a new run of the checks; answers how many were added.
+  // `count` new issues arrive from a new run of the checks (their texts end "(check run N)", N
+  // counting the calls); answers how many were added.
   std::size_t arrive(std::size_t count);
 
   [[nodiscard]] log::issue::ui::UserControl& panel() const { return *m_panel; }

@@ -3,6 +3,7 @@
 #include "ProjectFile/ProjectFileError.h"
 #include "ProjectStore/BatchHandOver.h"
 #include "ProjectStore/ProjectStoreError.h"
+#include "ProjectStore/StoreLockHolder.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
@@ -353,6 +354,10 @@ SqliteProjectStore::~SqliteProjectStore() = default;
 
 void SqliteProjectStore::fail(std::exception const& error) const {
   if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
+    if (sqliteError->code() == SQLITE_BUSY || sqliteError->code() == SQLITE_LOCKED) {
+      // Which window or program has it, so that the person knows what to close.
+      throw ProjectStoreError(m_name, StoreLockHolder::openElsewhere(m_name));
+    }
     throw ProjectStoreError(m_name, what(*sqliteError));
   }
   if (dynamic_cast<ProjectStoreError const*>(&error) != nullptr) {

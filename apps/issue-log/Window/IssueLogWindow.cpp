@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 namespace qor::issuelog {
@@ -99,8 +100,7 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
     m_statusLabel->setText(text);
     m_statusLabel->setToolTip(text);
   });
-  m_panel->titleHook().listenerSet(
-      [this](std::string const& title) { setWindowTitle(QString::fromStdString(title)); });
+  m_panel->titleHook().listenerSet([this](std::string const& /*title*/) { showTitle(); });
   installKeys();
 
   connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
@@ -325,6 +325,29 @@ void IssueLogWindow::copySelectedRows(ui::ListControl& list) const {
   if (!text.empty()) {
     QApplication::clipboard()->setText(QString::fromStdString(text));
   }
+}
+
+void IssueLogWindow::personSet(std::string person) {
+  m_person = std::move(person);
+  showTitle();
+}
+
+void IssueLogWindow::showTitle() {
+  if (!m_panel) {
+    return;
+  }
+  // As desktop programs name their windows: the document first, the program last. Two projects,
+  // or two people's windows on one, are told apart in the task bar.
+  ProjectFile const& file = m_panel->project().file();
+  std::string project = file.name;
+  if (project.empty()) {
+    project = std::filesystem::path(file.fileName).filename().string();
+  }
+  std::string title = project.empty() ? std::string() : project + " \u2014 ";
+  if (!m_person.empty()) {
+    title += m_person + " \u2014 ";
+  }
+  setWindowTitle(QString::fromStdString(title + m_panel->title()));
 }
 
 void IssueLogWindow::runCheck() {

@@ -24,7 +24,8 @@ class FilterBar;
 
 // The issue log's window: the tree on the left; on the right the filter buttons, the search box
 // and "Run check", the list (the issue list, or a clash list for the collision tree), the extra
-// info lines and the unread navigator; the status line below. The title counts new issues.
+// info lines and the unread navigator; the status line below. The title names the project (and
+// on a team's server the person) and counts new issues.
 //
 // Keys: F8 / Shift+F8 step to the next / previous unread issue (the navigator's buttons), Ctrl+F
 // goes to the search box, Esc in the search box clears it, Ctrl+C in a list copies the selected
@@ -47,6 +48,10 @@ class IssueLogWindow : public QMainWindow {
   IssueLogWindow& operator=(IssueLogWindow const&) = delete;
 
   [[nodiscard]] IssueLogPanel& panel() const { return *m_panel; }
+
+  // Whose window it is on a team's server: the title names the person after the project
+  // ("Small plant — alice — Issue log (3 new)"); empty for none.
+  void personSet(std::string person);
 
   // A new run of the checks: a few new issues arrive.
   void runCheck();
@@ -88,6 +93,7 @@ class IssueLogWindow : public QMainWindow {
   void copySelectedRows(ui::ListControl& list) const;
   // Gives the tree the width the person chose, as far as the window's width allows.
   void keepTreeWidth();
+  void showTitle();
 
   HostImages m_images;
   std::shared_ptr<ui::qt::QtImageCatalogue> m_catalogue;
@@ -106,6 +112,7 @@ class IssueLogWindow : public QMainWindow {
   // The tree's width as the person last dragged it.
   int m_treeWidth = 0;
   bool m_placingTree = false;
+  std::string m_person;
   QLabel* m_statusLabel = nullptr;
   QTimer m_arrivalTimer;
   QMetaObject::Connection m_idleConnection;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace qor::issuelog {
@@ -117,6 +118,19 @@ TEST_F(IssueLogPanelTest, ArrivalsAreCountedInTheTitleUntilThePanelGetsTheFocus)
   EXPECT_EQ(panel().title(), "Issue log (3 new)");
   log.tree.native->focus(true);
   EXPECT_EQ(panel().title(), "Issue log");
+}
+
+// Each call is one run of the checks: its issues carry that run's number, not their own.
+TEST_F(IssueLogPanelTest, ArrivalsNameTheCheckRunTheyCameFrom) {
+  ASSERT_EQ(panel().arrive(3), 3U);
+  ASSERT_EQ(panel().arrive(2), 2U);
+  std::map<std::string, int> runs;
+  for (auto const& issue : panel().store().issuesGet()) {
+    if (std::size_t const at = issue->text.find(" (check run "); at != std::string::npos) {
+      ++runs[issue->text.substr(at + 1)];
+    }
+  }
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"(check run 1)", 3}, {"(check run 2)", 2}}));
 }
 
 TEST_F(IssueLogPanelTest, AResolvedIssueLeavesTheStoreAtTheNextIdleStep) {

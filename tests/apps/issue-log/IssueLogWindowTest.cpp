@@ -430,13 +430,17 @@ TEST_F(IssueLogWindowTest, NarrowAndWideWindowsKeepTheTreeTheButtonLabelsAndTheC
 }
 
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
+  EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 Issue log");
   window.runCheck();
   settle();
-  EXPECT_EQ(window.windowTitle(), "Issue log (5 new)");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 Issue log (5 new)");
   EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::StartsWith("Check run: 5 new issues"));
   window.searchWidget()->setFocus();
   settle();
-  EXPECT_EQ(window.windowTitle(), "Issue log");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 Issue log");
+  // On a team's server two people's windows on the project differ.
+  window.personSet("alice");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 alice \u2014 Issue log");
 }
 
 TEST_F(IssueLogWindowTest, TheEventLoopRunsTheIdleStepByItself) {
@@ -516,7 +520,7 @@ TEST(IssueLogWindowArrivalsTest, IssuesArriveOnTheTimerAndAreCountedInTheTitle) 
   IssueLogWindow window(parseProjectFile(SmallProject::json(), "small.json"), 200.0);
   // Waits for the timer, however slow the machine; nothing is measured.
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.panel().store().size() >= 7; }, 60000));
-  EXPECT_THAT(window.windowTitle().toStdString(), ::testing::MatchesRegex("Issue log \\([0-9]+ new\\)"));
+  EXPECT_THAT(window.windowTitle().toStdString(), ::testing::EndsWith(" new)"));
 }
 
 }  // namespace
