@@ -39,7 +39,8 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-# Only what the host program needs, under the release preset.
+# Only what the host program needs (and the project generator, for a big project to try), under the
+# release preset.
 host: deps
 	cmake --preset release
 	cmake --build --preset host -j $(JOBS)
