@@ -168,6 +168,7 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
   m_openedChanges = std::make_shared<OpenedIssueChanges>();
   m_store->broadcaster().registerListener(m_openedChanges);
   addClashes();
+  m_nodeReadMarks = std::make_unique<NodeReadMarks>(*m_controls.tree, *m_panel, m_clashAction);
 
   // From here on arrivals are news: the file's own issues are what the user opened.
   m_title.liveSet(true);
@@ -274,6 +275,7 @@ void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& re
 }
 
 IssueLogPanel::~IssueLogPanel() {
+  m_nodeReadMarks.reset();
   if (m_recorder) {
     commitChanges();
     m_store->broadcaster().unregisterListener(m_recorder);
@@ -598,6 +600,15 @@ std::string IssueLogPanel::emptyListText() const {
     return {};
   }
   return "No rows match \"" + m_rowCount.search + "\"";
+}
+
+void IssueLogPanel::toggleSelectedRowsRead() {
+  if (ui::ListControlInterface* const list = m_panel->getCurrentListControl()) {
+    std::vector<std::size_t> const selected = list->selectedItemsGet();
+    if (!selected.empty()) {
+      list->updateReadStateOfItems(selected, true);
+    }
+  }
 }
 
 bool IssueLogPanel::selectIssue(Guid const& issue) {

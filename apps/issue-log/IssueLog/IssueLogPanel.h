@@ -7,6 +7,7 @@
 #include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
+#include "IssueLog/NodeReadMarks.h"
 #include "IssueLog/OpenedIssueChanges.h"
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/ProjectIssues.h"
@@ -128,6 +129,11 @@ class IssueLogPanel {
   // The collision-detection action of the file (a fixed one when it has none).
   [[nodiscard]] Guid const& clashAction() const { return m_clashAction; }
   [[nodiscard]] std::size_t clashCount() const { return m_clashCount; }
+  // The tree menu's "Mark as read" / "Mark as unread".
+  [[nodiscard]] NodeReadMarks& nodeReadMarks() const { return *m_nodeReadMarks; }
+  // Switches the read state of the shown list's selected rows (the Space key), as the read
+  // column's click does.
+  void toggleSelectedRowsRead();
 
   // Text ids the issue list asks for its context menu entries.
   static constexpr int kTextReadToggle = 2;
@@ -197,6 +203,8 @@ class IssueLogPanel {
   RowCount m_rowCount;
   // Last: the panel goes before the host objects and the store it refers to.
   std::shared_ptr<log::issue::ui::UserControl> m_panel;
+  // The tree menu's read marks, on the panel: they go first.
+  std::unique_ptr<NodeReadMarks> m_nodeReadMarks;
 };
 
 }  // namespace qor::issuelog

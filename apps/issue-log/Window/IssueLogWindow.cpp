@@ -297,6 +297,14 @@ bool IssueLogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
+  if (listOfWidget(watched) != nullptr && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+    // Space switches the selected rows' read state (Qt's own Space would select the current row).
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+      m_panel->toggleSelectedRowsRead();
+    }
+    return true;
+  }
   if (ui::ListControl* const list = listOfWidget(watched);
       list != nullptr && key->matches(QKeySequence::Copy)) {
     event->accept();

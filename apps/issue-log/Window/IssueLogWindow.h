@@ -29,7 +29,7 @@ class FilterBar;
 //
 // Keys: F8 / Shift+F8 step to the next / previous unread issue (the navigator's buttons), Ctrl+F
 // goes to the search box, Esc in the search box clears it, Ctrl+C in a list copies the selected
-// rows' texts, tab-separated.
+// rows' texts, tab-separated, Space switches the selected rows' read state.
 //
 // The panel's idle work runs whenever Qt's event loop is about to wait for events. (No Q_OBJECT:
 // the window has no signals or slots of its own, and moc cannot read the module's headers.)

@@ -429,6 +429,61 @@ TEST_F(IssueLogWindowTest, NarrowAndWideWindowsKeepTheTreeTheButtonLabelsAndTheC
   EXPECT_EQ(tree.width(), before + 100);
 }
 
+// The tree's menu marks a node's issues (or clashes) read or unread at once; Space switches the
+// selected rows.
+TEST_F(IssueLogWindowTest, TheTreeMenuMarksANodeReadOrUnreadAndSpaceSwitchesTheRows) {
+  auto& tree = *static_cast<QTreeView*>(window.treeWidget());
+  auto const choose = [&](std::string const& nodeText, std::string const& entry) {
+    std::vector<std::string> entries;
+    window.treeNative()->menuRunnerSet([&](QMenu& menu, QPoint const& /*at*/) -> QAction* {
+      QAction* chosen = nullptr;
+      for (QAction* const action : menu.actions()) {
+        if (!action->isSeparator()) {
+          entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+        }
+        if (action->text().toStdString() == entry) {
+          chosen = action;
+        }
+      }
+      return chosen;
+    });
+    node::NodeInterface const* const node = nodeNamed(nodeText);
+    EXPECT_NE(node, nullptr) << nodeText;
+    QModelIndex const index = window.treeNative()->indexOf(*node);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+      tree.expand(parent);
+    }
+    settle();
+    QRect const row = tree.visualRect(index);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
+                            tree.viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(tree.viewport(), &event);
+    settle();
+    return entries;
+  };
+  EXPECT_THAT(choose("Dead leg", "Mark as read"),
+              ::testing::ElementsAre("Delete issues", "Mark as read", "Mark as unread (off)"));
+  EXPECT_THAT(test::shownTree(tree),
+              ::testing::HasSubstr(" DCW[Hygiene check[Dead leg]]] Collision detection"));
+
+  EXPECT_THAT(choose("Small plant", "Mark as unread"), ::testing::Contains("Mark as unread"));
+  EXPECT_THAT(test::shownTree(tree), ::testing::StartsWith("Small plant [4]"));
+  EXPECT_EQ(unreadText(), "4 unread");
+  EXPECT_THAT(choose("Ducts against pipes", "Mark as read"), ::testing::Contains("Mark as read"));
+  EXPECT_EQ(window.panel().controls().filterButtons[IssueLogControls::kClashes]->getText(), "3 Clashes");
+
+  // Selecting I4's rows marks it read; Space makes it unread again, and read once more.
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
+  settle();
+  ASSERT_EQ(unreadText(), "3 unread");
+  window.issueListWidget()->setFocus();
+  key(window.issueListWidget(), Qt::Key_Space);
+  EXPECT_EQ(unreadText(), "4 unread");
+  EXPECT_EQ(window.panel().controls().issueList->getSelectedItemCount(), 2U);
+  key(window.issueListWidget(), Qt::Key_Space);
+  EXPECT_EQ(unreadText(), "3 unread");
+}
+
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 Issue log");
   window.runCheck();
