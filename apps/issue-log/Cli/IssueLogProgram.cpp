@@ -141,6 +141,71 @@ void record(IssueLogPanel& panel, ProjectOpener::Opened const& project, std::ost
   });
 }
 
+// File -> Open and Export of the window: another project file opens in the same window (its store
+// beside it, recorded to as the first one), and the export writes the shown project's store.
+void openInWindow(IssueLogWindow& window, ProjectOpener::Opened first, CommandLine::Options const& options,
+                  std::ostream& err) {
+  struct Shown {
+    std::filesystem::path path;
+    std::shared_ptr<ProjectStore> store;
+    std::string name;
+    // A project opened later: kept while its panel is shown.
+    std::optional<ProjectOpener::Opened> opened;
+  };
+  auto shown = std::make_shared<Shown>();
+  shown->path = options.store ? std::filesystem::path() : options.file;
+  shown->store = first.store;
+  shown->name = window.panel().project().file().name;
+  // Held here from now on, so that it goes (and its store's lock with it) when another opens.
+  shown->opened = std::move(first);
+  window.openerSet(
+      [shown, &err](std::filesystem::path const& path, IssueLogWindow& target) -> std::optional<std::string> {
+        std::error_code same;
+        if (!shown->path.empty() && std::filesystem::equivalent(path, shown->path, same)) {
+          return std::nullopt;  // it is the one shown
+        }
+        ProjectOpener::Opened next;
+        try {
+          next = ProjectOpener::open(path, true, ProjectOpener::Issues::WithPanel);
+        } catch (std::exception const& error) {
+          return TerminalText::escaped(error.what());
+        }
+        std::string const name = next.file.name;
+        try {
+          target.load(std::move(next.file), next.moreIssues);
+        } catch (std::exception const& error) {
+          // The panel shown before is gone already: an empty one keeps the window working.
+          ProjectFile empty;
+          empty.name = "(no project)";
+          target.load(std::move(empty));
+          shown->path.clear();
+          shown->store.reset();
+          shown->opened.reset();
+          return TerminalText::escaped(error.what());
+        }
+        record(target.panel(), next, err);
+        target.personSet({});
+        shown->path = path;
+        shown->store = next.store;
+        shown->name = name;
+        shown->opened = std::move(next);  // the project shown before goes now that its panel has
+        return std::nullopt;
+      });
+  window.exporterSet([shown](std::filesystem::path const& path) -> std::optional<std::string> {
+    if (!shown->store) {
+      return std::string("no project is open");
+    }
+    try {
+      ProjectFile all = shown->store->load();
+      all.name = shown->name;
+      ProjectFileWriter::write(all, path);
+    } catch (std::exception const& error) {
+      return TerminalText::escaped(error.what());
+    }
+    return std::nullopt;
+  });
+}
+
 // The BCF plug-in every mode registers, so the list's "Create BCF topic" works in the window too.
 // `made` receives it, for --bcf-topic to read the archive's path.
 IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options,
@@ -257,6 +322,7 @@ int runWindow(int argc, char** argv, ProjectOpener::Opened project, CommandLine:
     sharedTicks.start(250);
   }
   applyView(window->panel(), options);
+  openInWindow(*window, std::move(project), options, err);
   if (snapshotOnly) {
     std::string const snapshot = TerminalText::path(options.snapshot->string());
     std::string const png = window->snapshotPng();

@@ -6,17 +6,23 @@
 #include "Window/FilterBar.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -25,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -39,6 +46,7 @@ constexpr int kTimerFloorMs = 10;
 constexpr double kTimerCeilingMs = 24.0 * 60 * 60 * 1000;  // one issue a day at the slowest
 constexpr QSize kDefaultSize{1440, 860};
 constexpr int kTreeWidth = 350;
+constexpr qsizetype kRecentProjects = 8;
 // Narrower, a node's name and count no longer fit beside its icon and indent.
 constexpr int kTreeMinimumWidth = 180;
 constexpr int kSearchWidth = 260;
@@ -71,39 +79,16 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
     auto const icon = static_cast<HostImages::Icon>(i);
     m_catalogue->add(HostImages::id(icon), *m_images.image(icon));
   }
-  // The widgets are made by the panel's constructor once its records' thread has begun, so that
-  // a later open's first rows are read and made meanwhile.
-  m_panel = std::make_unique<IssueLogPanel>(
-      std::move(file), moreIssues, [this] { return makeControls(); }, std::move(plugins));
-  // The icon column is as wide as its icon (the read-state column's width is the panel's); the
-  // others take what their texts need, the description the room that is left, so that System and
-  // Time stay in view.
-  m_issueList.control->setColumnWidthInPixels(kIssueTypeColumn, kIconColumnWidth);
-  m_issueList.native->columnsFitToContent(kIssueDescriptionColumn, kMaximumColumnWidth);
-  m_issueList.native->columnToolTipSet(kIssueTypeColumn, "Type: error, warning or message");
-  m_issueList.native->columnToolTipSet(
-      kIssueReadColumn,
-      "Read: a dot marks an unread row; a click here on a selected row switches its read state");
-  // The clash list has the issue list's columns; its time column stays empty and is hidden.
-  for (auto const& spare : m_spareLists) {
-    spare.control->setColumnWidthInPixels(ClashDetailsList::kTypeColumn, kIconColumnWidth);
-    spare.control->setColumnWidthInPixels(ClashDetailsList::kTimeColumn, 0);
-    spare.native->columnsFitToContent(ClashDetailsList::kTextColumn, kMaximumColumnWidth);
-    spare.native->columnToolTipSet(ClashDetailsList::kTypeColumn, "Clash");
-    spare.native->columnToolTipSet(
-        ClashDetailsList::kReadColumn,
-        "Read: a dot marks an unread clash; a click here on a selected row switches its read state");
-  }
-
-  m_panel->status().listenerSet([this](StatusLine const& status) {
-    QString const text = QString::fromStdString(status.text());
-    m_statusLabel->setText(text);
-    m_statusLabel->setToolTip(text);
-  });
-  m_panel->titleHook().listenerSet([this](std::string const& /*title*/) { showTitle(); });
+  // The status line never makes the window wider: a text longer than the line is cut, and shows
+  // whole as the line's tooltip.
+  m_statusLabel = parentOwned<QLabel>();
+  m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_statusLabel->setMinimumWidth(1);
+  statusBar()->addWidget(m_statusLabel, 1);
+  m_plugins = std::move(plugins);
   installKeys();
-
-  connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
+  buildMenus();
+  load(std::move(file), moreIssues);
   // The command line keeps the rate within the generator's bound; another caller's is clamped, so
   // that neither a tick's batch nor the interval can run away (or past int).
   double const rate = std::isfinite(arrivalsPerSecond)
@@ -122,6 +107,64 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
     m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { idle(); });
   }
   resize(kDefaultSize);
+}
+
+void IssueLogWindow::load(ProjectFile file, IssueSource const& moreIssues) {
+  if (m_panel) {
+    // The panel goes before the widgets it was built on, the widgets with the central widget.
+    m_panel.reset();
+    std::unique_ptr<QWidget> const old(takeCentralWidget());
+    m_spareLists.clear();
+    m_filterBar = nullptr;
+    m_runCheck = nullptr;
+    m_split = nullptr;
+  }
+  // The widgets are made by the panel's constructor once its records' thread has begun, so that
+  // a later open's first rows are read and made meanwhile.
+  m_panel = std::make_unique<IssueLogPanel>(
+      std::move(file), moreIssues, [this] { return makeControls(); }, m_plugins);
+  // The icon column is as wide as its icon (the read-state column's width is the panel's); the
+  // others take what their texts need, the description the room that is left, so that System and
+  // Time stay in view.
+  m_issueList.control->setColumnWidthInPixels(kIssueTypeColumn, kIconColumnWidth);
+  m_issueList.native->columnToolTipSet(kIssueTypeColumn, "Type: error, warning or message");
+  m_issueList.native->columnToolTipSet(
+      kIssueReadColumn,
+      "Read: a dot marks an unread row; a click here on a selected row switches its read state");
+  // The clash list has the issue list's columns; its time column stays empty and is hidden.
+  for (auto const& spare : m_spareLists) {
+    spare.control->setColumnWidthInPixels(ClashDetailsList::kTypeColumn, kIconColumnWidth);
+    spare.control->setColumnWidthInPixels(ClashDetailsList::kTimeColumn, 0);
+    spare.native->columnToolTipSet(ClashDetailsList::kTypeColumn, "Clash");
+    spare.native->columnToolTipSet(
+        ClashDetailsList::kReadColumn,
+        "Read: a dot marks an unread clash; a click here on a selected row switches its read state");
+  }
+
+  m_panel->status().listenerSet([this](StatusLine const& status) {
+    QString const text = QString::fromStdString(status.text());
+    m_statusLabel->setText(text);
+    m_statusLabel->setToolTip(text);
+  });
+  m_panel->titleHook().listenerSet([this](std::string const& /*title*/) { showTitle(); });
+  fitListColumns();
+  watchWidgets();
+  connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
+  showTitle();
+
+  if (m_filterActions[0] != nullptr) {
+    showFilterStates();
+  }
+  // Opened in a window on screen: the lists were filled before their widgets had their width,
+  // and fit their columns again once laid out (at the idle step, when no event waits).
+  m_refitColumns = isVisible();
+}
+
+void IssueLogWindow::fitListColumns() {
+  m_issueList.native->columnsFitToContent(kIssueDescriptionColumn, kMaximumColumnWidth);
+  for (auto const& spare : m_spareLists) {
+    spare.native->columnsFitToContent(ClashDetailsList::kTextColumn, kMaximumColumnWidth);
+  }
 }
 
 IssueLogControls IssueLogWindow::makeControls() {
@@ -235,13 +278,156 @@ void IssueLogWindow::buildLayout() {
   });
   m_split->installEventFilter(this);
   setCentralWidget(m_split);
+}
 
-  // The status line never makes the window wider: a text longer than the line is cut, and shows
-  // whole as the line's tooltip.
-  m_statusLabel = parentOwned<QLabel>();
-  m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  m_statusLabel->setMinimumWidth(1);
-  statusBar()->addWidget(m_statusLabel, 1);
+void IssueLogWindow::buildMenus() {
+  QMenu* const file = menuBar()->addMenu("&File");
+  QAction* const open = file->addAction("&Open\u2026", this, [this] {
+    QString const chosen =
+        QFileDialog::getOpenFileName(this, "Open a project", QString(), "Projects (*.json);;All files (*)");
+    if (!chosen.isEmpty()) {
+      openProject(chosen.toStdString());
+    }
+  });
+  open->setShortcut(QKeySequence::Open);
+  m_recentMenu = file->addMenu("Open &recent");
+  QAction* const exportAction = file->addAction("&Export\u2026", this, [this] {
+    QString const chosen = QFileDialog::getSaveFileName(this, "Export the log with its read states",
+                                                        QString(), "Projects (*.json)");
+    if (!chosen.isEmpty()) {
+      exportProject(chosen.toStdString());
+    }
+  });
+  exportAction->setToolTip("Write the log with its read states as a project file");
+  file->addSeparator();
+  QAction* const quit = file->addAction("&Quit", this, [this] { close(); });
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+
+  QMenu* const edit = menuBar()->addMenu("&Edit");
+  m_undoAction = edit->addAction("&Undo", this, [this] { undo(); });
+  m_undoAction->setShortcut(QKeySequence::Undo);
+  m_undoAction->setEnabled(false);
+  edit->addSeparator();
+  // Ctrl+C in a list is the list's own (see eventFilter); the menu's copies the shown list's rows
+  // from anywhere else but a text box.
+  edit->addAction("&Copy rows", this, [this] { copySelectedRows(); })->setShortcut(QKeySequence::Copy);
+  QAction* const find = edit->addAction("&Find", this, [this] {
+    m_search.widget->setFocus(Qt::ShortcutFocusReason);
+    m_search.widget->selectAll();
+  });
+  find->setShortcut(QKeySequence::Find);
+
+  QMenu* const view = menuBar()->addMenu("&View");
+  constexpr std::array<char const*, 4> kFilterNames{"&Errors", "&Warnings", "&Messages", "&Clashes"};
+  for (std::size_t i = 0; i < m_filterActions.size(); ++i) {
+    m_filterActions[i] = view->addAction(kFilterNames[i], this, [this, i] {
+      m_filterButtons[i].native->click();
+      showFilterStates();
+    });
+    m_filterActions[i]->setCheckable(true);
+  }
+  view->addSeparator();
+  view->addAction("E&xpand the tree", this, [this] { m_tree.widget->expandAll(); });
+  view->addAction("C&ollapse the tree", this, [this] { m_tree.widget->collapseAll(); });
+
+  QMenu* const help = menuBar()->addMenu("&Help");
+  help->addAction("&Keyboard shortcuts", this, [this] {
+    QMessageBox::information(this, "Keyboard shortcuts", QString::fromStdString(shortcutsText()));
+  });
+  help->addAction("&About qor-issue-log", this, [this] {
+    QMessageBox::about(this, "About qor-issue-log", QString::fromStdString(aboutText()));
+  });
+  showRecent();
+}
+
+std::string IssueLogWindow::aboutText() {
+  return std::string("qor-issue-log ") + QOR_ISSUE_LOG_VERSION +
+         "\nThe issue log of a building-services design: errors, warnings, messages and clashes of "
+         "the checks, with their read states.";
+}
+
+std::string IssueLogWindow::shortcutsText() {
+  return "Ctrl+O\tOpen a project\n"
+         "Ctrl+Q\tQuit\n"
+         "Ctrl+Z\tUndo\n"
+         "Ctrl+F\tSearch the list; Esc clears the search\n"
+         "Ctrl+C\tCopy the selected rows (with a header line)\n"
+         "Space\tSwitch the selected rows between read and unread\n"
+         "F8\tNext unread issue\n"
+         "Shift+F8\tPrevious unread issue";
+}
+
+void IssueLogWindow::showFilterStates() {
+  for (std::size_t i = 0; i < m_filterActions.size(); ++i) {
+    m_filterActions[i]->setChecked(m_filterButtons[i].widget->isChecked());
+    m_filterActions[i]->setEnabled(m_filterButtons[i].widget->isEnabled());
+  }
+}
+
+void IssueLogWindow::openerSet(Opener opener) {
+  m_opener = std::move(opener);
+}
+
+void IssueLogWindow::exporterSet(Exporter exporter) {
+  m_exporter = std::move(exporter);
+}
+
+bool IssueLogWindow::openProject(std::filesystem::path const& path) {
+  if (!m_opener) {
+    return false;
+  }
+  std::optional<std::string> const fault = m_opener(path, *this);
+  if (fault) {
+    m_panel->status().messageSet(*fault);
+    if (isVisible() && !m_quietDialogs) {
+      QMessageBox::warning(this, "qor-issue-log", QString::fromStdString(*fault));
+    }
+    return false;
+  }
+  rememberRecent(path);
+  return true;
+}
+
+bool IssueLogWindow::exportProject(std::filesystem::path const& path) {
+  std::optional<std::string> const fault =
+      m_exporter ? m_exporter(path) : std::optional<std::string>("this window's log cannot be exported");
+  m_panel->status().messageSet(fault ? "Not exported: " + *fault : "Exported " + path.string());
+  if (fault && isVisible() && !m_quietDialogs) {
+    QMessageBox::warning(this, "qor-issue-log", QString::fromStdString(*fault));
+  }
+  return !fault;
+}
+
+void IssueLogWindow::rememberRecent(std::filesystem::path const& path) {
+  std::error_code error;
+  std::filesystem::path const absolute = std::filesystem::absolute(path, error);
+  QString const entry = QString::fromStdString((error ? path : absolute).string());
+  QSettings settings;
+  QStringList recent = settings.value("recentProjects").toStringList();
+  recent.removeAll(entry);
+  recent.prepend(entry);
+  while (recent.size() > kRecentProjects) {
+    recent.removeLast();
+  }
+  settings.setValue("recentProjects", recent);
+  showRecent();
+}
+
+std::vector<std::string> IssueLogWindow::recentProjects() {
+  std::vector<std::string> out;
+  for (QString const& entry : QSettings().value("recentProjects").toStringList()) {
+    out.push_back(entry.toStdString());
+  }
+  return out;
+}
+
+void IssueLogWindow::showRecent() {
+  m_recentMenu->clear();
+  for (std::string const& entry : recentProjects()) {
+    m_recentMenu->addAction(QString::fromStdString(entry), this, [this, entry] { openProject(entry); });
+  }
+  m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
 }
 
 void IssueLogWindow::installKeys() {
@@ -249,11 +435,9 @@ void IssueLogWindow::installKeys() {
   connect(next, &QShortcut::activated, this, [this] { m_next.native->click(); });
   auto* const previous = parentOwned<QShortcut>(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
   connect(previous, &QShortcut::activated, this, [this] { m_previous.native->click(); });
-  auto* const find = parentOwned<QShortcut>(QKeySequence::Find, this);
-  connect(find, &QShortcut::activated, this, [this] {
-    m_search.widget->setFocus(Qt::ShortcutFocusReason);
-    m_search.widget->selectAll();
-  });
+}
+
+void IssueLogWindow::watchWidgets() {
   m_search.widget->installEventFilter(this);
   m_issueList.widget->installEventFilter(this);
   for (auto& spare : m_spareLists) {
@@ -328,8 +512,19 @@ ui::ListControl* IssueLogWindow::listOfWidget(QObject const* watched) const {
   return nullptr;
 }
 
+void IssueLogWindow::copySelectedRows() const {
+  for (ui::ListControl* const list :
+       {m_issueList.control.get(), m_spareLists.empty() ? nullptr : m_spareLists[0].control.get(),
+        m_spareLists.size() < 2 ? nullptr : m_spareLists[1].control.get()}) {
+    if (list != nullptr && list->isVisible()) {
+      copySelectedRows(*list);
+      return;
+    }
+  }
+}
+
 void IssueLogWindow::copySelectedRows(ui::ListControl& list) const {
-  std::string const text = SelectedRowsText::of(list);
+  std::string const text = SelectedRowsText::withHeader(list);
   if (!text.empty()) {
     QApplication::clipboard()->setText(QString::fromStdString(text));
   }
@@ -368,6 +563,10 @@ void IssueLogWindow::idle() {
     return;
   }
   m_inIdle = true;
+  if (m_refitColumns && centralWidget() != nullptr && centralWidget()->isVisible()) {
+    m_refitColumns = false;
+    fitListColumns();
+  }
   m_panel->idle();
   // A search that leaves none of the node's rows says so where the rows would be.
   std::string const empty = m_panel->emptyListText();

@@ -10,11 +10,16 @@
 #include <QTimer>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
 
@@ -48,6 +53,30 @@ class IssueLogWindow : public QMainWindow {
   IssueLogWindow& operator=(IssueLogWindow const&) = delete;
 
   [[nodiscard]] IssueLogPanel& panel() const { return *m_panel; }
+
+  // Opens a project in this window, in place of the one shown: `load` with its file and issues
+  // (and whatever else the host does, such as recording to its store); answers the fault that
+  // kept it from opening (the project shown stays), or nothing.
+  using Opener =
+      std::function<std::optional<std::string>(std::filesystem::path const& path, IssueLogWindow& window)>;
+  // Writes the log with its read states as a project file; answers the fault, or nothing.
+  using Exporter = std::function<std::optional<std::string>(std::filesystem::path const& path)>;
+  void openerSet(Opener opener);
+  void exporterSet(Exporter exporter);
+  // File -> Open (Ctrl+O), Open recent: the opener's project in this window, remembered as recent.
+  bool openProject(std::filesystem::path const& path);
+  // File -> Export.
+  bool exportProject(std::filesystem::path const& path);
+  // The panel of `file` (and the issues `moreIssues` hands over) in place of the one shown; the
+  // old panel and its widgets go first.
+  void load(ProjectFile file, IssueSource const& moreIssues = IssueSource{});
+  // The projects opened last, newest first (kept in the user's settings).
+  [[nodiscard]] static std::vector<std::string> recentProjects();
+  // Help -> About, Help -> Keyboard shortcuts.
+  [[nodiscard]] static std::string aboutText();
+  [[nodiscard]] static std::string shortcutsText();
+  // No message boxes for failed opens and exports (tests; the status line still says it).
+  void quietDialogsSet(bool quiet) { m_quietDialogs = quiet; }
 
   // Whose window it is on a team's server: the title names the person after the project
   // ("Small plant — alice — Issue log (3 new)"); empty for none.
@@ -91,6 +120,17 @@ class IssueLogWindow : public QMainWindow {
   // The list whose widget is `watched`, or null.
   [[nodiscard]] ui::ListControl* listOfWidget(QObject const* watched) const;
   void copySelectedRows(ui::ListControl& list) const;
+  // Edit -> Copy rows: the shown list's.
+  void copySelectedRows() const;
+  void buildMenus();
+  void watchWidgets();
+  void showFilterStates();
+  // The lists' columns sized to their content, the descriptions taking the room left.
+  void fitListColumns();
+  void rememberRecent(std::filesystem::path const& path);
+  void showRecent();
+  // Edit -> Undo.
+  void undo() {}
   // Gives the tree the width the person chose, as far as the window's width allows.
   void keepTreeWidth();
   void showTitle();
@@ -113,6 +153,14 @@ class IssueLogWindow : public QMainWindow {
   int m_treeWidth = 0;
   bool m_placingTree = false;
   std::string m_person;
+  IssueLogPanel::PluginsFactory m_plugins;
+  Opener m_opener;
+  Exporter m_exporter;
+  bool m_quietDialogs = false;
+  bool m_refitColumns = false;
+  QMenu* m_recentMenu = nullptr;
+  QAction* m_undoAction = nullptr;
+  std::array<QAction*, 4> m_filterActions{};
   QLabel* m_statusLabel = nullptr;
   QTimer m_arrivalTimer;
   QMetaObject::Connection m_idleConnection;

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "QorIssueUi/Qt/QtTreeView.h"
 #include "QorIssueUi/UI/Log/Issue/BaseNode.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -241,7 +243,7 @@ TEST_F(IssueLogWindowTest, F8AndShiftF8StepThroughTheUnreadIssues) {
   EXPECT_EQ(selectedNodeText(), "HS-01");
 }
 
-TEST_F(IssueLogWindowTest, CtrlCCopiesTheSelectedRowsTabSeparated) {
+TEST_F(IssueLogWindowTest, CtrlCCopiesTheSelectedRowsTabSeparatedAfterAHeaderLine) {
   ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
   settle();
   QApplication::clipboard()->clear();
@@ -251,6 +253,7 @@ TEST_F(IssueLogWindowTest, CtrlCCopiesTheSelectedRowsTabSeparated) {
 
   EXPECT_EQ(
       QApplication::clipboard()->text().toStdString(),
+      "Object\tDescription\tProfession\tModel\tSystem type\tSystem\tTime\n"
       "Pipe W-1\t4 m dead leg behind W-1\tPlumbing\tPlumbing model\tSanitary\tDCW\t2024-05-14 09:33:00\n"
       "Pipe W-2\t4 m dead leg behind W-1\tPlumbing\tPlumbing model\tSanitary\tDCW\t2024-05-14 09:33:00\n");
 }
@@ -482,6 +485,75 @@ TEST_F(IssueLogWindowTest, TheTreeMenuMarksANodeReadOrUnreadAndSpaceSwitchesTheR
   EXPECT_EQ(window.panel().controls().issueList->getSelectedItemCount(), 2U);
   key(window.issueListWidget(), Qt::Key_Space);
   EXPECT_EQ(unreadText(), "3 unread");
+}
+
+// The menu bar a desktop program has, with its keys.
+TEST_F(IssueLogWindowTest, TheMenuBarOffersFileEditViewAndHelpWithTheirKeys) {
+  std::vector<std::string> entries;
+  for (QAction const* const menu : window.menuBar()->actions()) {
+    std::string line = menu->text().toStdString() + ":";
+    for (QAction const* const action : menu->menu()->actions()) {
+      if (!action->isSeparator()) {
+        line += " " + action->text().toStdString();
+        if (!action->shortcut().isEmpty()) {
+          line += " (" + action->shortcut().toString().toStdString() + ")";
+        }
+      }
+    }
+    entries.push_back(line);
+  }
+  EXPECT_THAT(entries, ::testing::ElementsAre(
+                           "&File: &Open\u2026 (Ctrl+O) Open &recent &Export\u2026 &Quit (Ctrl+Q)",
+                           "&Edit: &Undo (Ctrl+Z) &Copy rows (Ctrl+C) &Find (Ctrl+F)",
+                           "&View: &Errors &Warnings &Messages &Clashes E&xpand the tree C&ollapse the tree",
+                           "&Help: &Keyboard shortcuts &About qor-issue-log"));
+  EXPECT_THAT(IssueLogWindow::aboutText(),
+              ::testing::StartsWith(std::string("qor-issue-log ") + QOR_VERSION));
+
+  // View's filters are the buttons.
+  QAction* const warnings = window.menuBar()->actions()[2]->menu()->actions()[1];
+  ASSERT_TRUE(warnings->isChecked());
+  warnings->trigger();
+  settle();
+  EXPECT_FALSE(window.panel().controls().filterButtons[IssueLogControls::kWarnings]->isChecked());
+  EXPECT_FALSE(warnings->isChecked());
+
+  // Ctrl+Q closes the window.
+  key(&window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window.isVisible());
+}
+
+// Ctrl+O opens another project in the same window, remembered under File -> Open recent.
+TEST_F(IssueLogWindowTest, AnotherProjectOpensInTheSameWindow) {
+  std::filesystem::path const other = SmallProject::write("other-plant.json");
+  window.quietDialogsSet(true);
+  window.openerSet(
+      [](std::filesystem::path const& path, IssueLogWindow& target) -> std::optional<std::string> {
+        std::string json = test::contentOf(path);
+        if (json.empty()) {
+          return std::string("cannot read ") + path.string();
+        }
+        json.replace(json.find("\"Small plant\""), 13, "\"Other plant\"");
+        target.load(parseProjectFile(json, path.string()));
+        return std::nullopt;
+      });
+  QWidget const* const before = window.treeWidget();
+  ASSERT_TRUE(window.openProject(other));
+  settle();
+
+  EXPECT_EQ(window.windowTitle().toStdString(), "Other plant \u2014 Issue log");
+  EXPECT_NE(window.treeWidget(), before);
+  EXPECT_THAT(test::shownTree(*static_cast<QTreeView*>(window.treeWidget())),
+              ::testing::StartsWith("Other plant ["));
+  EXPECT_EQ(IssueLogWindow::recentProjects().front(), std::filesystem::absolute(other).string());
+  // The new panel works as the first did.
+  key(window.treeWidget(), Qt::Key_F8);
+  EXPECT_EQ(selectedNodeText(), "Preset calculated");
+
+  // A project that cannot be opened leaves the one shown.
+  EXPECT_FALSE(window.openProject(other.string() + ".missing"));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Other plant \u2014 Issue log");
+  EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::HasSubstr("cannot read"));
 }
 
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
