@@ -168,7 +168,19 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
   m_openedChanges = std::make_shared<OpenedIssueChanges>();
   m_store->broadcaster().registerListener(m_openedChanges);
   addClashes();
-  m_nodeReadMarks = std::make_unique<NodeReadMarks>(*m_controls.tree, *m_panel, m_clashAction);
+  m_store->broadcaster().registerListener(m_undo);
+  m_undo->addedListenerSet([this](UndoHistory::Step const& step) {
+    if (step.kind == UndoHistory::Kind::Removal && step.issues.size() > kHandful) {
+      m_status.messageSet("Removed " + counted(step.issues.size(), "issue", "issues") + " (Undo: Ctrl+Z)");
+    }
+  });
+  m_nodeReadMarks = std::make_unique<NodeReadMarks>(
+      *m_controls.tree, *m_panel, m_clashAction,
+      [this](std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read, bool clashes) {
+        if (clashes) {
+          m_undo->clashesMarked(issues, read);
+        }
+      });
 
   // From here on arrivals are news: the file's own issues are what the user opened.
   m_title.liveSet(true);
@@ -276,6 +288,7 @@ void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& re
 
 IssueLogPanel::~IssueLogPanel() {
   m_nodeReadMarks.reset();
+  m_store->broadcaster().unregisterListener(m_undo);
   if (m_recorder) {
     commitChanges();
     m_store->broadcaster().unregisterListener(m_recorder);
@@ -452,8 +465,10 @@ void IssueLogPanel::followShared() {
     m_status.messageSet(
         "The project file was imported again on another machine: open the project again to see it");
   }
-  // Changes of others are the shared copy's already: the recorder does not send them back.
+  // Changes of others are the shared copy's already: the recorder does not send them back, and
+  // they are not this person's to undo.
   m_store->broadcaster().unregisterListener(m_recorder);
+  m_undo->suspend(true);
   if (remote.removeAllIssues) {
     m_store->removeAll();
   }
@@ -492,6 +507,7 @@ void IssueLogPanel::followShared() {
   if (!toUnread.empty()) {
     m_store->readStateSet(toUnread, false);
   }
+  m_undo->suspend(false);
   m_store->broadcaster().registerListener(m_recorder);
 }
 
@@ -600,6 +616,48 @@ std::string IssueLogPanel::emptyListText() const {
     return {};
   }
   return "No rows match \"" + m_rowCount.search + "\"";
+}
+
+bool IssueLogPanel::undo() {
+  if (m_undo->empty()) {
+    return false;
+  }
+  UndoHistory::Step const step = m_undo->take();
+  m_undo->suspend(true);
+  std::string said;
+  switch (step.kind) {
+    case UndoHistory::Kind::Removal: {
+      // The same records, with their read flags: the recorder stores them again and forgets the
+      // removal.
+      std::vector<std::shared_ptr<IssueInstance>> back;
+      for (auto const& issue : step.issues) {
+        if (issue) {
+          m_store->issueAdd(issue);
+          back.push_back(issue);
+        }
+      }
+      m_panel->forgetNewIssues(back);
+      said = "Undone: " + counted(back.size(), "issue", "issues") + " back";
+      break;
+    }
+    case UndoHistory::Kind::IssueReadMark:
+      m_panel->updateReadState(step.issues, !step.read);
+      said = "Undone: " + counted(step.issues.size(), "issue", "issues") + " marked " +
+             (step.read ? "unread" : "read");
+      break;
+    case UndoHistory::Kind::ClashReadMark:
+      if (auto* const handler =
+              dynamic_cast<host::ClashTreeHandler*>(&m_panel->getCustomTreeHandlerForAction(m_clashAction))) {
+        handler->clashesReadSet(step.issues, !step.read);
+        m_controls.tree->invalidate(false, false);
+      }
+      said = "Undone: " + counted(step.issues.size(), "clash", "clashes") + " marked " +
+             (step.read ? "unread" : "read");
+      break;
+  }
+  m_undo->suspend(false);
+  m_status.messageSet(said);
+  return true;
 }
 
 void IssueLogPanel::toggleSelectedRowsRead() {

@@ -12,6 +12,7 @@
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
+#include "IssueLog/UndoHistory.h"
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
@@ -129,6 +130,14 @@ class IssueLogPanel {
   // The collision-detection action of the file (a fixed one when it has none).
   [[nodiscard]] Guid const& clashAction() const { return m_clashAction; }
   [[nodiscard]] std::size_t clashCount() const { return m_clashCount; }
+  // What Ctrl+Z takes back (see UndoHistory), and the taking back of its newest step: removed
+  // issues come back with their read states (not counted as new), read marks are set back.
+  // False when there is nothing to undo.
+  [[nodiscard]] UndoHistory const& undoHistory() const { return *m_undo; }
+  bool undo();
+  // A removal of more issues than this says so on the status line, with the way back.
+  static constexpr std::size_t kHandful = 5;
+
   // The tree menu's "Mark as read" / "Mark as unread".
   [[nodiscard]] NodeReadMarks& nodeReadMarks() const { return *m_nodeReadMarks; }
   // Switches the read state of the shown list's selected rows (the Space key), as the read
@@ -203,6 +212,7 @@ class IssueLogPanel {
   RowCount m_rowCount;
   // Last: the panel goes before the host objects and the store it refers to.
   std::shared_ptr<log::issue::ui::UserControl> m_panel;
+  std::shared_ptr<UndoHistory> m_undo = std::make_shared<UndoHistory>();
   // The tree menu's read marks, on the panel: they go first.
   std::unique_ptr<NodeReadMarks> m_nodeReadMarks;
 };

@@ -1245,8 +1245,12 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     }
     if (!changes.addedIssues.empty()) {
       SqliteStatement& insert = insertIssueStatement();
+      // An issue in the log again (a removal the person undid) is no longer a removed one.
+      SqliteStatement& forget = database.prepared("DELETE FROM removed WHERE guid = ?");
       for (auto const& issue : changes.addedIssues) {
         insertIssue(insert, issue);
+        bindGuid(forget, 1, issue.guid);
+        forget.run();
       }
     }
     if (!changes.issueReadStates.empty()) {

@@ -85,6 +85,13 @@ IssueLogWindow::IssueLogWindow(ProjectFile file, IssueSource const& moreIssues, 
   m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_statusLabel->setMinimumWidth(1);
   statusBar()->addWidget(m_statusLabel, 1);
+  // After a group removal: the way back, beside the line that says how many went.
+  m_undoButton = parentOwned<QPushButton>("Undo");
+  m_undoButton->setToolTip("Bring the removed issues back (Ctrl+Z)");
+  m_undoButton->setFlat(true);
+  m_undoButton->hide();
+  connect(m_undoButton, &QPushButton::clicked, this, [this] { undo(); });
+  statusBar()->addPermanentWidget(m_undoButton);
   m_plugins = std::move(plugins);
   installKeys();
   buildMenus();
@@ -430,6 +437,21 @@ void IssueLogWindow::showRecent() {
   m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
 }
 
+void IssueLogWindow::undo() {
+  if (m_panel) {
+    m_panel->undo();
+    showUndo();
+  }
+}
+
+void IssueLogWindow::showUndo() {
+  UndoHistory const& history = m_panel->undoHistory();
+  m_undoAction->setEnabled(!history.empty());
+  bool const groupRemoval = !history.empty() && history.last().kind == UndoHistory::Kind::Removal &&
+                            history.last().issues.size() > IssueLogPanel::kHandful;
+  m_undoButton->setVisible(groupRemoval);
+}
+
 void IssueLogWindow::installKeys() {
   auto* const next = parentOwned<QShortcut>(QKeySequence(Qt::Key_F8), this);
   connect(next, &QShortcut::activated, this, [this] { m_next.native->click(); });
@@ -568,6 +590,7 @@ void IssueLogWindow::idle() {
     fitListColumns();
   }
   m_panel->idle();
+  showUndo();
   // A search that leaves none of the node's rows says so where the rows would be.
   std::string const empty = m_panel->emptyListText();
   m_issueList.native->emptyTextSet(empty);

@@ -106,6 +106,7 @@ class IssueLogWindow : public QMainWindow {
   [[nodiscard]] QSplitter* splitter() const { return m_split; }
   [[nodiscard]] FilterBar* filterBar() const { return m_filterBar; }
   [[nodiscard]] QPushButton* runCheckButton() const { return m_runCheck; }
+  [[nodiscard]] QPushButton* undoButton() const { return m_undoButton; }
 
   static constexpr std::size_t kIssuesPerCheck = 5;
 
@@ -129,8 +130,9 @@ class IssueLogWindow : public QMainWindow {
   void fitListColumns();
   void rememberRecent(std::filesystem::path const& path);
   void showRecent();
-  // Edit -> Undo.
-  void undo() {}
+  // Edit -> Undo (Ctrl+Z) and the status line's "Undo".
+  void undo();
+  void showUndo();
   // Gives the tree the width the person chose, as far as the window's width allows.
   void keepTreeWidth();
   void showTitle();
@@ -160,6 +162,7 @@ class IssueLogWindow : public QMainWindow {
   bool m_refitColumns = false;
   QMenu* m_recentMenu = nullptr;
   QAction* m_undoAction = nullptr;
+  QPushButton* m_undoButton = nullptr;
   std::array<QAction*, 4> m_filterActions{};
   QLabel* m_statusLabel = nullptr;
   QTimer m_arrivalTimer;

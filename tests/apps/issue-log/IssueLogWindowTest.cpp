@@ -79,6 +79,40 @@ class IssueLogWindowTest : public ::testing::Test {
     find(*window.panel().panel().treeController()->filters().filterTree());
     return found;
   }
+  // Right-clicks the node's row in the tree and chooses `entry` in its menu; answers the menu's
+  // entries ("text (off)" for a disabled one).
+  std::vector<std::string> treeMenu(std::string const& nodeText, std::string const& entry) {
+    auto& tree = *static_cast<QTreeView*>(window.treeWidget());
+    std::vector<std::string> entries;
+    window.treeNative()->menuRunnerSet([&](QMenu& menu, QPoint const& /*at*/) -> QAction* {
+      QAction* chosen = nullptr;
+      for (QAction* const action : menu.actions()) {
+        if (!action->isSeparator()) {
+          entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+        }
+        if (action->text().toStdString() == entry) {
+          chosen = action;
+        }
+      }
+      return chosen;
+    });
+    node::NodeInterface const* const node = nodeNamed(nodeText);
+    EXPECT_NE(node, nullptr) << nodeText;
+    if (node == nullptr) {
+      return entries;
+    }
+    QModelIndex const index = window.treeNative()->indexOf(*node);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+      tree.expand(parent);
+    }
+    settle();
+    QRect const row = tree.visualRect(index);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
+                            tree.viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(tree.viewport(), &event);
+    settle();
+    return entries;
+  }
   // Selects the node as a click in the tree does.
   void selectNode(std::string const& text) {
     node::NodeInterface* const node = nodeNamed(text);
@@ -436,33 +470,8 @@ TEST_F(IssueLogWindowTest, NarrowAndWideWindowsKeepTheTreeTheButtonLabelsAndTheC
 // selected rows.
 TEST_F(IssueLogWindowTest, TheTreeMenuMarksANodeReadOrUnreadAndSpaceSwitchesTheRows) {
   auto& tree = *static_cast<QTreeView*>(window.treeWidget());
-  auto const choose = [&](std::string const& nodeText, std::string const& entry) {
-    std::vector<std::string> entries;
-    window.treeNative()->menuRunnerSet([&](QMenu& menu, QPoint const& /*at*/) -> QAction* {
-      QAction* chosen = nullptr;
-      for (QAction* const action : menu.actions()) {
-        if (!action->isSeparator()) {
-          entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
-        }
-        if (action->text().toStdString() == entry) {
-          chosen = action;
-        }
-      }
-      return chosen;
-    });
-    node::NodeInterface const* const node = nodeNamed(nodeText);
-    EXPECT_NE(node, nullptr) << nodeText;
-    QModelIndex const index = window.treeNative()->indexOf(*node);
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
-      tree.expand(parent);
-    }
-    settle();
-    QRect const row = tree.visualRect(index);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(),
-                            tree.viewport()->mapToGlobal(row.center()));
-    QApplication::sendEvent(tree.viewport(), &event);
-    settle();
-    return entries;
+  auto const choose = [this](std::string const& nodeText, std::string const& entry) {
+    return treeMenu(nodeText, entry);
   };
   EXPECT_THAT(choose("Dead leg", "Mark as read"),
               ::testing::ElementsAre("Delete issues", "Mark as read", "Mark as unread (off)"));
@@ -554,6 +563,52 @@ TEST_F(IssueLogWindowTest, AnotherProjectOpensInTheSameWindow) {
   EXPECT_FALSE(window.openProject(other.string() + ".missing"));
   EXPECT_EQ(window.windowTitle().toStdString(), "Other plant \u2014 Issue log");
   EXPECT_THAT(window.statusLabel()->text().toStdString(), ::testing::HasSubstr("cannot read"));
+}
+
+// Ctrl+Z takes back removals, read marks and clash marks, newest first; removed issues come back
+// with their read states and are not news.
+TEST_F(IssueLogWindowTest, UndoTakesBackRemovalsAndReadMarksSeveralStepsDeep) {
+  std::string const title = window.windowTitle().toStdString();
+  std::string const unreadBefore = unreadText();
+  window.runCheck();
+  window.runCheck();
+  window.searchWidget()->setFocus();  // the person has seen the arrivals
+  settle();
+  ASSERT_EQ(window.windowTitle().toStdString(), title);
+  std::string const unreadWithArrivals = unreadText();
+  ASSERT_NE(unreadWithArrivals, unreadBefore);
+  std::size_t const stored = window.panel().store().size();
+
+  // A read mark, then a group removal: the heating system with its arrivals.
+  ASSERT_TRUE(window.panel().selectIssue(SmallProject::guid(SmallProject::kIssue4)));
+  settle();
+  std::string const unreadAfterMark = unreadText();
+  ASSERT_NE(unreadAfterMark, unreadWithArrivals);
+  treeMenu("HS-01", "Delete issues");
+  settle();
+  std::size_t const removed = stored - window.panel().store().size();
+  ASSERT_GT(removed, IssueLogPanel::kHandful);
+  EXPECT_THAT(window.statusLabel()->text().toStdString(),
+              ::testing::HasSubstr("Removed " + std::to_string(removed) + " issues (Undo: Ctrl+Z)"));
+  EXPECT_TRUE(window.undoButton()->isVisible());
+
+  key(window.treeWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.panel().store().size(), stored);
+  EXPECT_EQ(unreadText(), unreadAfterMark);              // their read states came back with them
+  EXPECT_EQ(window.windowTitle().toStdString(), title);  // not counted as new
+  EXPECT_FALSE(window.undoButton()->isVisible());
+  EXPECT_THAT(test::shownTree(*static_cast<QTreeView*>(window.treeWidget())),
+              ::testing::StartsWith("Small plant ["));
+
+  // The read mark before it.
+  key(window.treeWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(unreadText(), unreadWithArrivals);
+
+  // A clash mark from the tree's menu.
+  treeMenu("Ducts against pipes", "Mark as read");
+  ASSERT_EQ(window.panel().controls().filterButtons[IssueLogControls::kClashes]->getText(), "3 Clashes");
+  key(window.treeWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.panel().controls().filterButtons[IssueLogControls::kClashes]->getText(), "1/3 Clashes");
 }
 
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {

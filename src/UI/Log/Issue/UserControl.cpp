@@ -177,6 +177,13 @@ void UserControl::vOnFocusChanged(bool gotFocus) {
   }
 }
 
+void UserControl::forgetNewIssues(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  m_newIssuesCounter->issuesRemoved(issues);
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(m_newIssuesCounter->size());
+  }
+}
+
 void UserControl::resetNewIssuesCounter() {
   m_newIssuesCounter->clear();
   if (m_notification != nullptr) {

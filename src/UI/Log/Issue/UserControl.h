@@ -58,6 +58,10 @@ class UserControl : public UserControlAPI,
 
   // Binds the issue list and installs every handler; call once.
   void vInitialize(std::unique_ptr<ListControlInterface> issueListControl);
+  // Takes the issues out of the new-issue count (and tells the notification hook the new count):
+  // issues a host puts back into the store that the user had seen before, such as an undone
+  // removal, are not news.
+  void forgetNewIssues(std::vector<std::shared_ptr<IssueInstance>> const& issues);
   void vOnIdleProcessing();
 
   // The store: counters, then the new-issue set, then the panel, in that order.
