@@ -123,6 +123,7 @@ void IssueLogWindow::load(ProjectFile file, IssueSource const& moreIssues) {
     std::unique_ptr<QWidget> const old(takeCentralWidget());
     m_spareLists.clear();
     m_filterBar = nullptr;
+    m_treeFilter = nullptr;
     m_runCheck = nullptr;
     m_split = nullptr;
   }
@@ -271,8 +272,21 @@ void IssueLogWindow::buildLayout() {
   // widens again (see keepTreeWidth).
   m_split = parentOwned<QSplitter>(Qt::Horizontal);
   m_treeWidth = kTreeWidth;
-  m_tree.widget->setMinimumWidth(kTreeMinimumWidth);
-  m_split->addWidget(m_tree.widget);
+  // The tree with its text filter above it.
+  auto* const treeSide = parentOwned<QWidget>();
+  auto* const treeLayout = parentOwned<QVBoxLayout>(treeSide);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  treeLayout->setSpacing(2);
+  m_treeFilter = parentOwned<QLineEdit>();
+  m_treeFilter->setPlaceholderText("Filter the tree");
+  m_treeFilter->setClearButtonEnabled(true);
+  m_treeFilter->setToolTip("Shows the nodes whose text holds this, with the nodes above them (Esc clears)");
+  connect(m_treeFilter, &QLineEdit::textChanged, this,
+          [this](QString const& text) { m_tree.native->textFilterSet(text); });
+  treeLayout->addWidget(m_treeFilter);
+  treeLayout->addWidget(m_tree.widget, 1);
+  treeSide->setMinimumWidth(kTreeMinimumWidth);
+  m_split->addWidget(treeSide);
   m_split->addWidget(right);
   m_split->setChildrenCollapsible(false);
   m_split->setStretchFactor(0, 0);
@@ -461,6 +475,7 @@ void IssueLogWindow::installKeys() {
 
 void IssueLogWindow::watchWidgets() {
   m_search.widget->installEventFilter(this);
+  m_treeFilter->installEventFilter(this);
   m_issueList.widget->installEventFilter(this);
   for (auto& spare : m_spareLists) {
     spare.widget->installEventFilter(this);
@@ -495,11 +510,12 @@ bool IssueLogWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
   }
   auto* const key = static_cast<QKeyEvent*>(event);
-  if (watched == m_search.widget && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+  if ((watched == m_search.widget || watched == m_treeFilter) && key->key() == Qt::Key_Escape &&
+      key->modifiers() == Qt::NoModifier) {
     // Claim the key before any shortcut sees it, then act on the press.
     event->accept();
     if (event->type() == QEvent::KeyPress) {
-      m_search.widget->clear();
+      static_cast<QLineEdit*>(watched)->clear();
     }
     return true;
   }

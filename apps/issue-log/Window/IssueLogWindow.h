@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -29,7 +30,8 @@ class FilterBar;
 
 // The issue log's window: the tree on the left; on the right the filter buttons, the search box
 // and "Run check", the list (the issue list, or a clash list for the collision tree), the extra
-// info lines and the unread navigator; the status line below. The title names the project (and
+// info lines and the unread navigator; the status line below. A box above the tree filters it by
+// the nodes' texts. The title names the project (and
 // on a team's server the person) and counts new issues.
 //
 // Keys: F8 / Shift+F8 step to the next / previous unread issue (the navigator's buttons), Ctrl+F
@@ -107,6 +109,7 @@ class IssueLogWindow : public QMainWindow {
   [[nodiscard]] FilterBar* filterBar() const { return m_filterBar; }
   [[nodiscard]] QPushButton* runCheckButton() const { return m_runCheck; }
   [[nodiscard]] QPushButton* undoButton() const { return m_undoButton; }
+  [[nodiscard]] QLineEdit* treeFilterWidget() const { return m_treeFilter; }
 
   static constexpr std::size_t kIssuesPerCheck = 5;
 
@@ -150,6 +153,7 @@ class IssueLogWindow : public QMainWindow {
   ui::qt::QtControl<ui::Window, ui::qt::QtLabel, QLabel> m_unreadCount;
   QPushButton* m_runCheck = nullptr;
   FilterBar* m_filterBar = nullptr;
+  QLineEdit* m_treeFilter = nullptr;
   QSplitter* m_split = nullptr;
   // The tree's width as the person last dragged it.
   int m_treeWidth = 0;

@@ -611,6 +611,40 @@ TEST_F(IssueLogWindowTest, UndoTakesBackRemovalsAndReadMarksSeveralStepsDeep) {
   EXPECT_EQ(window.panel().controls().filterButtons[IssueLogControls::kClashes]->getText(), "1/3 Clashes");
 }
 
+// The box above the tree keeps the nodes whose text matches, with their ancestors (and what is
+// below them); issues that arrive meanwhile are filtered too; Esc shows the whole tree again.
+TEST_F(IssueLogWindowTest, TheTreeFilterKeepsMatchingNodesWithTheirAncestors) {
+  auto& tree = *static_cast<QTreeView*>(window.treeWidget());
+  window.treeFilterWidget()->setFocus();
+  QTest::keyClicks(window.treeFilterWidget(), "dead");
+  settle();
+  EXPECT_EQ(test::shownTree(tree), "Small plant [2][DCW [1][Hygiene check [1][Dead leg [1]]]]");
+
+  QTest::keyClicks(window.treeFilterWidget(), "x");
+  settle();
+  EXPECT_EQ(test::shownTree(tree), "");
+
+  window.treeFilterWidget()->setText("crosses");
+  settle();
+  EXPECT_EQ(test::shownTree(tree),
+            "Collision detection [1][Ducts against pipes [1][P-1 crosses W-1 [1] P-2 crosses W-2 V-1 crosses "
+            "W-2]]");
+
+  // A count is no text to match, and arrivals are filtered as they come.
+  window.treeFilterWidget()->setText("velocity");
+  settle();
+  window.runCheck();
+  settle();
+  settle();
+  EXPECT_THAT(test::shownTree(tree),
+              ::testing::MatchesRegex("Small plant \\[[0-9]+\\]\\[HS-01 \\[[0-9]+\\]\\[Pipe sizing "
+                                      "\\[[0-9]+\\]\\[Velocity too high \\[[0-9]+\\]\\]\\]\\]"));
+
+  key(window.treeFilterWidget(), Qt::Key_Escape);
+  EXPECT_EQ(window.treeFilterWidget()->text(), QString());
+  EXPECT_NE(test::shownTree(tree).find("DCW"), std::string::npos);
+}
+
 TEST_F(IssueLogWindowTest, TheTitleCountsNewIssuesUntilThePanelGetsTheFocusAgain) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Small plant \u2014 Issue log");
   window.runCheck();

@@ -14,6 +14,9 @@ std::string listed(QTreeView const& view, std::function<std::string(QModelIndex 
   std::function<std::string(QModelIndex const&)> below = [&](QModelIndex const& parent) {
     std::string out;
     for (int row = 0; row < model->rowCount(parent); ++row) {
+      if (view.isRowHidden(row, parent)) {
+        continue;
+      }
       QModelIndex const index = model->index(row, 0, parent);
       if (!out.empty()) {
         out += ' ';

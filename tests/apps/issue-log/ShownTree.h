@@ -12,8 +12,8 @@ class QTreeView;
 namespace qor::issuelog::test {
 
 // The tree as its Qt model shows it, one item's display text after another, children in
-// brackets: "HS-01 [2][Pipe sizing [2]] DCW [1]". Only the rows the view has expanded are
-// listed, as a person sees them.
+// brackets: "HS-01 [2][Pipe sizing [2]] DCW [1]". Only the rows the view shows (not hidden, below
+// expanded rows) are listed, as a person sees them.
 std::string shownTree(QTreeView const& view);
 
 // A delegate over the view's own that remembers the last text it painted for each row of a view, so that a
