@@ -156,6 +156,8 @@ void IssueLogWindow::load(ProjectFile file, IssueSource const& moreIssues) {
   });
   m_panel->titleHook().listenerSet([this](std::string const& /*title*/) { showTitle(); });
   fitListColumns();
+  // The tree first, not the box above it: keys go where the person looks.
+  m_tree.widget->setFocus(Qt::OtherFocusReason);
   watchWidgets();
   connect(m_runCheck, &QPushButton::clicked, this, [this] { runCheck(); });
   showTitle();
