@@ -191,6 +191,8 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
     }
   }
   idle();
+  // The first new issue's read mark is the program's, not the person's.
+  m_undo->clear();
   m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
                       counted(m_clashCount, "clash", "clashes") + " from " +
                       std::filesystem::path(projectFile.fileName).filename().string());

@@ -38,6 +38,8 @@ class UndoHistory final : public log::issue::StorageListenerInterface {
   [[nodiscard]] bool isSuspended() const { return m_suspended; }
   void clashesMarked(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes, bool read);
 
+  // Forgets every step (what the program itself did while opening is nothing to undo).
+  void clear() { m_steps.clear(); }
   [[nodiscard]] bool empty() const { return m_steps.empty(); }
   [[nodiscard]] std::size_t size() const { return m_steps.size(); }
   [[nodiscard]] Step const& last() const { return m_steps.back(); }

@@ -273,7 +273,9 @@ void IssueLogWindow::buildLayout() {
   // a window too narrow for it takes from the tree down to its minimum, and gives it back when it
   // widens again (see keepTreeWidth).
   m_split = parentOwned<QSplitter>(Qt::Horizontal);
-  m_treeWidth = kTreeWidth;
+  if (m_treeWidth == 0) {
+    m_treeWidth = kTreeWidth;  // another project opened in the window keeps the person's width
+  }
   // The tree with its text filter above it.
   auto* const treeSide = parentOwned<QWidget>();
   auto* const treeLayout = parentOwned<QVBoxLayout>(treeSide);
@@ -293,7 +295,7 @@ void IssueLogWindow::buildLayout() {
   m_split->setChildrenCollapsible(false);
   m_split->setStretchFactor(0, 0);
   m_split->setStretchFactor(1, 1);
-  m_split->setSizes({kTreeWidth, kDefaultSize.width() - kTreeWidth});
+  m_split->setSizes({m_treeWidth, std::max(width(), kDefaultSize.width()) - m_treeWidth});
   connect(m_split, &QSplitter::splitterMoved, this, [this] {
     if (!m_placingTree) {
       m_treeWidth = m_split->sizes().value(0, m_treeWidth);
@@ -413,6 +415,8 @@ bool IssueLogWindow::openProject(std::filesystem::path const& path) {
 }
 
 bool IssueLogWindow::exportProject(std::filesystem::path const& path) {
+  // What the person did since the last idle step is committed first: the export reads the store.
+  idle();
   std::optional<std::string> const fault =
       m_exporter ? m_exporter(path) : std::optional<std::string>("this window's log cannot be exported");
   m_panel->status().messageSet(fault ? "Not exported: " + *fault : "Exported " + path.string());
@@ -553,11 +557,13 @@ ui::ListControl* IssueLogWindow::listOfWidget(QObject const* watched) const {
 }
 
 void IssueLogWindow::copySelectedRows() const {
-  for (ui::ListControl* const list :
-       {m_issueList.control.get(), m_spareLists.empty() ? nullptr : m_spareLists[0].control.get(),
-        m_spareLists.size() < 2 ? nullptr : m_spareLists[1].control.get()}) {
-    if (list != nullptr && list->isVisible()) {
-      copySelectedRows(*list);
+  if (m_issueList.control->isVisible()) {
+    copySelectedRows(*m_issueList.control);
+    return;
+  }
+  for (auto const& spare : m_spareLists) {
+    if (spare.control->isVisible()) {
+      copySelectedRows(*spare.control);
       return;
     }
   }

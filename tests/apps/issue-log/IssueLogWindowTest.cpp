@@ -570,6 +570,8 @@ TEST_F(IssueLogWindowTest, AnotherProjectOpensInTheSameWindow) {
 TEST_F(IssueLogWindowTest, UndoTakesBackRemovalsAndReadMarksSeveralStepsDeep) {
   std::string const title = window.windowTitle().toStdString();
   std::string const unreadBefore = unreadText();
+  // What the program did while opening (the first new issue marked read) is nothing to undo.
+  EXPECT_FALSE(window.panel().undo());
   window.runCheck();
   window.runCheck();
   window.searchWidget()->setFocus();  // the person has seen the arrivals
@@ -600,9 +602,10 @@ TEST_F(IssueLogWindowTest, UndoTakesBackRemovalsAndReadMarksSeveralStepsDeep) {
   EXPECT_THAT(test::shownTree(*static_cast<QTreeView*>(window.treeWidget())),
               ::testing::StartsWith("Small plant ["));
 
-  // The read mark before it.
+  // The read mark before it, and then nothing more.
   key(window.treeWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(unreadText(), unreadWithArrivals);
+  EXPECT_TRUE(window.panel().undoHistory().empty());
 
   // A clash mark from the tree's menu.
   treeMenu("Ducts against pipes", "Mark as read");
