@@ -7,6 +7,9 @@ DEB_PACKAGES := cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchma
   qt6-base-dev nlohmann-json3-dev libcli11-dev libzip-dev libpugixml-dev libxml2-utils gnuplot-nox pkg-config \
   libclang-rt-14-dev libsqlite3-dev
 
+# The window's desktop tests: a virtual X display and the keys and clicks sent to it.
+DEB_PACKAGES += xvfb xdotool
+
 # The PostgreSQL project store: the client library to build against, and the server the tests start
 # (tests/support/pg/pg-test-server.sh).
 DEB_PACKAGES += libpq-dev postgresql
@@ -49,7 +52,8 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-# Only what the host program needs, under the release preset.
+# Only what the host program needs (and the project generator, for a big project to try), under the
+# release preset.
 host: deps
 	cmake --preset release
 	cmake --build --preset host -j $(JOBS)

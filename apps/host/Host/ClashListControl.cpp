@@ -20,7 +20,8 @@ constexpr std::array kColumns{IssueObjectAttribute::ObjectName, IssueObjectAttri
 
 ClashListControl::ClashListControl(Guid const& action, log::issue::ui::CustomListControlOwnerInterface& owner,
                                    std::unique_ptr<log::issue::ui::ListControlContentInterface> content)
-    : ListControlBase(owner.getListControlForActionTreeNodes(action), owner, std::move(content)) {}
+    : ListControlBase(owner.getListControlForActionTreeNodes(action), owner, std::move(content)),
+      m_action(action) {}
 
 void ClashListControl::vContentUpdateFromNode(node::NodeInterface const& node) {
   vReset();

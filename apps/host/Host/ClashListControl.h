@@ -9,7 +9,8 @@ namespace qor::host {
 
 // The list of a clash tree: the objects of the selected clash, or of every clash of a selected
 // clash group, one row per object with the clash text as description. Clashes have no read
-// state of their own to write.
+// state of their own to write here; a host's list that marks them read derives from this one
+// and goes through ClashTreeHandler::clashesReadSet.
 class ClashListControl : public log::issue::ui::ListControlBase {
  public:
   ClashListControl(Guid const& action, log::issue::ui::CustomListControlOwnerInterface& owner,
@@ -24,12 +25,16 @@ class ClashListControl : public log::issue::ui::ListControlBase {
       log::issue::ui::ListControlItemInterface const& item) override;
   void updateReadStateOfItems(std::vector<std::size_t> const& indices, bool toggle) override;
 
+  [[nodiscard]] Guid const& action() const { return m_action; }
+
  protected:
   [[nodiscard]] std::string getDescriptionForItemWithoutObject(
       log::issue::ui::ListControlItemInterface const& item) const override;
 
  private:
   void addClashesOf(node::NodeInterface const& node);
+
+  Guid m_action;
 };
 
 }  // namespace qor::host

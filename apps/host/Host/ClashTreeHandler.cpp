@@ -9,6 +9,7 @@
 #include "QorIssueUi/UI/Log/Issue/Tree/TreeHelperFunctions.h"
 #include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qor::host {
@@ -66,6 +67,35 @@ std::unique_ptr<node::NodeLeafInterface> ClashTreeHandler::makeClash(
 void ClashTreeHandler::vAttach(log::issue::ui::CustomListControlOwnerInterface& owner,
                                std::shared_ptr<qor::ui::TreeControl> const& /*treeControl*/) {
   m_listControl = createListControl(m_action, owner);
+}
+
+std::size_t ClashTreeHandler::clashesReadSet(
+    std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes, bool read) {
+  std::vector<ClashNode*> nodes;
+  std::vector<node::NodeParentInterface*> pending{&m_root};
+  while (!pending.empty()) {
+    node::NodeParentInterface* const parent = pending.back();
+    pending.pop_back();
+    for (node::NodeInterface* const child : parent->childNodesGet()) {
+      if (auto* const clash = dynamic_cast<ClashNode*>(child);
+          clash != nullptr && clash->m_clash && clash->m_clash->read != read &&
+          std::find(clashes.begin(), clashes.end(), clash->m_clash) != clashes.end()) {
+        nodes.push_back(clash);
+      }
+      if (auto* const inner = dynamic_cast<node::NodeParentInterface*>(child)) {
+        pending.push_back(inner);
+      }
+    }
+  }
+  std::size_t changed = 0;
+  for (ClashNode* const node : nodes) {
+    // Once per record: a record shown by two nodes counts once.
+    if (node->m_clash->read != read) {
+      node->readStateSet(read);
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 log::issue::ui::CustomTreeAddResult ClashTreeHandler::addTree(

@@ -50,6 +50,12 @@ class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
   [[nodiscard]] log::issue::ui::ListControlInterface* pListControl() override { return m_listControl.get(); }
   [[nodiscard]] Guid groupNodeImageIdGet() override { return m_groupImage; }
 
+  // Sets the read flag of these clash records and counts the change in every node above their
+  // nodes (the filter tree's copies share the counts); answers how many clashes changed. A
+  // record without node here changes nothing.
+  std::size_t clashesReadSet(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes,
+                             bool read);
+
   static constexpr int kMenuIdHide = 1;
 
  protected:

@@ -20,6 +20,7 @@
 #include "Window/OpenProgressWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QRect>
 #include <QTimer>
 
@@ -40,6 +41,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -69,6 +72,75 @@ void qtMessage(QtMsgType type, QMessageLogContext const& /*context*/, QString co
   if (type == QtFatalMsg) {
     std::abort();
   }
+}
+
+// Everything written to one stream buffer, also kept as text: the faults the window program
+// reports on stderr are shown in a message box as well.
+class KeepingBuffer final : public std::streambuf {
+ public:
+  explicit KeepingBuffer(std::streambuf* target) : m_target(target) {}
+  [[nodiscard]] std::string const& kept() const { return m_kept; }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+      return traits_type::not_eof(character);
+    }
+    m_kept.push_back(traits_type::to_char_type(character));
+    return m_target->sputc(traits_type::to_char_type(character));
+  }
+  std::streamsize xsputn(char const* text, std::streamsize count) override {
+    m_kept.append(text, static_cast<std::size_t>(count));
+    return m_target->sputn(text, count);
+  }
+  int sync() override { return m_target->pubsync(); }
+
+ private:
+  std::streambuf* m_target;
+  std::string m_kept;
+};
+
+// Whether a person at a desktop would see the window: a display that is not the offscreen one.
+bool onADesktop() {
+  char const* const platform = std::getenv("QT_QPA_PLATFORM");
+  std::string_view const chosen = platform != nullptr ? platform : "";
+  if (chosen.starts_with("offscreen") || chosen.starts_with("minimal")) {
+    return false;
+  }
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// The fault lines in a message box, for a person who started the program from a desktop and sees
+// no terminal. Nothing when the display cannot be reached after all.
+void showFaults(int argc, char** argv, std::string const& lines) {
+  // A display named in the environment may be gone: Qt then falls back to the offscreen
+  // platform instead of ending the program.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    qputenv("QT_QPA_PLATFORM",
+            std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland;xcb;offscreen" : "xcb;offscreen");
+  }
+  // The fault is on stderr already, as its one line: what Qt says on the way stays out of it.
+  qInstallMessageHandler(
+      [](QtMsgType type, QMessageLogContext const& /*context*/, QString const& /*message*/) {
+        if (type == QtFatalMsg) {
+          std::abort();
+        }
+      });
+  std::unique_ptr<QApplication> const made =
+      QCoreApplication::instance() == nullptr ? std::make_unique<QApplication>(argc, argv) : nullptr;
+  if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal") {
+    return;
+  }
+  std::string text;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    std::string_view shown = line;
+    if (shown.starts_with(kProgram)) {
+      shown.remove_prefix(std::string_view(kProgram).size());
+    }
+    text += (text.empty() ? "" : "\n") + std::string(shown);
+  }
+  QMessageBox::critical(nullptr, "qor-issue-log", QString::fromStdString(text));
 }
 
 // The exit code once the standard output is flushed: a full disk or a closed pipe behind it
@@ -108,7 +180,8 @@ struct Opening {
 };
 // The project opened again with these topics merged in (File → Import BCF…); empty when it
 // cannot be, said in one line on the error output.
-using Reopen = std::function<std::optional<Opening>(std::vector<bcf::BcfTopic> const& incoming)>;
+using Reopen = std::function<std::optional<Opening>(std::filesystem::path const& file,
+                                                    std::vector<bcf::BcfTopic> const& incoming)>;
 
 // Who writes a BCF topic: --user (else $USER or $LOGNAME, as the command line settles it), else
 // the login name of the process's user.
@@ -262,6 +335,75 @@ QApplication& makeApplication(std::optional<QApplication>& application, int& arg
   return *application;
 }
 
+// The project a window shows: the one it opened with, or another opened since (File -> Open).
+struct ShownProject {
+  std::filesystem::path path;  // empty for a project on a team's server
+  std::shared_ptr<ProjectStore> store;
+  std::string name;
+  // Held while its panel is shown, so that it goes (and its store's lock with it) when another
+  // opens.
+  std::optional<ProjectOpener::Opened> opened;
+};
+
+// File -> Open and Export of the window: another project file opens in the same window (its store
+// beside it, recorded to as the first one), and the export writes the shown project's store.
+std::shared_ptr<ShownProject> openInWindow(IssueLogWindow& window, ProjectOpener::Opened first,
+                                           CommandLine::Options const& options, std::ostream& err) {
+  auto shown = std::make_shared<ShownProject>();
+  shown->path = options.store ? std::filesystem::path() : options.file;
+  shown->store = first.store;
+  shown->name = window.panel().project().file().name;
+  // Held here from now on, so that it goes (and its store's lock with it) when another opens.
+  shown->opened = std::move(first);
+  window.openerSet(
+      [shown, &err](std::filesystem::path const& path, IssueLogWindow& target) -> std::optional<std::string> {
+        std::error_code same;
+        if (!shown->path.empty() && std::filesystem::equivalent(path, shown->path, same)) {
+          return std::nullopt;  // it is the one shown
+        }
+        ProjectOpener::Opened next;
+        try {
+          next = ProjectOpener::open(path, true, ProjectOpener::Issues::WithPanel);
+        } catch (std::exception const& error) {
+          return TerminalText::escaped(error.what());
+        }
+        std::string const name = next.file.name;
+        try {
+          target.load(std::move(next.file), next.moreIssues);
+        } catch (std::exception const& error) {
+          // The panel shown before is gone already: an empty one keeps the window working.
+          ProjectFile empty;
+          empty.name = "(no project)";
+          target.load(std::move(empty));
+          shown->path.clear();
+          shown->store.reset();
+          shown->opened.reset();
+          return TerminalText::escaped(error.what());
+        }
+        record(target.panel(), next, err);
+        target.personSet({});
+        shown->path = path;
+        shown->store = next.store;
+        shown->name = name;
+        shown->opened = std::move(next);  // the project shown before goes now that its panel has
+        return std::nullopt;
+      });
+  window.exporterSet([shown](std::filesystem::path const& path) -> std::optional<std::string> {
+    if (!shown->store) {
+      return std::string("no project is open");
+    }
+    try {
+      ProjectFile all = shown->store->load();
+      all.name = shown->name;
+      ProjectFileWriter::write(all, path);
+    } catch (std::exception const& error) {
+      return TerminalText::escaped(error.what());
+    }
+    return std::nullopt;
+  });
+  return shown;
+}
+
 // Runs `open` on a thread of its own while `progress` shows that the open goes on; what it throws
 // is thrown here.
 ProjectOpener::Opened openShowing(OpenProgressWindow& progress,
@@ -316,6 +458,9 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
       return CommandLine::kBadInput;
     }
     record(window->panel(), project, err);
+    if (options.store) {
+      window->personSet(options.user);
+    }
     IssueLogWindow* const shown = window.get();
     window->bcfImportSet([shown, &toImport](std::string const& archive) {
       try {
@@ -359,6 +504,8 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
       out << "Snapshot written to " << snapshot << "\n";
       return 0;
     }
+    bool const shared = dynamic_cast<SharedProjectStore const*>(project.store.get()) != nullptr;
+    std::shared_ptr<ShownProject> const current = openInWindow(*window, std::move(project), options, err);
     if (geometry) {
       window->setGeometry(*geometry);
     }
@@ -367,14 +514,13 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
     progress.reset();
     int const result = QApplication::exec();
     if (!toImport) {
-      if (project.store->keepsChanges() &&
-          dynamic_cast<SharedProjectStore const*>(project.store.get()) == nullptr) {
+      if (current->store && current->store->keepsChanges() && !shared) {
         // Once the last changes are committed and the store is closed, nothing is left to do but
         // give the memory back: the system takes the whole heap at once, where taking a million
         // issues' panel apart took seconds after the window had gone.
         window->panel().finishRecording();
-        project.moreIssues = {};
-        project.store.reset();
+        current->opened.reset();
+        current->store.reset();
         int const code = finished(result, out, err);
         std::fflush(nullptr);
         std::_Exit(code);
@@ -385,9 +531,11 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
     toImport.reset();
     window->idle();  // what the panel showed as done is committed before the store is let go
     geometry = window->geometry();
+    std::filesystem::path const file = current->path;
     window.reset();
-    project = ProjectOpener::Opened{};
-    std::optional<Opening> again = reopen(incoming);
+    current->opened.reset();
+    current->store.reset();
+    std::optional<Opening> again = reopen(file, incoming);
     if (!again) {
       return CommandLine::kBadInput;
     }
@@ -471,13 +619,16 @@ std::optional<Opening> openProject(int& argc, char** argv, CommandLine::Options 
   return Opening{std::move(project), std::move(imported)};
 }
 
+// `wantsWindow` is set once the command line asks for the window alone (no --text, --snapshot,
+// --export or --bcf-topic).
 int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, bool& wantsWindow) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
   }
   CommandLine::Options const& options = std::get<CommandLine::Options>(parsed);
+  wantsWindow = !options.text && !options.snapshot && !options.exportTo && !options.bcfTopic;
   // The archive is read whole before the project is opened: a refused one leaves nothing written,
   // not even a first store.
   std::optional<bcf::BcfArchive> topics;
@@ -532,9 +683,15 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
       return result;
     }
   }
-  Reopen const reopen = [&argc, argv, &options, &defaultFile, &out, &err, &application,
-                         &progress](std::vector<bcf::BcfTopic> const& incoming) {
-    return openProject(argc, argv, options, defaultFile, incoming, out, err, application, progress);
+  // Again after a window's BCF import: the project the window shows then (File -> Open may have
+  // opened another), with the archive's topics.
+  Reopen const reopen = [&argc, argv, &options, &defaultFile, &out, &err, &application, &progress](
+                            std::filesystem::path const& file, std::vector<bcf::BcfTopic> const& incoming) {
+    CommandLine::Options again = options;
+    if (!file.empty()) {
+      again.file = file;
+    }
+    return openProject(argc, argv, again, defaultFile, incoming, out, err, application, progress);
   };
   return runWindow(argc, argv, std::move(project), options, imported, reopen, out, err, application,
                    progress);
@@ -547,7 +704,17 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   // Under a file-size limit a write fails with EFBIG and is reported; the signal would kill the
   // program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  return finished(runAll(argc, argv, defaultFile, out, err), out, err);
+  KeepingBuffer keeping(err.rdbuf());
+  std::ostream keptErr(&keeping);
+  bool wantsWindow = false;
+  int const result = finished(runAll(argc, argv, defaultFile, out, keptErr, wantsWindow), out, keptErr);
+  keptErr.flush();
+  // Started from a desktop, the person sees no stderr: what stopped the window is shown too (the
+  // exit code stays).
+  if (result == CommandLine::kBadInput && wantsWindow && !keeping.kept().empty() && onADesktop()) {
+    showFaults(argc, argv, keeping.kept());
+  }
+  return result;
 }
 
 }  // namespace qor::issuelog

@@ -2,6 +2,8 @@
 
 #include "QorIssueUi/Qor/DateTime/DateTime.h"
 
+#include <algorithm>
+
 namespace qor::issuelog {
 
 namespace {
@@ -26,7 +28,7 @@ std::shared_ptr<log::issue::IssueInstance> ArrivalGenerator::next() {
   issue.notificationKind =
       std::uniform_int_distribution<std::uint32_t>(1, kNotificationOneIn)(m_random) == 1 ? 2 : 0;
   ++m_produced;
-  issue.text += " (check run " + std::to_string(m_produced) + ")";
+  issue.text += " (check run " + std::to_string(std::max<std::size_t>(m_runs, 1)) + ")";
   return m_issues.instanceOf(issue);
 }
 

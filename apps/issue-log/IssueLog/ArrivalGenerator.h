@@ -21,14 +21,19 @@ class ArrivalGenerator {
 
   ArrivalGenerator(ProjectIssues& issues, std::uint32_t seed);
 
-  // Null when the file has no issue to repeat.
+  // A new run of the checks begins: the issues next() makes from here on say "(check run N)" with
+  // this run's number (1 for the first).
+  void beginRun() { ++m_runs; }
+  // Null when the file has no issue to repeat. Before the first beginRun the issues belong to run 1.
   [[nodiscard]] std::shared_ptr<log::issue::IssueInstance> next();
   [[nodiscard]] std::size_t produced() const { return m_produced; }
+  [[nodiscard]] std::size_t runs() const { return m_runs; }
 
  private:
   ProjectIssues& m_issues;
   std::mt19937 m_random;
   std::size_t m_produced = 0;
+  std::size_t m_runs = 0;
 };
 
 }  // namespace qor::issuelog

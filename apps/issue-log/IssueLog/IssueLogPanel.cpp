@@ -174,6 +174,19 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
   m_openedChanges = std::make_shared<OpenedIssueChanges>();
   m_store->broadcaster().registerListener(m_openedChanges);
   addClashes();
+  m_store->broadcaster().registerListener(m_undo);
+  m_undo->addedListenerSet([this](UndoHistory::Step const& step) {
+    if (step.kind == UndoHistory::Kind::Removal && step.issues.size() > kHandful) {
+      m_status.messageSet("Removed " + counted(step.issues.size(), "issue", "issues") + " (Undo: Ctrl+Z)");
+    }
+  });
+  m_nodeReadMarks = std::make_unique<NodeReadMarks>(
+      *m_controls.tree, *m_panel, m_clashAction,
+      [this](std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read, bool clashes) {
+        if (clashes) {
+          m_undo->clashesMarked(issues, read);
+        }
+      });
 
   // From here on arrivals are news: the file's own issues are what the user opened.
   m_title.liveSet(true);
@@ -184,6 +197,8 @@ IssueLogPanel::IssueLogPanel(ProjectFile file, IssueSource const& moreIssues,
     }
   }
   idle();
+  // The first new issue's read mark is the program's, not the person's.
+  m_undo->clear();
   m_status.messageSet("Loaded " + counted(m_store->size(), "issue", "issues") + " and " +
                       counted(m_clashCount, "clash", "clashes") + " from " +
                       std::filesystem::path(projectFile.fileName).filename().string());
@@ -280,6 +295,8 @@ void IssueLogPanel::takeIn(std::vector<std::shared_ptr<IssueInstance>> const& re
 }
 
 IssueLogPanel::~IssueLogPanel() {
+  m_nodeReadMarks.reset();
+  m_store->broadcaster().unregisterListener(m_undo);
   if (m_recorder) {
     commitChanges();
     m_store->broadcaster().unregisterListener(m_recorder);
@@ -338,6 +355,7 @@ void IssueLogPanel::registerClashTree() {
         action, name, HostImages::id(HostImages::Icon::CollisionGroup),
         [this](std::string const& event) { clashEvent(event); },
         [this](std::vector<Guid> const& hidden) {
+          m_hiddenClashes.insert(hidden.begin(), hidden.end());
           if (m_recorder) {
             m_recorder->clashesHidden(hidden);
           }
@@ -347,7 +365,8 @@ void IssueLogPanel::registerClashTree() {
       action, std::make_unique<qor::FunctionFactoryPlant<ui::CustomTreeInterface, decltype(create)>>(create));
   m_registeredClashFactory = true;
   m_previousClashListFactory = ui::CustomTreeInterface::listControlFactoryRegister(
-      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread)));
+      action, ClashDetailsList::factory(action, m_images.image(HostImages::Icon::Unread),
+                                        m_images.image(HostImages::Icon::Clash)));
 }
 
 void IssueLogPanel::addClashes() {
@@ -358,7 +377,6 @@ void IssueLogPanel::addClashes() {
     button->enable(false);
     return;
   }
-  std::size_t unread = 0;
   for (auto const& run : collision->runs) {
     std::vector<std::shared_ptr<IssueInstance>> clashes;
     for (auto const& clash : run.clashes) {
@@ -373,7 +391,6 @@ void IssueLogPanel::addClashes() {
       record->text = clash.text;
       record->guid = clash.guid;
       record->read = clash.read;
-      unread += clash.read ? 0 : 1;
       m_clashRecords.push_back(record);
       clashes.push_back(std::move(record));
     }
@@ -393,8 +410,29 @@ void IssueLogPanel::addClashes() {
     }
     ui::addCustomTree(set);
   }
-  button->setText((unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(m_clashCount) +
-                  " Clashes");
+  showClashCount();
+}
+
+void IssueLogPanel::showClashCount() {
+  if (!m_project->file().collisionDetection) {
+    return;
+  }
+  // A clash's read flag is on its record; a few thousand records at most, read once per idle step
+  // as the recorder does.
+  std::size_t unread = 0;
+  std::size_t shown = 0;
+  for (auto const& clash : m_clashRecords) {
+    if (!m_hiddenClashes.contains(clash->guid)) {
+      ++shown;
+      unread += clash->read ? 0 : 1;
+    }
+  }
+  std::string const text =
+      (unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(shown) + " Clashes";
+  std::shared_ptr<qor::ui::Button> const& button = m_controls.filterButtons[IssueLogControls::kClashes];
+  if (button->getText() != text) {
+    button->setText(text);
+  }
 }
 
 void IssueLogPanel::clashEvent(std::string const& event) {
@@ -411,6 +449,7 @@ void IssueLogPanel::idle() {
   m_issueActions.removePending();
   followShared();
   m_panel->vOnIdleProcessing();
+  showClashCount();
   countRows();
   commitChanges();
   showSharedState();
@@ -439,8 +478,10 @@ void IssueLogPanel::followShared() {
     m_status.messageSet(
         "The project file was imported again on another machine: open the project again to see it");
   }
-  // Changes of others are the shared copy's already: the recorder does not send them back.
+  // Changes of others are the shared copy's already: the recorder does not send them back, and
+  // they are not this person's to undo.
   m_store->broadcaster().unregisterListener(m_recorder);
+  m_undo->suspend(true);
   if (remote.removeAllIssues) {
     m_store->removeAll();
   }
@@ -479,6 +520,7 @@ void IssueLogPanel::followShared() {
   if (!toUnread.empty()) {
     m_store->readStateSet(toUnread, false);
   }
+  m_undo->suspend(false);
   m_store->broadcaster().registerListener(m_recorder);
 }
 
@@ -669,6 +711,57 @@ std::string IssueLogPanel::emptyListText() const {
   return "No rows match \"" + m_rowCount.search + "\"";
 }
 
+bool IssueLogPanel::undo() {
+  if (m_undo->empty()) {
+    return false;
+  }
+  UndoHistory::Step const step = m_undo->take();
+  m_undo->suspend(true);
+  std::string said;
+  switch (step.kind) {
+    case UndoHistory::Kind::Removal: {
+      // The same records, with their read flags: the recorder stores them again and forgets the
+      // removal.
+      std::vector<std::shared_ptr<IssueInstance>> back;
+      for (auto const& issue : step.issues) {
+        if (issue) {
+          m_store->issueAdd(issue);
+          back.push_back(issue);
+        }
+      }
+      m_panel->forgetNewIssues(back);
+      said = "Undone: " + counted(back.size(), "issue", "issues") + " back";
+      break;
+    }
+    case UndoHistory::Kind::IssueReadMark:
+      m_panel->updateReadState(step.issues, !step.read);
+      said = "Undone: " + counted(step.issues.size(), "issue", "issues") + " marked " +
+             (step.read ? "unread" : "read");
+      break;
+    case UndoHistory::Kind::ClashReadMark:
+      if (auto* const handler =
+              dynamic_cast<host::ClashTreeHandler*>(&m_panel->getCustomTreeHandlerForAction(m_clashAction))) {
+        handler->clashesReadSet(step.issues, !step.read);
+        m_controls.tree->invalidate(false, false);
+      }
+      said = "Undone: " + counted(step.issues.size(), "clash", "clashes") + " marked " +
+             (step.read ? "unread" : "read");
+      break;
+  }
+  m_undo->suspend(false);
+  m_status.messageSet(said);
+  return true;
+}
+
+void IssueLogPanel::toggleSelectedRowsRead() {
+  if (ui::ListControlInterface* const list = m_panel->getCurrentListControl()) {
+    std::vector<std::size_t> const selected = list->selectedItemsGet();
+    if (!selected.empty()) {
+      list->updateReadStateOfItems(selected, true);
+    }
+  }
+}
+
 bool IssueLogPanel::selectIssue(Guid const& issue) {
   for (auto const& stored : m_store->issuesGet()) {
     if (stored->guid == issue) {
@@ -705,6 +798,7 @@ void IssueLogPanel::search(std::string const& text) {
 }
 
 std::size_t IssueLogPanel::arrive(std::size_t count) {
+  m_arrivals.beginRun();
   std::size_t added = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::shared_ptr<IssueInstance> issue = m_arrivals.next();

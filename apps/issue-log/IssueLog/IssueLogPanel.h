@@ -7,10 +7,12 @@
 #include "IssueLog/IssueGuidIndex.h"
 #include "IssueLog/IssueLogControls.h"
 #include "IssueLog/NewIssuesTitle.h"
+#include "IssueLog/NodeReadMarks.h"
 #include "IssueLog/OpenedIssueChanges.h"
 #include "IssueLog/ProjectIndex.h"
 #include "IssueLog/ProjectIssues.h"
 #include "IssueLog/StatusLine.h"
+#include "IssueLog/UndoHistory.h"
 #include "ProjectFile/ProjectFile.h"
 #include "ProjectStore/IssueSource.h"
 #include "ProjectStore/ProjectStore.h"
@@ -28,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -123,7 +126,8 @@ class IssueLogPanel {
   // What the list area says instead of rows: "No rows match \"valve\"" while a search leaves none
   // of the node's rows, otherwise empty.
   [[nodiscard]] std::string emptyListText() const;
-  // `count` new issues arrive from a new run of the checks; answers how many were added.
+  // `count` new issues arrive from a new run of the checks (their texts end "(check run N)", N
+  // counting the calls); answers how many were added.
   std::size_t arrive(std::size_t count);
 
   [[nodiscard]] log::issue::ui::UserControl& panel() const { return *m_panel; }
@@ -138,6 +142,19 @@ class IssueLogPanel {
   // The collision-detection action of the file (a fixed one when it has none).
   [[nodiscard]] Guid const& clashAction() const { return m_clashAction; }
   [[nodiscard]] std::size_t clashCount() const { return m_clashCount; }
+  // What Ctrl+Z takes back (see UndoHistory), and the taking back of its newest step: removed
+  // issues come back with their read states (not counted as new), read marks are set back.
+  // False when there is nothing to undo.
+  [[nodiscard]] UndoHistory const& undoHistory() const { return *m_undo; }
+  bool undo();
+  // A removal of more issues than this says so on the status line, with the way back.
+  static constexpr std::size_t kHandful = 5;
+
+  // The tree menu's "Mark as read" / "Mark as unread".
+  [[nodiscard]] NodeReadMarks& nodeReadMarks() const { return *m_nodeReadMarks; }
+  // Switches the read state of the shown list's selected rows (the Space key), as the read
+  // column's click does.
+  void toggleSelectedRowsRead();
 
   // Text ids the issue list asks for its context menu entries.
   static constexpr int kTextReadToggle = 2;
@@ -161,6 +178,8 @@ class IssueLogPanel {
   void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
+  // The clash button's "unread/all Clashes", from the clash records' read flags.
+  void showClashCount();
   void clashEvent(std::string const& event);
   void commitChanges();
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
@@ -196,6 +215,8 @@ class IssueLogPanel {
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
+  // The clashes "Hide" took out: no longer counted on the clash button.
+  std::unordered_set<Guid> m_hiddenClashes;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;
@@ -208,6 +229,9 @@ class IssueLogPanel {
   RowCount m_rowCount;
   // Last: the panel goes before the host objects and the store it refers to.
   std::shared_ptr<log::issue::ui::UserControl> m_panel;
+  std::shared_ptr<UndoHistory> m_undo = std::make_shared<UndoHistory>();
+  // The tree menu's read marks, on the panel: they go first.
+  std::unique_ptr<NodeReadMarks> m_nodeReadMarks;
 };
 
 }  // namespace qor::issuelog

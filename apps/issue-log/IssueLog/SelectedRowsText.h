@@ -12,6 +12,9 @@ namespace qor::issuelog {
 class SelectedRowsText {
  public:
   [[nodiscard]] static std::string of(ui::ListControl& list);
+  // The same after a header line of the columns' names (nothing without a selected row): what the
+  // window's Ctrl+C copies, so that a spreadsheet takes the rows with their titles.
+  [[nodiscard]] static std::string withHeader(ui::ListControl& list);
 };
 
 }  // namespace qor::issuelog

@@ -3,6 +3,7 @@
 #include "ProjectFile/ProjectFileError.h"
 #include "ProjectStore/BatchHandOver.h"
 #include "ProjectStore/ProjectStoreError.h"
+#include "ProjectStore/StoreLockHolder.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteError.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteTransaction.h"
 
@@ -434,6 +435,10 @@ SqliteProjectStore::~SqliteProjectStore() = default;
 
 void SqliteProjectStore::fail(std::exception const& error) const {
   if (auto const* const sqliteError = dynamic_cast<SqliteError const*>(&error)) {
+    if (sqliteError->code() == SQLITE_BUSY || sqliteError->code() == SQLITE_LOCKED) {
+      // Which window or program has it, so that the person knows what to close.
+      throw ProjectStoreError(m_name, StoreLockHolder::openElsewhere(m_name));
+    }
     throw ProjectStoreError(m_name, what(*sqliteError));
   }
   if (dynamic_cast<ProjectStoreError const*>(&error) != nullptr) {
@@ -1396,8 +1401,12 @@ void SqliteProjectStore::commit(ProjectChanges const& changes) {
     }
     if (!changes.addedIssues.empty()) {
       SqliteStatement& insert = insertIssueStatement();
+      // An issue in the log again (a removal the person undid) is no longer a removed one.
+      SqliteStatement& forget = database.prepared("DELETE FROM removed WHERE guid = ?");
       for (auto const& issue : changes.addedIssues) {
         insertIssue(insert, issue);
+        bindGuid(forget, 1, issue.guid);
+        forget.run();
       }
     }
     if (!changes.issueReadStates.empty()) {

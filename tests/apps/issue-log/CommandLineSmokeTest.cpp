@@ -162,6 +162,31 @@ TEST_F(CommandLineSmokeTest, TextNamesTheNodesRelatedToTheSelectedRowsInWords) {
   EXPECT_THAT(result.out, Not(HasSubstr(" #")));
 }
 
+// A newcomer's big project: the README's one line builds the generator with `make host` (what
+// `make run` builds) and its generator command runs as written.
+TEST_F(CommandLineSmokeTest, TheReadmesBigProjectLineRunsAsWritten) {
+  std::string const readme = contentOf(std::filesystem::path(QOR_SOURCE_DIR) / "README.md");
+  std::string const generated = "build/release/apps/issue-log/qor-project-generate ";
+  std::size_t const at = readme.find("make host && " + generated);
+  ASSERT_NE(at, std::string::npos);
+  std::string const line = readme.substr(at, readme.find('\n', at) - at);
+  EXPECT_THAT(line, HasSubstr("--issues 100000"));
+  EXPECT_THAT(line, EndsWith("&& make run ARGS=build/p100k.json"));
+  std::string const presets = contentOf(std::filesystem::path(QOR_SOURCE_DIR) / "CMakePresets.json");
+  std::size_t const host = presets.find("\"name\": \"host\"");
+  ASSERT_NE(host, std::string::npos);
+  EXPECT_THAT(presets.substr(host, presets.find('\n', host) - host), HasSubstr("\"qor-project-generate\""));
+
+  // The generator's part, with this build's generator and a file of the test's own.
+  std::string generate = line.substr(line.find(generated) + generated.size());
+  generate = generate.substr(0, generate.find(" &&"));
+  generate.replace(generate.find("build/p100k.json"), std::string("build/p100k.json").size(),
+                   file("p100k.json").string());
+  ProgramRun const result = runCommand(std::string("'") + QOR_PROJECT_GENERATE_EXECUTABLE + "' " + generate);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_GT(std::filesystem::file_size(file("p100k.json")), 1000000U);
+}
+
 TEST_F(CommandLineSmokeTest, RunScriptTakesAnApostropheInArgsAsPartOfTheWord) {
   std::string const environment = std::string("ISSUE_LOG_PROGRAM='") + QOR_ISSUE_LOG_EXECUTABLE +
                                   "' ARGS=\"--text --search room's '" + project().string() + "'\" ";

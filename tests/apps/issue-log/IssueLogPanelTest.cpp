@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace qor::issuelog {
@@ -86,13 +87,18 @@ TEST_F(IssueLogPanelTest, RowsShowTheProjectsNamesAndTimesAndFallBackToTheObject
        false,
        {"| Valve V-1 |", "V-1: preset 3 | Heating | HVAC model | Heating | HS-01 | 2024-05-14 09:32:00\n",
         "4 m dead leg behind W-1 | Plumbing | Plumbing model | Sanitary | DCW | 2024-05-14 09:33:00\n"}},
-      // A clash has no system: each row shows its object's system and system type.
-      {"P-1 crosses W-1",
+      // A clash has no system: each row shows its object's system and system type, in the issue
+      // list's columns, with the clash icon and (unread) the read column's mark.
+      {"Ducts against pipes",
        true,
-       {"    Object | Description | System | System type | Profession | Model | Time |  | \n",
-        "P-1 crosses W-1 | HS-01 | Heating | Heating | HVAC model |  |  | [img 16x16]\n",
-        "P-1 crosses W-1 | DCW | Sanitary | Plumbing | Plumbing model |  |  | [img 16x16]\n"}},
-      {"V-1 crosses W-2", true, {"V-1 crosses W-2 | HS-01 | Heating | Heating | HVAC model |  |  | \n"}},
+       {"     |  | Object | Description | Profession | Model | System type | System | Time\n",
+        "[img 16x16] | [img 16x16] | Pipe P-1 |",
+        "P-1 crosses W-1 | Heating | HVAC model | Heating | HS-01 | \n",
+        "[img 16x16] | [img 16x16] | Pipe W-1 |",
+        "P-1 crosses W-1 | Plumbing | Plumbing model | Sanitary | DCW | \n"}},
+      {"V-1 crosses W-2",
+       true,
+       {"[img 16x16] |  | Valve V-1 |        V-1 crosses W-2 | Heating | HVAC model | Heating | HS-01 | \n"}},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.node);
@@ -112,6 +118,19 @@ TEST_F(IssueLogPanelTest, ArrivalsAreCountedInTheTitleUntilThePanelGetsTheFocus)
   EXPECT_EQ(panel().title(), "Issue log (3 new)");
   log.tree.native->focus(true);
   EXPECT_EQ(panel().title(), "Issue log");
+}
+
+// Each call is one run of the checks: its issues carry that run's number, not their own.
+TEST_F(IssueLogPanelTest, ArrivalsNameTheCheckRunTheyCameFrom) {
+  ASSERT_EQ(panel().arrive(3), 3U);
+  ASSERT_EQ(panel().arrive(2), 2U);
+  std::map<std::string, int> runs;
+  for (auto const& issue : panel().store().issuesGet()) {
+    if (std::size_t const at = issue->text.find(" (check run "); at != std::string::npos) {
+      ++runs[issue->text.substr(at + 1)];
+    }
+  }
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"(check run 1)", 3}, {"(check run 2)", 2}}));
 }
 
 TEST_F(IssueLogPanelTest, AResolvedIssueLeavesTheStoreAtTheNextIdleStep) {
@@ -154,7 +173,9 @@ TEST_F(IssueLogPanelTest, AClashShowsItsObjectsInTheClashList) {
   std::string const rows = log.spareLists.back().native->render();
   EXPECT_THAT(rows, HasSubstr("Pipe P-1"));
   EXPECT_THAT(rows, HasSubstr("Pipe W-1"));
-  EXPECT_THAT(rows, HasSubstr(" |  |  | [img 16x16]\n"));  // unread: the read column's mark
+  // Selected alone, the clash is read: no mark in the read column, and the button counts it.
+  EXPECT_THAT(rows, HasSubstr("[img 16x16] |  | Pipe P-1 |"));
+  EXPECT_EQ(log.filterButtons[IssueLogControls::kClashes].native->getText(), "3 Clashes");
   EXPECT_THAT(panel().status().text(), StartsWith("Clash: P-1 crosses W-1"));
 
   // Switching the collision filter off takes the clash tree out.

@@ -168,8 +168,10 @@ TEST_F(ProjectStoreFaultTest, AProjectOpenInAnotherProgramIsRefusedAndStaysAsItI
   ProgramRun const result = run("--text '" + project().string() + "'");
 
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err, "qor-issue-log: " + store().string() +
-                            ": the project is open in another program; close it there first\n");
+  // The other program is this test: its name and process say where the project is open.
+  EXPECT_EQ(result.err, "qor-issue-log: " + store().string() + ": the project is open in another program (" +
+                            std::filesystem::read_symlink("/proc/self/exe").filename().string() +
+                            ", process " + std::to_string(::getpid()) + "); close it there first\n");
   // The first program goes on working.
   EXPECT_EQ(other->load().issues.size(), 4U);
   other.reset();

@@ -163,6 +163,28 @@ TEST_F(ProjectStoreTest, ReadMarksResolutionsArrivalsAndHiddenClashesSurviveReop
   EXPECT_EQ(shown(reopened.file), expected);
 }
 
+// A resolution undone after its commit: the issue is stored again, with its read mark, and is no
+// longer a removed one (a later open and a merge of the file keep it).
+TEST_F(ProjectStoreTest, AnUndoneRemovalIsStoredAgainAndForgottenAsRemoved) {
+  session([&](HeadlessIssueLog& log) {
+    ASSERT_TRUE(log.panel().selectIssue(SmallProject::guid(SmallProject::kIssue1)));
+    log.panel().idle();
+    ASSERT_NE(log.list.native->rightClick(0), nullptr);
+    ASSERT_TRUE(
+        log.list.native->chooseMenuEntry(log::issue::ui::ListControlMessageNodes::kMenuIdIssueSolver));
+    log.panel().idle();
+    log.panel().idle();  // committed
+    ASSERT_EQ(log.panel().store().size(), 3U);
+    ASSERT_TRUE(log.panel().undo());
+    EXPECT_EQ(log.panel().store().size(), 4U);
+  });
+  ProjectOpener::Opened reopened = ProjectOpener::open(project());
+  // Back at the end of the store (it came back last), read as it was.
+  EXPECT_EQ(shown(reopened.file),
+            (std::vector<std::string>{"I02", "I03*", "I04*", "I01", "C63*", "C64", "C65"}));
+  EXPECT_FALSE(reopened.store->removed().contains(SmallProject::guid(SmallProject::kIssue1)));
+}
+
 // Read marks and removals made between the panel's construction and recordTo are recorded as
 // those made after it are: each row done both ways, the reopened projects alike.
 TEST_F(ProjectStoreTest, ChangesBeforeRecordingBeganAreRecordedAsThoseAfter) {

@@ -1,6 +1,7 @@
 // The Qt application the window tests run in: offscreen, so they need no display.
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@ class QtApplicationEnvironment : public ::testing::Environment {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    // The window's recent projects go to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName("qor-issue-log-tests");
   }
   void TearDown() override { m_application.reset(); }
 

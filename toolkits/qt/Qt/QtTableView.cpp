@@ -1,6 +1,7 @@
 #include "QorIssueUi/Qt/QtTableView.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,6 +56,16 @@ void QtTableView::contextMenuEvent(QContextMenuEvent* event) {
     m_contextMenu(event->pos(), event->globalPos());
   }
   event->accept();
+}
+
+void QtTableView::focusInEvent(QFocusEvent* event) {
+  // Without a current row Qt makes the first one current and selected, and a selected issue is
+  // marked read: the row becomes current only, and the arrow keys go on from there.
+  if (event->reason() != Qt::MouseFocusReason && selectionModel() != nullptr && model() != nullptr &&
+      !currentIndex().isValid() && model()->rowCount() > 0 && model()->columnCount() > 0) {
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  }
+  QTableView::focusInEvent(event);
 }
 
 void QtTableView::emptyTextSet(QString text) {

@@ -9,7 +9,8 @@ namespace qor::ui::qt {
 // The list control's widget: a QTableView that offers a plain click on a selected row to its
 // handler before Qt's selection handling (the read-state column toggles instead of reselecting),
 // and hands context-menu requests to its handler. Without rows it shows its empty text (if any)
-// in the list area.
+// in the list area. The focus that comes by the keyboard (Tab) makes the first row current without
+// selecting it: a selected row is one the person chose.
 class QtTableView final : public QTableView {
  public:
   using ContextMenuHandler =
@@ -32,6 +33,7 @@ class QtTableView final : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

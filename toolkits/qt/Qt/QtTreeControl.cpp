@@ -10,8 +10,11 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace qor::ui::qt {
@@ -36,6 +39,59 @@ QtTreeControl::QtTreeControl(std::shared_ptr<QtImageCatalogue const> images)
                    [this] { onQtSelectionChanged(); });
   QObject::connect(view, &QTreeView::collapsed, context(),
                    [this](QModelIndex const& index) { onCollapsed(index); });
+  // New, removed and rebuilt items: the text filter is applied to them too.
+  for (auto const signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    QObject::connect(m_model.get(), signal, context(), [this] { applyTextFilterSoon(); });
+  }
+  QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, context(),
+                   [this] { applyTextFilterSoon(); });
+}
+
+void QtTreeControl::textFilterSet(QString const& text) {
+  m_textFilter = text.trimmed();
+  applyTextFilter();
+}
+
+void QtTreeControl::applyTextFilterSoon() {
+  if (m_filterPending || m_textFilter.isEmpty()) {
+    return;
+  }
+  m_filterPending = true;
+  QTimer::singleShot(0, context(), [this] {
+    m_filterPending = false;
+    if (exists()) {
+      applyTextFilter();
+    }
+  });
+}
+
+void QtTreeControl::applyTextFilter() {
+  if (!exists()) {
+    return;
+  }
+  QtTreeView* const view = treeView();
+  static QRegularExpression const count(QStringLiteral(" \\[[0-9]+\\]$"));
+  // Depth first: an item is shown when it matches, lies below a match, or has a shown descendant.
+  std::function<bool(Item const&, bool)> visit = [&](Item const& item, bool belowMatch) {
+    bool anyShown = false;
+    for (Item* const child : item.children) {
+      bool matches = belowMatch || m_textFilter.isEmpty();
+      if (!matches) {
+        QString text = m_model->data(m_model->indexOf(*child), Qt::DisplayRole).toString();
+        text.remove(count);
+        matches = text.contains(m_textFilter, Qt::CaseInsensitive);
+      }
+      bool const shownBelow = visit(*child, matches);
+      bool const shown = matches || shownBelow;
+      view->setRowHidden(child->row, m_model->indexOf(item), !shown);
+      if (shownBelow && !m_textFilter.isEmpty() && !belowMatch) {
+        view->expand(m_model->indexOf(*child));
+      }
+      anyShown = anyShown || shown;
+    }
+    return anyShown;
+  };
+  visit(m_model->rootItem(), false);
 }
 
 QtTreeControl::~QtTreeControl() {

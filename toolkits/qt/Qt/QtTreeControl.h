@@ -7,6 +7,7 @@
 #include "QorIssueUi/Qt/QtWindowBase.h"
 
 #include <QModelIndex>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,12 @@ class QtTreeControl final : public QtWindowBase<TreeControlNativeInterface, QTre
   // Items created at a depth below `depth` (1: the top level) start expanded; 0, the default,
   // expands nothing by itself.
   void autoExpandDepthSet(int depth) { m_autoExpandDepth = depth; }
+  // Shows only the items whose node text (without its count, " [12]") holds `text`, ignoring case,
+  // with their ancestors (expanded, so that they are seen) and their descendants; empty shows
+  // every item again. Items shown later are filtered too. The tree and its selection are not
+  // changed: the other items are only hidden rows of the view.
+  void textFilterSet(QString const& text);
+  [[nodiscard]] QString const& textFilter() const { return m_textFilter; }
   // How the context menu is shown (see QtPopupMenu); an empty runner restores QMenu::exec.
   void menuRunnerSet(QtPopupMenu::Runner runner) { m_menuRunner = std::move(runner); }
 
@@ -93,6 +100,10 @@ class QtTreeControl final : public QtWindowBase<TreeControlNativeInterface, QTre
   // Puts Qt's selection and current index on the control's selection, raising nothing.
   void showSelection();
   void expandNew(Item& item);
+  // Hides the rows the text filter leaves out (shows them all without one); once per batch of
+  // changes, after the events now waiting.
+  void applyTextFilter();
+  void applyTextFilterSoon();
   [[nodiscard]] int depthOf(Item const& item) const;
   [[nodiscard]] static bool isInBranch(Item const* item, Item const* branch);
   // Whether `node` is reachable from the root now (compares addresses, dereferences nothing else).
@@ -107,6 +118,8 @@ class QtTreeControl final : public QtWindowBase<TreeControlNativeInterface, QTre
   std::uint32_t m_styleFlags = 0;
   int m_autoExpandDepth = 0;
   QtPopupMenu::Runner m_menuRunner;
+  QString m_textFilter;
+  bool m_filterPending = false;
 };
 
 }  // namespace qor::ui::qt

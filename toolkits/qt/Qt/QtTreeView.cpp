@@ -1,6 +1,6 @@
 #include "QorIssueUi/Qt/QtTreeView.h"
 
-#include "QorIssueUi/Qt/QtElidedTextDelegate.h"
+#include "QorIssueUi/Qt/QtTreeItemDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -10,7 +10,18 @@
 namespace qor::ui::qt {
 
 QtTreeView::QtTreeView() {
-  setItemDelegate(std::make_unique<QtElidedTextDelegate>(this).release());  // owned by the view
+  setItemDelegate(std::make_unique<QtTreeItemDelegate>(this).release());  // owned by the view
+}
+
+QString QtTreeView::shownText(QModelIndex const& index) const {
+  auto const* const delegate = dynamic_cast<QtTreeItemDelegate const*>(itemDelegate());
+  if (delegate == nullptr || !index.isValid()) {
+    return index.data().toString();
+  }
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  return delegate->shownText(option, index);
 }
 
 void QtTreeView::mousePressEvent(QMouseEvent* event) {

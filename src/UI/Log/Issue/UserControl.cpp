@@ -177,6 +177,13 @@ void UserControl::vOnFocusChanged(bool gotFocus) {
   }
 }
 
+void UserControl::forgetNewIssues(std::vector<std::shared_ptr<IssueInstance>> const& issues) {
+  m_newIssuesCounter->issuesRemoved(issues);
+  if (m_notification != nullptr) {
+    m_notification->vOnNewIssueCountChanged(m_newIssuesCounter->size());
+  }
+}
+
 void UserControl::resetNewIssuesCounter() {
   m_newIssuesCounter->clear();
   if (m_notification != nullptr) {
@@ -185,14 +192,8 @@ void UserControl::resetNewIssuesCounter() {
 }
 
 void UserControl::vOnIdleProcessing() {
-  if (m_boSelectionChangePending) {
-    vUpdateListControlItemRelationsAccordingToListControlSelection();
-    vUpdateTreeRelationsAccordingToListSelection();
-    if (m_pCurrentListControl != nullptr) {
-      m_pCurrentListControl->vOnSelectionChanged();
-    }
-    m_boSelectionChangePending = false;
-  }
+  finishPendingSelectionChange();
+  forgetSelectionNoLongerShown();
   if (m_boFilterTreeDeletionEndPending) {
     m_boFilterTreeDeletionEndPending = false;
     if (m_treeController) {
@@ -203,7 +204,47 @@ void UserControl::vOnIdleProcessing() {
 
 // --- the list's events --------------------------------------------------------------------------
 
+void UserControl::finishPendingSelectionChange() {
+  if (!m_boSelectionChangePending) {
+    return;
+  }
+  vUpdateListControlItemRelationsAccordingToListControlSelection();
+  vUpdateTreeRelationsAccordingToListSelection();
+  if (m_pCurrentListControl != nullptr) {
+    m_pCurrentListControl->vOnSelectionChanged();
+    // An empty selection may have left the markers (a change that does not touch read states):
+    // forgetSelectionNoLongerShown clears them.
+    m_boHostShowsListSelection =
+        m_boHostShowsListSelection || !m_pCurrentListControl->selectedItemsGet().empty();
+  }
+  m_boSelectionChangePending = false;
+}
+
+void UserControl::forgetSelectionNoLongerShown() {
+  // A list emptied by a refill, a resolution, a removal or a search raises no deselection: what
+  // the host and the tree show of the rows that were selected would outlive them.
+  if (!m_boHostShowsListSelection ||
+      (m_pCurrentListControl != nullptr && !m_pCurrentListControl->selectedItemsGet().empty())) {
+    return;
+  }
+  m_boHostShowsListSelection = false;
+  m_objectFunctions->objectsSelectionClear();
+  m_objectFunctions->positionMarkersRemove();
+  if (!m_relatedItems.empty()) {
+    m_relatedItems.clear();
+    if (m_listControlCurrentlyDisplayed) {
+      m_listControlCurrentlyDisplayed->invalidate(false, false);
+    }
+  }
+  if (m_treeController) {
+    m_treeController->updateTreeControlRelationsAccordingToReportItems({});
+  }
+}
+
 void UserControl::vOnListControlContextMenu(qor::ui::ItemInfo const& item, qor::ui::PopupMenu& menu) {
+  // The right click that opens the menu may just have selected the row: the menu is about the
+  // selection with its work done (the row marked read), not the one the idle step would see.
+  finishPendingSelectionChange();
   if (m_pCurrentListControl != nullptr) {
     m_pCurrentListControl->vOnContextMenu(item, menu);
   }
@@ -440,6 +481,11 @@ void UserControl::issueReadStateChanged(std::vector<std::shared_ptr<IssueInstanc
 void UserControl::vUpdateCountDisplays() {
   if (m_treeController) {
     m_treeController->filters().vButtonMessageCountsUpdate();
+  }
+  // The tree's counts are asked when its rows are painted: a change of the counts is a repaint,
+  // or the tree keeps painting the old ones until something else makes it paint.
+  if (m_dialogControls.controls.treeControl) {
+    m_dialogControls.controls.treeControl->invalidate(false, false);
   }
   std::uint32_t unread = 0;
   for (auto const& [type, counts] : m_issueCounters->issueTypeCounter().counts()) {

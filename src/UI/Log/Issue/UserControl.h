@@ -58,6 +58,10 @@ class UserControl : public UserControlAPI,
 
   // Binds the issue list and installs every handler; call once.
   void vInitialize(std::unique_ptr<ListControlInterface> issueListControl);
+  // Takes the issues out of the new-issue count (and tells the notification hook the new count):
+  // issues a host puts back into the store that the user had seen before, such as an undone
+  // removal, are not news.
+  void forgetNewIssues(std::vector<std::shared_ptr<IssueInstance>> const& issues);
   void vOnIdleProcessing();
 
   // The store: counters, then the new-issue set, then the panel, in that order.
@@ -152,6 +156,11 @@ class UserControl : public UserControlAPI,
   void issueReadStateChanged(std::vector<std::shared_ptr<IssueInstance>> const& issues, bool read) override;
 
   void vUpdateCountDisplays();
+  // The list-selection work the idle step does, done now if a selection change waits for it.
+  void finishPendingSelectionChange();
+  // Clears the host's object selection and markers and the tree's related nodes once the list
+  // shown has no selected row left.
+  void forgetSelectionNoLongerShown();
   void vSetIssueListControl(std::unique_ptr<ListControlInterface> issueListControl);
   void vInitListControlHandlers(std::shared_ptr<qor::ui::ListControl> const& listControl);
   // True when `control` is the toolkit control of the current list control.
@@ -192,6 +201,8 @@ class UserControl : public UserControlAPI,
 
   DialogControls m_dialogControls;
   std::set<std::size_t> m_relatedItems;
+  // Whether the host was last told of a selection of list rows (objects, markers, related nodes).
+  bool m_boHostShowsListSelection = false;
   std::unique_ptr<TreeControllerInterface> m_treeController;
   std::unique_ptr<ListControlInterface> m_issueListControl;
   ListControlInterface* m_pCurrentListControl = nullptr;
