@@ -88,9 +88,9 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
   // Writes `topic` as an archive of the options' version, with its Guid. Texts are made XML-safe
   // and blank required ones filled as createTopic does (a blank comment author is
-  // kUnknownAuthor, a missing creation date is now; 3.0 leaves blank optional texts out). The first viewpoint's entry is kViewpointFile, a
-  // further one's is named by its Guid; snapshots are not written. Reports through `status` as createTopic
-  // does; answers the archive's path on success.
+  // kUnknownAuthor, a missing creation date is now; 3.0 leaves blank optional texts out). The first
+  // viewpoint's entry is kViewpointFile, a further one's is named by its Guid; snapshots are not written.
+  // Reports through `status` as createTopic does; answers the archive's path on success.
   std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
   // Writes the topics as one archive "<name>.bcfzip" of the options' version, each as writeTopic
   // writes it; a topic given twice (by Guid) fails the write. Reports through `status`; answers

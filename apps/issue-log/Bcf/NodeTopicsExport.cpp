@@ -30,7 +30,8 @@ NodeTopicsExport::Outcome NodeTopicsExport::ofSelectedNode(IssueLogPanel& panel,
   ui::ListControl& list = shownList(panel.controls());
   std::size_t const rows = list.getItemCount();
   if (rows == 0) {
-    return {std::nullopt, "the node shows no rows"};
+    return {std::nullopt, panel.rowCount().search.empty() ? "the node shows no rows"
+                                                          : "no row of the node matches the search"};
   }
   std::vector<std::size_t> const selected = list.getSelectedItems();
   // Row by row as a person would do it: the row selected alone, its context menu, the entry.

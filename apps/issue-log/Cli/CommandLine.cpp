@@ -95,11 +95,13 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
                  "Import the topics of this BCF archive (2.0, 2.1, 3.0): kept with the project, shown under "
                  "Coordination")
       ->type_name("ARCHIVE");
-  app.add_option("--bcf-comment", options.bcfComment,
-                 "With --bcf-topic or --bcf-node on an imported topic: add this comment to the topic written again")
+  app.add_option(
+         "--bcf-comment", options.bcfComment,
+         "With --bcf-topic or --bcf-node on an imported topic: add this comment to the topic written again")
       ->type_name("TEXT");
-  app.add_option("--bcf-status", options.bcfStatus,
-                 "With --bcf-topic or --bcf-node on an imported topic: give the topic written again this status")
+  app.add_option(
+         "--bcf-status", options.bcfStatus,
+         "With --bcf-topic or --bcf-node on an imported topic: give the topic written again this status")
       ->type_name("STATUS");
   app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
       ->type_name("FILE.json");

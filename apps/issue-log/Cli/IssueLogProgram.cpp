@@ -266,11 +266,16 @@ int runBcfNode(ProjectOpener::Opened const& project, CommandLine::Options const&
     err << kProgram << source << noSuchNode("--bcf-node", *options.bcfNode) << "\n";
     return CommandLine::kBadInput;
   }
+  // A search narrows the node's rows as it does in the list.
+  if (options.search) {
+    log.panel().idle();
+    log.panel().search(*options.search);
+  }
   NodeTopicsExport::Outcome const outcome = NodeTopicsExport::ofSelectedNode(log.panel(), *plugin);
   if (!outcome.archive) {
     // A node without rows is the user's to correct; an archive that could not be written is not.
-    err << kProgram << (outcome.writeFailed ? "" : source) << "--bcf-node: "
-        << TerminalText::escaped(outcome.fault) << "\n";
+    err << kProgram << (outcome.writeFailed ? "" : source)
+        << "--bcf-node: " << TerminalText::escaped(outcome.fault) << "\n";
     return outcome.writeFailed ? kFailed : CommandLine::kBadInput;
   }
   out << TerminalText::escaped(outcome.archive->string()) << "\n";
@@ -466,8 +471,8 @@ std::optional<Opening> openProject(int& argc, char** argv, CommandLine::Options 
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly =
-          windowOpens && !options.exportTo && !options.bcfTopic && !options.bcfNode && !options.text && incoming.empty();
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.bcfNode &&
+                              !options.text && incoming.empty();
       auto const open = [&options, &defaultFile, windowOnly] {
         return ProjectOpener::open(
             options.file, options.file != defaultFile,

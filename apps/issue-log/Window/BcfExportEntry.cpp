@@ -20,7 +20,8 @@ QAction* BcfExportEntry::add(QMainWindow& window, std::function<void()> exportNo
     file = window.menuBar()->addMenu("&File");
   }
   QAction* const entry = file->addAction("Export BCF\u2026");
-  QObject::connect(entry, &QAction::triggered, &window, [exportNode = std::move(exportNode)] { exportNode(); });
+  QObject::connect(entry, &QAction::triggered, &window,
+                   [exportNode = std::move(exportNode)] { exportNode(); });
   return entry;
 }
 
