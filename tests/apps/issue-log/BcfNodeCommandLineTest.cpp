@@ -139,9 +139,15 @@ TEST_F(BcfNodeCommandLineTest, ANodeOfImportedTopicsIsWrittenAgainWholeAndReadsB
 }
 
 // A node of this project's issues: a new topic per row, as "Create BCF topic" makes it for the row.
+// The export reads the rows and marks none of them read (V-1's message stays unread).
 TEST_F(BcfNodeCommandLineTest, ANodeOfThisProjectsIssuesGivesANewTopicPerRow) {
+  ProgramRun const before = run("--text");
+  ASSERT_EQ(before.exitCode, 0) << before.err;
   ProgramRun const written = run("--bcf-node 'Small plant/HS-01/Pipe sizing' --user ana");
   ASSERT_EQ(written.exitCode, 0) << written.err;
+  ProgramRun const after = run("--text");
+  EXPECT_EQ(after.out, before.out);
+  EXPECT_THAT(after.out, HasSubstr("*Preset calculated [1]*"));
   std::filesystem::path const archive = written.out.substr(0, written.out.find('\n'));
   EXPECT_EQ(schemaProblems(archive), "");
   std::vector<bcf::BcfTopic> const back = bcf::BcfArchiveReader::read(archive).topics;
