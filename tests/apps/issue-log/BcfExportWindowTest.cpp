@@ -52,9 +52,8 @@ TEST(BcfExportWindowTest, ExportBcfWritesEveryRowOfTheSelectedNodeAndKeepsTheSel
   window.idle();
 
   std::vector<NodeTopicsExport::Outcome> outcomes;
-  QAction* const entry = BcfExportEntry::add(window, [&] {
-    outcomes.push_back(NodeTopicsExport::ofSelectedNode(window.panel(), *plugin));
-  });
+  QAction* const entry = BcfExportEntry::add(
+      window, [&] { outcomes.push_back(NodeTopicsExport::ofSelectedNode(window.panel(), *plugin)); });
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text().toStdString(), "Export BCF\u2026");
   QList<QAction*> const menus = window.menuBar()->actions();

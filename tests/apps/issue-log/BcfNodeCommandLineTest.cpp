@@ -141,6 +141,8 @@ TEST_F(BcfNodeCommandLineTest, ANodeOfImportedTopicsIsWrittenAgainWholeAndReadsB
 // A node of this project's issues: a new topic per row, as "Create BCF topic" makes it for the row.
 // The export reads the rows and marks none of them read (V-1's message stays unread).
 TEST_F(BcfNodeCommandLineTest, ANodeOfThisProjectsIssuesGivesANewTopicPerRow) {
+  // The first open reads the issue it selects; what a later open shows is the comparison.
+  ASSERT_EQ(run("--text").exitCode, 0);
   ProgramRun const before = run("--text");
   ASSERT_EQ(before.exitCode, 0) << before.err;
   ProgramRun const written = run("--bcf-node 'Small plant/HS-01/Pipe sizing' --user ana");
