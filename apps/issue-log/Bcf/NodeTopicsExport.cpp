@@ -44,8 +44,12 @@ NodeTopicsExport::Outcome NodeTopicsExport::ofSelectedNode(IssueLogPanel& panel,
     ui::PopupMenu menu;
     list.contextMenu.raise(item, menu);
     ui::MenuEntry const* const entry = menu.findEntry(kEntry);
-    if (entry == nullptr || entry->isDisabled()) {
-      fault = "the rows of this node offer no BCF topic (is " + plugin.options().outputFolder.string() +
+    if (entry == nullptr) {
+      fault = "the rows of this node offer no BCF topic";
+      break;
+    }
+    if (entry->isDisabled()) {
+      fault = "no BCF topic can be created now (is " + plugin.options().outputFolder.string() +
               " a folder that can be written?)";
       break;
     }

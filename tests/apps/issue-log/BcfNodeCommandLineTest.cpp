@@ -168,8 +168,9 @@ TEST_F(BcfNodeCommandLineTest, ANodeOfThisProjectsIssuesGivesANewTopicPerRow) {
   EXPECT_EQ(back.size(), 3U);
 }
 
-// A node that is not there, or shows no rows, is one line and exit code 2; nothing is written.
-TEST_F(BcfNodeCommandLineTest, ANodeThatIsNotThereOrShowsNoRowsWritesNothing) {
+// A node that is not there, shows no rows or offers no topic (the clash tree) is one line and exit
+// code 2; nothing is written.
+TEST_F(BcfNodeCommandLineTest, ANodeThatIsNotThereShowsNoRowsOrOffersNoTopicWritesNothing) {
   struct Case {
     std::string arguments;
     std::string line;
@@ -184,6 +185,8 @@ TEST_F(BcfNodeCommandLineTest, ANodeThatIsNotThereOrShowsNoRowsWritesNothing) {
                       "from the top node down)\n"},
         Case{"--bcf-node 'Small plant/HS-01' --search 'no such text'",
              source + "no row of the node matches the search\n"},
+        Case{"--bcf-node 'Collision detection/Ducts against pipes'",
+             source + "the rows of this node offer no BCF topic\n"},
         Case{"--bcf-node 'Small plant//HS-01'",
              "qor-issue-log: --bcf-node: \"Small plant//HS-01\" names an empty node (expected NAME/NAME/..., "
              "the tree's texts from the top)\n"}}) {
