@@ -22,7 +22,7 @@ fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake --preset release -B "$BUILD_DIR"
 fi
-  cmake --build "$BUILD_DIR" --target qor_bench qor_bench_list qor_bench_memory qor_bench_store qor_bench_server qor_bench_window -j "$JOBS"
+  cmake --build "$BUILD_DIR" --target qor_bench qor_bench_list qor_bench_memory qor_bench_one_issue qor_bench_store qor_bench_server qor_bench_window -j "$JOBS"
 # What was built, for the report (the work tree may change while the benchmarks run).
 SOURCE="unknown (no git)"
 if git rev-parse --short HEAD > /dev/null 2>&1; then
@@ -39,6 +39,8 @@ nice -n 10 "$BUILD_DIR/bench/qor_bench" \
 echo "bench: the issue list's scenarios..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench_list" \
   --benchmark_out="$RESULTS/list-timings.json" --benchmark_out_format=json
+echo "bench: one issue naming many objects, selected..."
+nice -n 10 "$BUILD_DIR/bench/qor_bench_one_issue" "$RESULTS/one-issue.json"
 echo "bench: memory..."
 nice -n 10 "$BUILD_DIR/bench/qor_bench_memory" "$RESULTS/memory.json"
 echo "bench: project store (generated files up to 1M issues, about 500 MB in the temporary folder)..."

@@ -6,7 +6,6 @@
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 
 #include <array>
-#include <set>
 #include <stdexcept>
 
 namespace qor::host {
@@ -30,12 +29,14 @@ void ClashListControl::vContentUpdateFromNode(node::NodeInterface const& node) {
 
 void ClashListControl::addClashesOf(node::NodeInterface const& node) {
   if (auto const* const clash = dynamic_cast<ClashNode const*>(&node); clash != nullptr && clash->m_clash) {
+    // A row per object of the clash, each related to the clash's other objects: the rows read
+    // them from the clash, which they share, instead of each copying the others (a clash of N
+    // objects held N sets of N - 1).
     auto const& objects = clash->m_clash->objects;
-    std::set<log::issue::ObjectIdentifier> const all(objects.begin(), objects.end());
+    bool const plainObjects = log::issue::ui::ListControlItem::namesPlainObjects(*clash->m_clash);
     for (auto const& object : objects) {
-      std::set<log::issue::ObjectIdentifier> related = all;
-      related.erase(object);
-      content().vItemAdd(std::make_unique<log::issue::ui::ListControlItem>(clash->m_clash, object, related));
+      content().vItemAdd(std::make_unique<log::issue::ui::ListControlItem>(
+          clash->m_clash, object, log::issue::ui::kRelatedFromInstances, plainObjects));
     }
   }
   if (auto const* const parent = dynamic_cast<node::NodeParentInterface const*>(&node)) {

@@ -1,20 +1,13 @@
 #include "IssueLog/HeadlessIssueLog.h"
 
+#include "QorIssueUi/Headless/HeadlessText.h"
+
 #include <sstream>
 #include <utility>
 
 namespace qor::issuelog {
 
 namespace {
-
-// The panel's own texts on their lines as the headless controls show theirs: a line break from
-// the file or the command line is shown as its escape, so that it cannot pass for a line.
-std::string oneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-    text.replace(at, 1, "\\x0A");
-  }
-  return text;
-}
 
 // A spare list for each custom tree the host may show (one action here) and one in reserve.
 constexpr std::size_t kSpareLists = 2;
@@ -92,12 +85,13 @@ IssueLogControls HeadlessIssueLog::controls() const {
 }
 
 std::string HeadlessIssueLog::render() {
-  std::string out = m_panel->title() + " - " + oneLine(m_panel->project().file().name) + "\n";
+  std::string out =
+      m_panel->title() + " - " + ui::headless::HeadlessText::oneLine(m_panel->project().file().name) + "\n";
   out += "Filters:";
   for (auto& button : filterButtons) {
     out += "  " + button.native->render();
   }
-  out += "\nSearch: \"" + oneLine(searchBox.native->getText()) + "\"\n";
+  out += "\nSearch: \"" + ui::headless::HeadlessText::oneLine(searchBox.native->getText()) + "\"\n";
   out += "\nTree:\n" + indented(relatedNodesNamed(tree.native->render()), "  ");
 
   ui::headless::HeadlessListControl* shown = list.native;
@@ -115,12 +109,12 @@ std::string HeadlessIssueLog::render() {
                                         (count.total == 1 ? " row" : " rows");
   out += "\nList (" + counted + "; > selected, * unread, ~ related):\n" + indented(shown->render(), "  ");
   if (std::string const empty = m_panel->emptyListText(); !empty.empty()) {
-    out += "    " + oneLine(empty) + "\n";
+    out += "    " + ui::headless::HeadlessText::oneLine(empty) + "\n";
   }
   out += "\nExtra info:\n" + indented(extraInfo.native->render(), "  ");
   out += "\nNavigator: " + previousButton.native->render() + " " + unreadCount.native->render() + " " +
          nextButton.native->render() + "\n";
-  out += "Status: " + oneLine(m_panel->status().text()) + "\n";
+  out += "Status: " + ui::headless::HeadlessText::oneLine(m_panel->status().text()) + "\n";
   return out;
 }
 

@@ -64,6 +64,11 @@ TEST_F(HeadlessListControlTest, SelectItemsRaisesOneEventPerChangedRowLosersFirs
   list.control->selectItems({7}, true, true);  // past the end: ignored
   EXPECT_THAT(takeEvents(), IsEmpty());
   EXPECT_EQ(list.control->getSelectedItemCount(), 2U);
+
+  list.control->selectItems({2, 4, 2, 7, 4}, true, false);  // repeats count once, where first given
+  EXPECT_THAT(takeEvents(), ElementsAre("-3", "+2"));
+  EXPECT_THAT(selected(), ElementsAre(2, 4));
+  EXPECT_EQ(list.control->getSelectionMark(), 4U);
 }
 
 TEST_F(HeadlessListControlTest, DeselectItemRangeAndShrinkingTheCountDeselectWithEvents) {

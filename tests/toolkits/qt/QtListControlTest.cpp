@@ -94,8 +94,9 @@ TEST_F(QtListControlTest, ProgramSelectionRaisesOneEventPerChangedRow) {
   EXPECT_THAT(takeEvents(), ElementsAre("selected(4)", "selected(1)"));
   EXPECT_EQ(list.control->getSelectionMark(), 1U);
 
-  list.control->selectItems({1, 2, 9}, true, false);  // 9 is past the end
+  list.control->selectItems({1, 2, 9, 2, 1}, true, false);  // 9 is past the end; repeats count once
   EXPECT_THAT(takeEvents(), ElementsAre("deselected(4)", "selected(2)"));
+  EXPECT_EQ(list.control->getSelectionMark(), 2U);  // the last row given, where first given
   list.control->selectItem(5, true, true);
   EXPECT_THAT(takeEvents(), ElementsAre("selected(5)"));
   list.control->selectItem(2, false, false);

@@ -1,23 +1,14 @@
 #include "QorIssueUi/Headless/HeadlessListBox.h"
 
+#include "QorIssueUi/Headless/HeadlessText.h"
+
 #include "QorIssueUi/Qor/Ui/ListBox.h"
 
 #include <string>
 
 namespace qor::ui::headless {
 
-namespace {
-
-// An item is shown on one line: a line break inside its text is shown as the escape a terminal
-// would show for it, so that it cannot pass for a line of its own.
-std::string oneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-    text.replace(at, 1, "\\x0A");
-  }
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void HeadlessListBox::attachListBox(ListBox& box) {
   m_box = &box;
@@ -53,7 +44,7 @@ void HeadlessListBox::destroy() {
 std::string HeadlessListBox::render() {
   std::string out;
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    out += (m_selected == i ? "> " : "  ") + oneLine(m_lines[i]) + "\n";
+    out += (m_selected == i ? "> " : "  ") + HeadlessText::oneLine(m_lines[i]) + "\n";
   }
   return out;
 }

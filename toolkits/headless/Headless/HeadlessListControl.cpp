@@ -1,5 +1,7 @@
 #include "QorIssueUi/Headless/HeadlessListControl.h"
 
+#include "QorIssueUi/Headless/HeadlessText.h"
+
 #include "QorIssueUi/Qor/Ui/ListControl.h"
 #include "QorIssueUi/Qor/Ui/OwnerDrawData.h"
 
@@ -9,15 +11,6 @@
 namespace qor::ui::headless {
 
 namespace {
-
-// An item is shown on one line: a line break inside its text is shown as the escape a terminal
-// would show for it, so that it cannot pass for a line of its own.
-std::string oneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-    text.replace(at, 1, "\\x0A");
-  }
-  return text;
-}
 
 std::string joinRows(std::vector<std::size_t> const& rows) {
   std::string text;
@@ -67,9 +60,13 @@ void HeadlessListControl::selectItems(std::vector<std::size_t> const& rows, bool
   if (!exists()) {
     return;
   }
+  // Each valid row once, where it first occurs; a mark per row rather than a look through the
+  // rows kept, which made selecting the many rows of one issue quadratic.
   std::vector<std::size_t> valid;
+  std::vector<bool> taken(m_itemCount, false);
   for (std::size_t const row : rows) {
-    if (isValidRow(row) && std::find(valid.begin(), valid.end(), row) == valid.end()) {
+    if (isValidRow(row) && !taken[row]) {
+      taken[row] = true;
       valid.push_back(row);
     }
   }
@@ -86,7 +83,7 @@ void HeadlessListControl::selectItems(std::vector<std::size_t> const& rows, bool
   }
   if (!addToSelection) {
     for (std::size_t const row : m_selection) {
-      if (std::find(valid.begin(), valid.end(), row) == valid.end()) {
+      if (!isValidRow(row) || !taken[row]) {
         lose.insert(row);
       }
     }
@@ -200,7 +197,7 @@ std::string HeadlessListControl::render() {
           out += "[img " + std::to_string(image.imageWidth) + "x" + std::to_string(image.imageHeight) + "]";
         }
       }
-      out += oneLine(m_control->itemTextGet(ItemInfo{row, column}));
+      out += HeadlessText::oneLine(m_control->itemTextGet(ItemInfo{row, column}));
     }
     out += "\n";
   }

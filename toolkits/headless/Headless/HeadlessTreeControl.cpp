@@ -1,5 +1,7 @@
 #include "QorIssueUi/Headless/HeadlessTreeControl.h"
 
+#include "QorIssueUi/Headless/HeadlessText.h"
+
 #include "QorIssueUi/Core/Node/NodeLeafInterface.h"
 #include "QorIssueUi/Core/Node/NodeParentInterface.h"
 #include "QorIssueUi/Qor/Ui/TreeControl.h"
@@ -25,15 +27,6 @@ struct HeadlessTreeControl::Item {
 };
 
 namespace {
-
-// An item is shown on one line: a line break inside its text is shown as the escape a terminal
-// would show for it, so that it cannot pass for a line of its own.
-std::string oneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-    text.replace(at, 1, "\\x0A");
-  }
-  return text;
-}
 
 HeadlessTreeControl::ViolationHandler& violationHandler() {
   static HeadlessTreeControl::ViolationHandler handler;
@@ -708,7 +701,7 @@ void HeadlessTreeControl::renderItems(std::vector<Item*> const& items, std::size
     if (!text.empty() && !m_naming) {
       item->name = text;
     }
-    out += bold ? "*" + oneLine(text) + "*" : oneLine(text);
+    out += bold ? "*" + HeadlessText::oneLine(text) + "*" : HeadlessText::oneLine(text);
     if (colour) {
       out += " " + colourText(*colour);
     }

@@ -211,9 +211,13 @@ void QtListControl::selectItems(std::vector<std::size_t> const& rows, bool selec
   if (!exists()) {
     return;
   }
+  // Each valid row once, where it first occurs: a mark per row, not a look through those kept
+  // (selecting the many rows of one issue was quadratic).
   std::vector<std::size_t> valid;
+  std::vector<bool> taken(m_model->rows(), false);
   for (std::size_t const row : rows) {
-    if (row < m_model->rows() && std::find(valid.begin(), valid.end(), row) == valid.end()) {
+    if (row < taken.size() && !taken[row]) {
+      taken[row] = true;
       valid.push_back(row);
     }
   }

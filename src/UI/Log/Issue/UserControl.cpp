@@ -648,11 +648,9 @@ void UserControl::vUpdateListControlItemRelationsAccordingToListControlSelection
   if (!boErrorCheck_vUpdateListControlItemRelationsAccordingToListControlSelection()) {
     return;
   }
-  m_relatedItems.clear();
-  for (std::size_t const row : m_pCurrentListControl->selectedItemsGet()) {
-    std::set<std::size_t> const related = m_pCurrentListControl->itemRelatedItemsGet(row);
-    m_relatedItems.insert(related.begin(), related.end());
-  }
+  // All selected rows at once: when they are the rows of one issue naming many objects, asking
+  // row by row gathered every other row once per row.
+  m_relatedItems = m_pCurrentListControl->itemsRelatedItemsGet(m_pCurrentListControl->selectedItemsGet());
   m_listControlCurrentlyDisplayed->invalidate(false, true);
 }
 

@@ -12,13 +12,19 @@
 #include "QorIssueUi/UI/Log/Issue/CustomTreeInterface.h"
 #include "QorIssueUi/UI/Log/Issue/Filters.h"
 #include "QorIssueUi/UI/Log/Issue/InternalNode.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContentInterface.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 #include "QorIssueUi/UI/Log/Issue/MessageNode.h"
 #include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <vector>
 
 namespace qor::log::issue::ui {
 namespace {
@@ -137,6 +143,40 @@ TEST_F(CustomTreesTest, SelectingAClashShowsTheHandlersListInPlaceOfTheIssueList
   EXPECT_TRUE(harness.list.control->isVisible());
   EXPECT_FALSE(clashList.control->isVisible());
   EXPECT_EQ(harness.list.control->getItemCount(), 1U);
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// A clash of many objects shows a row per object, each related to the others. The rows read the
+// clash's objects, which they share: none keeps a set of the other N - 1 (made at the fill, they
+// held N sets of N - 1), and selecting every row relates every row.
+TEST_F(CustomTreesTest, TheRowsOfAClashOfManyObjectsShareItsObjects) {
+  auto clash = PanelHarness::makeClash(5, 6, "wide clash");
+  for (std::uint32_t object = 7; object < 1500; ++object) {
+    clash->objects.push_back({test::guidOf(object), std::nullopt});
+  }
+  ASSERT_TRUE(harness.addClashSet("Clashes", {clash}));
+  ASSERT_TRUE(harness.clickNode("wide clash"));
+  auto* const list = dynamic_cast<ListControlBase*>(harness.panel->getCurrentListControl());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->iItemCountGet(), clash->objects.size());
+  std::vector<std::size_t> rows(clash->objects.size());
+  std::iota(rows.begin(), rows.end(), std::size_t{0});
+  EXPECT_EQ(list->itemsRelatedItemsGet(rows), std::set<std::size_t>(rows.begin(), rows.end()));
+  EXPECT_EQ(list->itemRelatedItemsGet(3).size(), rows.size() - 1);
+  EXPECT_FALSE(list->itemRelatedItemsGet(3).contains(3));
+  std::size_t rowsKeepingRelatedObjects = 0;
+  ListControlItemInterface const* first = nullptr;
+  list->forEachItem([&](ListControlItemInterface const& item) {
+    rowsKeepingRelatedObjects += dynamic_cast<ListControlItem const&>(item).relatedObjectsHeld() ? 1 : 0;
+    first = first == nullptr ? &item : first;
+  });
+  EXPECT_EQ(rowsKeepingRelatedObjects, 0U);
+  // What a row answers when asked for its related objects is unchanged: the clash's others.
+  ASSERT_NE(first, nullptr);
+  std::set<ObjectIdentifier> const& related = first->relatedObjectsGet();
+  EXPECT_EQ(related.size(), rows.size() - 1);
+  EXPECT_FALSE(related.contains({test::guidOf(5), std::nullopt}));
+  EXPECT_TRUE(related.contains({test::guidOf(1499), std::nullopt}));
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 

@@ -2,6 +2,8 @@
 #include "Qor/TestSupport/IssueFactory.h"
 #include "Qor/TestSupport/Panel/PanelHarness.h"
 #include "QorIssueUi/UI/Log/Issue/BaseNode.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlBase.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 #include "QorIssueUi/UI/Log/Issue/UserActionBroadcaster.h"
 #include "QorIssueUi/UI/Log/Issue/UserControl.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <span>
@@ -250,6 +253,41 @@ TEST(UserControlTest, RowSelectionIsProcessedOnceAtIdleAndMarksTheRowsRead) {
   harness.objectLog->clear();
   harness.idle();
   EXPECT_THAT(harness.objectLog->calls(), ElementsAre()) << "processed once";
+}
+
+// Selecting an issue that names many objects (as --select-issue does) selects a row per object,
+// each related to all the others. The rows read the issue's objects, which they share, and none
+// keeps a set of the others: each keeping the other N - 1 made the selection quadratic in time
+// and memory (7 GB at 10k objects).
+TEST(UserControlTest, TheRowsOfAnIssueOfManyObjectsShareItsObjectsWhenSelected) {
+  PanelHarness harness;
+  std::vector<std::uint32_t> objects(2000);
+  std::iota(objects.begin(), objects.end(), 7U);
+  auto const issue = PanelHarness::makeIssue(Type::Error, 1, 2, 3, objects, false, "Clearance");
+  harness.store->issueAdd(issue);
+  harness.add(Type::Error, 1, 2, 3, {5000});  // a row the issue does not relate
+  harness.panel->selectIssueInstance(*issue);
+  harness.idle();
+
+  std::set<std::size_t> issueRows;
+  for (std::size_t row = 0; row < objects.size(); ++row) {
+    issueRows.insert(row);
+  }
+  EXPECT_EQ(harness.list.control->getSelectedItemCount(), objects.size());
+  EXPECT_EQ(harness.panel->relatedItems(), issueRows);
+  EXPECT_TRUE(harness.list.control->isRowRelated(1999));
+  EXPECT_FALSE(harness.list.control->isRowRelated(2000));
+  auto const* const list = dynamic_cast<ListControlBase const*>(harness.panel->getCurrentListControl());
+  ASSERT_NE(list, nullptr);
+  std::size_t rowsOfTheIssue = 0;
+  std::size_t rowsKeepingRelatedObjects = 0;
+  list->forEachItem([&](ListControlItemInterface const& item) {
+    auto const& row = dynamic_cast<ListControlItem const&>(item);
+    rowsOfTheIssue += row.firstInstance() == issue.get() ? 1 : 0;
+    rowsKeepingRelatedObjects += row.relatedObjectsHeld() ? 1 : 0;
+  });
+  EXPECT_EQ(rowsOfTheIssue, objects.size());
+  EXPECT_EQ(rowsKeepingRelatedObjects, 0U);
 }
 
 TEST(UserControlTest, RelatedRowsOfTheSelectionAreHighlightedAfterIdle) {

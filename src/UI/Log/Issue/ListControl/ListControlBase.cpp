@@ -193,6 +193,10 @@ std::set<std::size_t> ListControlBase::itemRelatedItemsGet(std::size_t index) co
   return m_content->itemRelatedItemsGet(index);
 }
 
+std::set<std::size_t> ListControlBase::itemsRelatedItemsGet(std::vector<std::size_t> const& indices) const {
+  return m_content->itemsRelatedItemsGet(indices);
+}
+
 void ListControlBase::vRebuildCache() {
   std::vector<IssueObjectAttribute> const columns = columnAttributes();
   // One pool per pass for all rows: the texts of the previous pass go when the last row leaves it.

@@ -62,6 +62,9 @@ class ListControlBase : public ListControlInterface {
   [[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> readStateColumnIndexAndSizeGet()
       const override;
   [[nodiscard]] std::set<std::size_t> itemRelatedItemsGet(std::size_t index) const override;
+  // The content's itemsRelatedItemsGet.
+  [[nodiscard]] std::set<std::size_t> itemsRelatedItemsGet(
+      std::vector<std::size_t> const& indices) const override;
   // Column texts of every stored row (matching the search or not); the only place the host is
   // asked for them. The description column of a row without object falls back to
   // getDescriptionForItemWithoutObject, and every description starts with seven spaces for a

@@ -1,11 +1,13 @@
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlContent.h"
 
 #include "QorIssueUi/Qor/Assert/AssertReport.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItemBase.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace qor::log::issue::ui {
@@ -321,25 +323,103 @@ ListControlItemInterface const& ListControlContent::itemFromIndex(std::size_t in
   return *m_items[storageIndex];
 }
 
+bool ListControlContent::relatedRowAdd(Guid const& object, std::set<std::size_t>& related) const {
+  auto const storageIndex = storageIndexOfObject(object);
+  if (!storageIndex) {
+    return false;
+  }
+  // The answer is compared with the toolkit's rows, which are display indices.
+  if (auto const displayIndex = displayIndexFromStorageIndex(*storageIndex)) {
+    related.insert(*displayIndex);
+  }
+  return true;
+}
+
 std::set<std::size_t> ListControlContent::itemRelatedItemsGet(std::size_t index) const {
   if (!boIsItemIndexValid(index)) {
     QOR_ASSERT_REPORT("Item index out of range.");
     return {};
   }
-  std::set<ObjectIdentifier> const related = itemFromIndex(index).relatedObjectsGet();
+  ListControlItemInterface const& row = itemFromIndex(index);
   std::set<std::size_t> result;
+  // A row of the fill reads its related objects from its issues, shared with the issue's other
+  // rows: making its own set (and keeping it) for every row of an issue naming N objects held
+  // N sets of N - 1.
+  if (auto const* const item = dynamic_cast<ListControlItem const*>(&row);
+      item != nullptr && item->relatedObjectsFromInstances()) {
+    Guid const& own = item->objectIdentifier().objectGuid;
+    for (auto const& instance : item->issueInstances()) {
+      for (auto const& object : instance->objects) {
+        if (object.objectGuid != own && !relatedRowAdd(object.objectGuid, result)) {
+          QOR_ASSERT_REPORT("Object guid missing in m_objectGuidToIndexInList.");
+          return {};
+        }
+      }
+    }
+    return result;
+  }
+  std::set<ObjectIdentifier> const related = row.relatedObjectsGet();
   for (auto const& object : related) {
-    auto const storageIndex = storageIndexOfObject(object.objectGuid);
-    if (!storageIndex) {
+    if (!relatedRowAdd(object.objectGuid, result)) {
       QOR_ASSERT_REPORT("Object guid missing in m_objectGuidToIndexInList.");
       return {};
     }
-    // The answer is compared with the toolkit's rows, which are display indices.
-    if (auto const displayIndex = displayIndexFromStorageIndex(*storageIndex)) {
-      result.insert(*displayIndex);
-    }
   }
   return result;
+}
+
+std::set<std::size_t> ListControlContent::itemsRelatedItemsGet(
+    std::vector<std::size_t> const& indices) const {
+  std::set<std::size_t> related;
+  // The rows reading their related objects from their issues, and who holds each issue: its
+  // related rows are the rows of all its objects, but for the holder's own when only one holds it.
+  struct Holders {
+    Guid const* onlyHolder = nullptr;  // null once two rows hold the issue
+  };
+  std::unordered_map<IssueInstance const*, Holders> holdersOf;
+  std::vector<IssueInstance const*> issues;  // each once, in the order met
+  std::vector<std::size_t> fromIssues;
+  std::vector<std::size_t> rows = indices;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (std::size_t const index : rows) {
+    auto const* const item =
+        boIsItemIndexValid(index) ? dynamic_cast<ListControlItem const*>(&itemFromIndex(index)) : nullptr;
+    if (item == nullptr || !item->relatedObjectsFromInstances()) {
+      // Reports an index without row as asked one by one.
+      related.merge(itemRelatedItemsGet(index));
+      continue;
+    }
+    fromIssues.push_back(index);
+    Guid const& own = item->objectIdentifier().objectGuid;
+    for (auto const& instance : item->issueInstances()) {
+      auto const [at, added] = holdersOf.try_emplace(instance.get(), Holders{&own});
+      if (added) {
+        issues.push_back(instance.get());
+      } else if (at->second.onlyHolder != nullptr && *at->second.onlyHolder != own) {
+        at->second.onlyHolder = nullptr;
+      }
+    }
+  }
+  std::set<std::size_t> fromInstances;
+  for (IssueInstance const* const issue : issues) {
+    Guid const* const onlyHolder = holdersOf.find(issue)->second.onlyHolder;
+    for (auto const& object : issue->objects) {
+      if (onlyHolder != nullptr && object.objectGuid == *onlyHolder) {
+        continue;
+      }
+      if (!relatedRowAdd(object.objectGuid, fromInstances)) {
+        // An object without row drops the answer of every row relating it, each reported: the
+        // rows are asked one by one.
+        for (std::size_t const index : fromIssues) {
+          related.merge(itemRelatedItemsGet(index));
+        }
+        return related;
+      }
+    }
+  }
+  related.merge(fromInstances);
+  return related;
 }
 
 std::optional<std::size_t> ListControlContent::getItemIndexFromObjectIdentifier(

@@ -48,6 +48,11 @@ class ListControlContent : public ListControlContentInterface {
   // without row ("Object guid missing in m_objectGuidToIndexInList.") is reported and answers
   // an empty set.
   [[nodiscard]] std::set<std::size_t> itemRelatedItemsGet(std::size_t index) const override;
+  // The union of itemRelatedItemsGet over `indices`, with the same reports. The rows whose related
+  // objects come from their issues are answered from each issue once: an issue held by two of
+  // the rows relates every row of its objects, one held by a single row all but that row.
+  [[nodiscard]] std::set<std::size_t> itemsRelatedItemsGet(
+      std::vector<std::size_t> const& indices) const override;
   [[nodiscard]] std::optional<std::size_t> getItemIndexFromObjectIdentifier(
       ObjectIdentifier const& object) const override;
   [[nodiscard]] bool isItemUnread(std::size_t index) const override;
@@ -97,6 +102,9 @@ class ListControlContent : public ListControlContentInterface {
       std::size_t start, UnreadItemIndexStartFromState state, bool forward) const;
   // The display index of a stored row; empty when the search hides it.
   [[nodiscard]] std::optional<std::size_t> displayIndexFromStorageIndex(std::size_t storageIndex) const;
+  // Adds the display index of the row of `object` to `related` when the row is shown; false when
+  // the object has no row.
+  bool relatedRowAdd(Guid const& object, std::set<std::size_t>& related) const;
 
   [[nodiscard]] Guid const& objectGuidOfRow(std::size_t storageIndex) const {
     return m_items[storageIndex]->objectIdentifier().objectGuid;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qor::log::issue::ui {
 
@@ -62,6 +63,17 @@ class ListControlContentInterface {
       std::size_t start, UnreadItemIndexStartFromState state) const = 0;
   // Hands the text to the search filter together with the rows (empty text: search off).
   virtual void setSearchFilter(std::string const& text) = 0;
+  // The union of itemRelatedItemsGet over `indices` (what the related-row highlight of a
+  // selection shows), with the same reports. A content may answer it without asking row by row:
+  // the rows of one issue that names many objects are related to each other all at once.
+  [[nodiscard]] virtual std::set<std::size_t> itemsRelatedItemsGet(
+      std::vector<std::size_t> const& indices) const {
+    std::set<std::size_t> related;
+    for (std::size_t const index : indices) {
+      related.merge(itemRelatedItemsGet(index));
+    }
+    return related;
+  }
 };
 
 }  // namespace qor::log::issue::ui

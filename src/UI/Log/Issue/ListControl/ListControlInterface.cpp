@@ -8,4 +8,13 @@ void ListControlInterface::vContentUpdateFromNode(node::NodeInterface const& /*n
   QOR_ASSERT_REPORT("Function not implemented");
 }
 
+std::set<std::size_t> ListControlInterface::itemsRelatedItemsGet(
+    std::vector<std::size_t> const& indices) const {
+  std::set<std::size_t> related;
+  for (std::size_t const index : indices) {
+    related.merge(itemRelatedItemsGet(index));
+  }
+  return related;
+}
+
 }  // namespace qor::log::issue::ui

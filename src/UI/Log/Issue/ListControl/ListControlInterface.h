@@ -117,6 +117,11 @@ class ListControlInterface {
   // The report object handed to the attribute getter for the column texts of `item`.
   [[nodiscard]] virtual std::unique_ptr<ReportItemInterface> createReportItem(
       ListControlItemInterface const& item) = 0;
+  // The rows related to any of the rows at `indices`: the union of itemRelatedItemsGet over
+  // them, which is what this default answers; the module's lists answer it in one pass over the
+  // issues of those rows.
+  [[nodiscard]] virtual std::set<std::size_t> itemsRelatedItemsGet(
+      std::vector<std::size_t> const& indices) const;
 };
 
 }  // namespace qor::log::issue::ui

@@ -34,10 +34,15 @@ ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
 }
 
 ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
-                                 ObjectIdentifier const& object, RelatedFromInstances /*unused*/)
+                                 ObjectIdentifier const& object, RelatedFromInstances tag)
+    : ListControlItem(instance, object, tag, !instance || namesPlainObjects(*instance)) {}
+
+ListControlItem::ListControlItem(std::shared_ptr<IssueInstance> const& instance,
+                                 ObjectIdentifier const& object, RelatedFromInstances /*unused*/,
+                                 bool instanceNamesPlainObjects)
     : m_objectIdentifier(object), m_singleInstance(instance) {
   flagSet(kRelatedFromInstances, true);
-  if (instance && !namesPlainObjects(*instance)) {
+  if (instance && !instanceNamesPlainObjects) {
     relatedFromInstancesKeep();
   }
 }
@@ -146,12 +151,19 @@ std::vector<std::shared_ptr<IssueInstance>>& ListControlItem::allInstances() {
 }
 
 void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& instance) {
+  if (instance) {
+    instanceAppend(instance, namesPlainObjects(*instance));
+  }
+}
+
+void ListControlItem::instanceAppend(std::shared_ptr<IssueInstance> const& instance,
+                                     bool instanceNamesPlainObjects) {
   if (!instance) {
     return;
   }
   allInstances().push_back(instance);
   flagSet(kUnsettled, true);
-  if (flag(kRelatedFromInstances) && namesPlainObjects(*instance)) {
+  if (flag(kRelatedFromInstances) && instanceNamesPlainObjects) {
     flagSet(kRelatedMade, false);
     relatedObjectsReset();
     return;

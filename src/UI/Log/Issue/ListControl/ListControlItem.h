@@ -47,6 +47,12 @@ class ListControlItem : public ListControlItemBase {
   };
   ListControlItem(std::shared_ptr<IssueInstance> const& instance, ObjectIdentifier const& object,
                   RelatedFromInstances);
+  // The same, told whether the instance names plain objects only (namesPlainObjects): a fill
+  // asks once per issue, not once for each of the issue's rows.
+  ListControlItem(std::shared_ptr<IssueInstance> const& instance, ObjectIdentifier const& object,
+                  RelatedFromInstances, bool instanceNamesPlainObjects);
+  // Whether no object `instance` names has a further Guid.
+  [[nodiscard]] static bool namesPlainObjects(IssueInstance const& instance);
 
   [[nodiscard]] ObjectIdentifier const& objectIdentifier() const override { return m_objectIdentifier; }
   // The model of the first instance's category (the null Guid without either), but for a row whose
@@ -60,9 +66,18 @@ class ListControlItem : public ListControlItemBase {
   // row: the instance joins, and the instance's objects other than the row's own become related
   // objects. A fill merges each further issue of an object this way.
   void instanceAppend(std::shared_ptr<IssueInstance> const& instance);
+  // The same, told what namesPlainObjects answers for `instance`.
+  void instanceAppend(std::shared_ptr<IssueInstance> const& instance, bool instanceNamesPlainObjects);
   [[nodiscard]] bool isRead() const override;
   [[nodiscard]] std::uint64_t numberOfUnread() const override;
   [[nodiscard]] std::set<ObjectIdentifier> const& relatedObjectsGet() const override;
+  // Whether the related objects are those the instances name besides the row's own, read from
+  // the instances themselves: the rows of one issue then share that issue's list of objects
+  // instead of each keeping a copy of the others (an issue naming 10k objects made 10k rows of
+  // 10k related objects each). What relatedObjectsGet answers is made from it on request.
+  [[nodiscard]] bool relatedObjectsFromInstances() const { return flag(kRelatedFromInstances); }
+  // Whether the row holds a set of related objects of its own: given, kept, or made on request.
+  [[nodiscard]] bool relatedObjectsHeld() const { return relatedObjects() != nullptr; }
   // The base step, then one search text per instance (appended: a second rebuild without
   // resetCache adds them again) and the category type of the first instance. A row without
   // instances is reported ("Item doesn't contain any issues.") and left as it is.
@@ -90,8 +105,6 @@ class ListControlItem : public ListControlItemBase {
   // each. Appending looks for none: the row without object may gather a large share of a list's
   // issues one append at a time.
   void settleInstances() const;
-  // Whether no object `instance` names has a further Guid.
-  [[nodiscard]] static bool namesPlainObjects(IssueInstance const& instance);
   // Makes the related objects from the instances (in the order they are held), as a set given.
   void relatedFromInstancesMake() const;
   // Ends m_boRelatedFromInstances: the set from the instances becomes the row's own.

@@ -95,31 +95,32 @@ void ListControlMessageNodes::updateReadStateOfItems(std::vector<std::size_t> co
 void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<IssueInstance>>& issues) {
   auto* const stored = dynamic_cast<ListControlContent*>(&content());
   // A row per issue and object, merged into the row of its object. With the module's own content
-  // a further issue of an object joins that row in place, and a new row is made at once and
-  // takes its related objects from its instances; another content gets a row to merge, whose
-  // related objects `related` makes.
+  // a further issue of an object joins that row in place, and a new row is made at once; another
+  // content gets a row to merge. Either row takes its related objects from its instances, when
+  // asked: the rows of one issue share its list of objects rather than each copying the others.
   // Rows that were shown before this fill and gain instances: those may have joined out of the
   // store's order, which puts them in place below.
   std::size_t const rowsBefore = stored != nullptr ? stored->storedCount() : 0;
   std::vector<ListControlItem*> joinedLater;
   auto const add = [this, stored, rowsBefore, &joinedLater](std::shared_ptr<IssueInstance> const& issue,
                                                             ObjectIdentifier const& object,
-                                                            auto const& related) {
+                                                            bool plainObjects) {
     if (stored == nullptr) {
-      content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related()));
+      content().vItemAdd(
+          std::make_unique<ListControlItem>(issue, object, kRelatedFromInstances, plainObjects));
       return;
     }
     ListControlItemInterface* const row = stored->rowOfObject(object.objectGuid);
     if (row == nullptr) {
-      // The related objects are the issue's other objects: the row makes them when asked.
-      stored->itemAddNew(std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances));
+      stored->itemAddNew(
+          std::make_shared<ListControlItem>(issue, object, kRelatedFromInstances, plainObjects));
     } else if (auto* const item = dynamic_cast<ListControlItem*>(row)) {
-      item->instanceAppend(issue);
+      item->instanceAppend(issue, plainObjects);
       if (rowsBefore != 0) {
         joinedLater.push_back(item);
       }
     } else {
-      row->append(ListControlItem(issue, object, related()));
+      row->append(ListControlItem(issue, object, kRelatedFromInstances, plainObjects));
     }
   };
   // Room for the rows is reserved once the first issues tell how many rows an issue makes here:
@@ -154,24 +155,10 @@ void ListControlMessageNodes::setIssuesToDisplay(std::vector<std::shared_ptr<Iss
     if (!issue || issue->objects.empty()) {
       continue;
     }
-    // Nearly every issue names one object, whose row has no related object: no set to build.
-    if (issue->objects.size() == 1) {
-      static std::set<ObjectIdentifier> const kNone;
-      add(issue, issue->objects.front(), []() -> std::set<ObjectIdentifier> const& { return kNone; });
-      continue;
-    }
-    // Every new row of this issue lists the issue's other objects; where a row needs them as a
-    // set, build it once and take each row's own object out of a copy.
-    std::optional<std::set<ObjectIdentifier>> allObjects;
+    // Asked once for the issue, not once for each of its rows.
+    bool const plainObjects = ListControlItem::namesPlainObjects(*issue);
     for (auto const& object : issue->objects) {
-      add(issue, object, [&allObjects, &object, &issue] {
-        if (!allObjects) {
-          allObjects.emplace(issue->objects.begin(), issue->objects.end());
-        }
-        std::set<ObjectIdentifier> related = *allObjects;
-        related.erase(object);
-        return related;
-      });
+      add(issue, object, plainObjects);
     }
   }
   if (!joinedLater.empty()) {

@@ -90,11 +90,7 @@ void IssueListFixture::idle() {
   if (!selectionPending) {
     return;
   }
-  relatedRows.clear();
-  for (std::size_t const row : list->selectedItemsGet()) {
-    auto const related = list->itemRelatedItemsGet(row);
-    relatedRows.insert(related.begin(), related.end());
-  }
+  relatedRows = list->itemsRelatedItemsGet(list->selectedItemsGet());
   list->vOnSelectionChanged();
   selectionPending = false;
 }

@@ -3,6 +3,7 @@
 #include "Log/Issue/ListControl/RowFactory.h"
 #include "Qor/TestSupport/CapturingAssertSink.h"
 #include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/UI/Log/Issue/ListControl/ListControlItem.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/SearchFilter/SearchFilter.h"
 
 #include <gmock/gmock.h>
@@ -147,6 +148,26 @@ TEST_F(ListControlContentTest, RelatedRowsOfAnUnknownObjectOrIndexAreReportedAnd
   EXPECT_THAT(sink.messages(),
               ElementsAre("Object guid missing in m_objectGuidToIndexInList.", "Item index out of range."));
   EXPECT_EQ(sink.reports().front().source, "UI/Log/Issue/ListControl/ListControlContent");
+}
+
+// Rows that read their related objects from their issues: an issue naming an object without row
+// drops the answer of each row it relates, each reported, for one row and for a selection alike;
+// the selection's other rows still answer.
+TEST_F(ListControlContentTest, RelatedRowsFromIssuesNamingAnObjectWithoutRowAreReportedAndEmpty) {
+  auto const wide = issueOf(kCategory, {10, 11, 99}, false, "wide");
+  auto const pair = issueOf(kCategory, {12, 10}, false, "pair");
+  content.vItemAdd(std::make_unique<ListControlItem>(wide, objectOf(10), kRelatedFromInstances));
+  content.vItemAdd(std::make_unique<ListControlItem>(wide, objectOf(11), kRelatedFromInstances));
+  content.vItemAdd(std::make_unique<ListControlItem>(pair, objectOf(12), kRelatedFromInstances));
+  content.vItemAdd(std::make_unique<ListControlItem>(pair, objectOf(10), kRelatedFromInstances));
+
+  EXPECT_THAT(content.itemRelatedItemsGet(0), IsEmpty());
+  EXPECT_THAT(content.itemRelatedItemsGet(2), ElementsAre(0));
+  EXPECT_THAT(content.itemsRelatedItemsGet({0, 1, 2}), ElementsAre(0));
+  EXPECT_THAT(content.itemsRelatedItemsGet({2}), ElementsAre(0));
+  EXPECT_THAT(sink.messages(), ElementsAre("Object guid missing in m_objectGuidToIndexInList.",
+                                           "Object guid missing in m_objectGuidToIndexInList.",
+                                           "Object guid missing in m_objectGuidToIndexInList."));
 }
 
 TEST_F(ListControlContentTest, IndicesWithoutRowAreReportedOrThrown) {

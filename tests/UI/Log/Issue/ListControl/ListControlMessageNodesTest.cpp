@@ -221,6 +221,94 @@ TEST_F(ListControlMessageNodesTest, TheFillOfTheOwnContentEqualsThePlainFill) {
   EXPECT_THAT(sink.messages(), IsEmpty());
 }
 
+// The rows of a fill read their related objects from their issues, and the content answers
+// their related rows from the issues, for one row or for a whole selection at once. Both must
+// answer as rows given their related objects as sets (each issue's other objects, merged by
+// object) do, asked one row at a time: over random issues with shared, repeated and null objects,
+// objects with further Guids, issues of many objects, rows of several issues, with the search on
+// and off, and selections with repeated rows and an index without row.
+TEST_F(ListControlMessageNodesTest, RelatedRowsOfAFillEqualThoseOfRowsGivenTheirRelatedObjects) {
+  auto const category = test::categoryOf(Category::Type::Error, 1, 2, 3, 4, 9);
+  for (unsigned const seed : {1U, 2U, 3U, 4U, 5U, 6U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto const draw = [&random](std::size_t below) {
+      return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+    };
+    std::shared_ptr<qor::ui::ListControl> noControl;
+    test::TestIssueListControl filled(noControl, f.owner,
+                                      std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+    test::TestIssueListControl given(noControl, f.owner,
+                                     std::make_unique<ListControlContent>(std::make_unique<SearchFilter>()));
+    std::vector<std::shared_ptr<IssueInstance>> issues;
+    for (int i = 0; i < 120; ++i) {
+      auto issue = test::issueOf(category, {}, false, "t" + std::to_string(draw(20)));
+      std::size_t const objects = draw(8) == 0 ? 5 + draw(20) : 1 + draw(3);
+      for (std::size_t o = 0; o < objects; ++o) {
+        ObjectIdentifier object = test::objectOf(static_cast<std::uint32_t>(draw(60)));
+        if (seed % 2 == 0 && draw(6) == 0) {
+          object.furtherGuid = test::guidOf(static_cast<std::uint32_t>(100 + draw(3)));
+        }
+        issue->objects.push_back(object);
+      }
+      issues.push_back(issue);
+    }
+    filled.setIssuesToDisplay(issues);
+    for (auto const& issue : issues) {
+      for (auto const& object : issue->objects) {
+        std::set<ObjectIdentifier> related;
+        for (auto const& other : issue->objects) {
+          if (!(other == object)) {
+            related.insert(other);
+          }
+        }
+        given.content().vItemAdd(std::make_unique<ListControlItem>(issue, object, related));
+      }
+    }
+    filled.vRebuildCache();
+    given.vRebuildCache();
+    for (std::string const search : {"", "t1"}) {
+      SCOPED_TRACE("search \"" + search + "\"");
+      filled.vSetSearchFilter(search);
+      given.vSetSearchFilter(search);
+      std::size_t const count = given.content().iItemCountGet();
+      ASSERT_EQ(filled.content().iItemCountGet(), count);
+      ASSERT_GT(count, 2U);
+      for (std::size_t row = 0; row < count; ++row) {
+        ASSERT_EQ(filled.content().itemRelatedItemsGet(row), given.content().itemRelatedItemsGet(row))
+            << "row " << row;
+      }
+      for (int selection = 0; selection < 20; ++selection) {
+        std::vector<std::size_t> rows;
+        std::size_t const selected = selection == 0 ? count : 1 + draw(6);
+        for (std::size_t at = 0; at < selected; ++at) {
+          rows.push_back(selection == 0 ? at : draw(count));
+        }
+        if (selection % 5 == 4) {
+          rows.push_back(count + 3);  // reported as asked one by one
+        }
+        sink.clear();
+        auto const asked = given.content().ListControlContentInterface::itemsRelatedItemsGet(rows);
+        auto const askedReports = sink.messages();
+        sink.clear();
+        ASSERT_EQ(filled.itemsRelatedItemsGet(rows), asked) << "selection " << selection;
+        ASSERT_EQ(sink.messages(), askedReports);
+      }
+    }
+    sink.clear();
+    std::vector<std::string> filledRelated;
+    std::vector<std::string> givenRelated;
+    filled.forEachItem([&](ListControlItemInterface const& row) {
+      filledRelated.push_back(test::objectsText(row.relatedObjectsGet()));
+    });
+    given.forEachItem([&](ListControlItemInterface const& row) {
+      givenRelated.push_back(test::objectsText(row.relatedObjectsGet()));
+    });
+    EXPECT_EQ(filledRelated, givenRelated);
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
 // A long fill reserves room for the rows it expects from its first issues; issues that then stop
 // naming new objects leave most of it unused, which the content gives back. The rows, the object
 // index and a further fill must come out as the plain fill's.
