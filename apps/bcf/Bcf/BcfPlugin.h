@@ -106,6 +106,8 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // so and writes them as one archive (writeTopics). collectingEnd answers them in the order made.
   void collectingBegin();
   [[nodiscard]] std::vector<BcfTopic> collectingEnd();
+  // How many topics are kept so far (0 when not collecting).
+  [[nodiscard]] std::size_t collectedCount() const { return m_collected ? m_collected->size() : 0; }
 
   // Path of the last archive written, if any.
   [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;

@@ -4,6 +4,7 @@
 #include "QorIssueUi/Qor/Ui/PopupMenu.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,8 @@ ui::ListControl& shownList(IssueLogControls const& controls) {
 
 }  // namespace
 
-NodeTopicsExport::Outcome NodeTopicsExport::ofSelectedNode(IssueLogPanel& panel, bcf::BcfPlugin& plugin) {
+NodeTopicsExport::Outcome NodeTopicsExport::ofSelectedNode(IssueLogPanel& panel, bcf::BcfPlugin& plugin,
+                                                           std::size_t mostTopics) {
   constexpr int kEntry = log::issue::ui::ListControlMessageNodes::kMenuIdCreateBcfTopic;
   panel.idle();
   ui::ListControl& list = shownList(panel.controls());
@@ -54,6 +56,11 @@ NodeTopicsExport::Outcome NodeTopicsExport::ofSelectedNode(IssueLogPanel& panel,
       break;
     }
     list.contextMenuItemSelected.raise(item, kEntry);
+    // Stopped early, so that a node of a million rows is not gathered first.
+    if (plugin.collectedCount() > mostTopics) {
+      fault = "the node has more than " + std::to_string(mostTopics) +
+              " topics, more than an archive may hold to be read again; choose a node further down";
+    }
   }
   std::vector<bcf::BcfTopic> topics = plugin.collectingEnd();
   if (selected.empty()) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "IssueLog/IssueLogPanel.h"
+#include "QorIssueUi/Bcf/BcfArchiveReader.h"
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,8 +28,10 @@ class NodeTopicsExport {
 
   // The archive "topics-<guid>.bcfzip" in the plug-in's output folder (a fresh Guid, so that no
   // earlier export is replaced). The list's selection is as it was afterwards. `plugin` must be
-  // the one the panel's list was given.
-  static Outcome ofSelectedNode(IssueLogPanel& panel, bcf::BcfPlugin& plugin);
+  // the one the panel's list was given. A node of more than `mostTopics` topics is refused (by
+  // default the most an archive may hold for the importer to read it).
+  static Outcome ofSelectedNode(IssueLogPanel& panel, bcf::BcfPlugin& plugin,
+                                std::size_t mostTopics = bcf::BcfArchiveReader::kMostTopics);
 };
 
 }  // namespace qor::issuelog

@@ -19,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -74,6 +76,15 @@ TEST(BcfExportWindowTest, ExportBcfWritesEveryRowOfTheSelectedNodeAndKeepsTheSel
   EXPECT_THAT(window.statusLabel()->text().toStdString(),
               ::testing::HasSubstr("BCF topics written to " + outcomes[0].archive->string()));
   // The row the person had selected is selected again.
+  EXPECT_EQ(list.getSelectedItems(), std::vector<std::size_t>{1});
+
+  // A node of more topics than an archive may hold is refused, nothing written, the selection kept.
+  std::size_t const archives = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+  NodeTopicsExport::Outcome const tooMany = NodeTopicsExport::ofSelectedNode(window.panel(), *plugin, 2);
+  EXPECT_FALSE(tooMany.archive);
+  EXPECT_FALSE(tooMany.writeFailed);
+  EXPECT_THAT(tooMany.fault, ::testing::HasSubstr("more than 2 topics"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), archives);
   EXPECT_EQ(list.getSelectedItems(), std::vector<std::size_t>{1});
 }
 
