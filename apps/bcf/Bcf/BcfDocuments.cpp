@@ -240,26 +240,36 @@ std::string BcfDocuments::viewpoint(BcfTopic::Viewpoint const& viewpoint, BcfVer
 }
 
 std::string BcfDocuments::extensions(BcfTopic const& topic) {
+  return extensions(std::span<BcfTopic const>(&topic, 1));
+}
+
+std::string BcfDocuments::extensions(std::span<BcfTopic const> topics) {
   pugi::xml_document document = documentWithDeclaration();
   pugi::xml_node root = document.append_child("Extensions");
-  appendList(root, "TopicTypes", "TopicType", {topic.topicType});
-  appendList(root, "TopicStatuses", "TopicStatus", {topic.topicStatus});
+  std::vector<std::string> types;
+  std::vector<std::string> statuses;
   std::vector<std::string> priorities;
-  appendUnique(priorities, topic.priority);
-  appendList(root, "Priorities", "Priority", priorities);
   std::vector<std::string> labels;
-  for (auto const& label : topic.labels) {
-    appendUnique(labels, label);
-  }
-  appendList(root, "TopicLabels", "TopicLabel", labels);
   std::vector<std::string> users;
-  appendUnique(users, topic.creationAuthor);
-  appendUnique(users, topic.modifiedAuthor);
-  appendUnique(users, topic.assignedTo);
-  for (auto const& comment : topic.comments) {
-    appendUnique(users, comment.author);
-    appendUnique(users, comment.modifiedAuthor);
+  for (BcfTopic const& topic : topics) {
+    appendUnique(types, topic.topicType);
+    appendUnique(statuses, topic.topicStatus);
+    appendUnique(priorities, topic.priority);
+    for (auto const& label : topic.labels) {
+      appendUnique(labels, label);
+    }
+    appendUnique(users, topic.creationAuthor);
+    appendUnique(users, topic.modifiedAuthor);
+    appendUnique(users, topic.assignedTo);
+    for (auto const& comment : topic.comments) {
+      appendUnique(users, comment.author);
+      appendUnique(users, comment.modifiedAuthor);
+    }
   }
+  appendList(root, "TopicTypes", "TopicType", types);
+  appendList(root, "TopicStatuses", "TopicStatus", statuses);
+  appendList(root, "Priorities", "Priority", priorities);
+  appendList(root, "TopicLabels", "TopicLabel", labels);
   appendList(root, "Users", "User", users);
   return serialized(document);
 }

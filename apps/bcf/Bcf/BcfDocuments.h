@@ -3,6 +3,7 @@
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/Bcf/BcfTopic.h"
 
+#include <span>
 #include <string>
 
 namespace qor::bcf {
@@ -26,6 +27,8 @@ class BcfDocuments {
   // "extensions.xml" (3.0 only): the topic types, statuses, priorities, labels and users the
   // archive uses.
   [[nodiscard]] static std::string extensions(BcfTopic const& topic);
+  // The same for an archive of several topics: each value once, in the topics' order.
+  [[nodiscard]] static std::string extensions(std::span<BcfTopic const> topics);
 };
 
 }  // namespace qor::bcf

@@ -15,6 +15,7 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -93,7 +94,7 @@ BcfTopic BcfPlugin::topicFor(std::string const& title, std::string const& descri
 }
 
 void BcfPlugin::createTopic(std::string const& title, std::string const& description) {
-  (void)writeTopic(topicFor(title, description));
+  deliver(topicFor(title, description));
 }
 
 BcfTopic::Component BcfPlugin::componentFor(Guid const& object) const {
@@ -114,7 +115,7 @@ void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest con
   if (m_options.importedTopicOf) {
     for (auto const& issue : request.issues) {
       if (std::optional<BcfTopic> imported = m_options.importedTopicOf(issue.guid)) {
-        (void)writeTopic(againWithChanges(std::move(*imported)));
+        deliver(againWithChanges(std::move(*imported)));
         return;
       }
     }
@@ -203,7 +204,7 @@ void BcfPlugin::createTopicForRow(format::external::bcf::ui::BcfTopicRequest con
     }
     topic.viewpoints.push_back(std::move(viewpoint));
   }
-  (void)writeTopic(std::move(topic));
+  deliver(std::move(topic));
 }
 
 BcfTopic BcfPlugin::againWithChanges(BcfTopic topic) const {
@@ -222,7 +223,7 @@ BcfTopic BcfPlugin::againWithChanges(BcfTopic topic) const {
   return topic;
 }
 
-std::string BcfPlugin::archiveOf(BcfTopic topic) const {
+BcfTopic BcfPlugin::prepared(BcfTopic topic) const {
   // What the version asks for, as createTopic settles it: texts XML can carry, the required
   // ones not blank.
   bool const nonBlankRequired = m_options.version == BcfVersion::V3_0;
@@ -256,12 +257,6 @@ std::string BcfPlugin::archiveOf(BcfTopic topic) const {
   if (topic.creationDate.empty()) {
     throw std::runtime_error("the system clock gives no valid date");
   }
-  std::string const guid = topic.guid.toString();
-  ZipArchive archive;
-  archive.add("bcf.version", BcfDocuments::version(m_options.version));
-  if (m_options.version == BcfVersion::V3_0) {
-    archive.add("extensions.xml", BcfDocuments::extensions(topic));
-  }
   // The entries are named here, never after what an imported topic said: the first viewpoint
   // is kViewpointFile, a further one is named by its Guid.
   for (std::size_t i = 0; i < topic.viewpoints.size(); ++i) {
@@ -271,33 +266,96 @@ std::string BcfPlugin::archiveOf(BcfTopic topic) const {
     // A snapshot is not carried over: the picture is another tool's, and its entry is not kept.
     viewpoint.snapshot.clear();
   }
-  archive.add(guid + "/markup.bcf", BcfDocuments::markup(topic, m_options.version));
-  for (auto const& viewpoint : topic.viewpoints) {
-    archive.add(guid + "/" + viewpoint.file, BcfDocuments::viewpoint(viewpoint, m_options.version));
+  return topic;
+}
+
+std::string BcfPlugin::archiveOf(BcfTopic topic) const {
+  std::vector<BcfTopic> one;
+  one.push_back(std::move(topic));
+  return archiveOf(std::move(one));
+}
+
+std::string BcfPlugin::archiveOf(std::vector<BcfTopic> topics) const {
+  // A reader refuses an archive that gives a topic twice.
+  std::unordered_set<Guid> guids;
+  for (auto const& topic : topics) {
+    if (!guids.insert(topic.guid).second) {
+      throw std::runtime_error("the topic " + topic.guid.toString() + " is given twice");
+    }
+  }
+  for (auto& topic : topics) {
+    topic = prepared(std::move(topic));
+  }
+  ZipArchive archive;
+  archive.add("bcf.version", BcfDocuments::version(m_options.version));
+  if (m_options.version == BcfVersion::V3_0) {
+    archive.add("extensions.xml", BcfDocuments::extensions(topics));
+  }
+  for (auto const& topic : topics) {
+    std::string const guid = topic.guid.toString();
+    archive.add(guid + "/markup.bcf", BcfDocuments::markup(topic, m_options.version));
+    for (auto const& viewpoint : topic.viewpoints) {
+      archive.add(guid + "/" + viewpoint.file, BcfDocuments::viewpoint(viewpoint, m_options.version));
+    }
   }
   return archive.bytes();
 }
 
 std::optional<fs::path> BcfPlugin::writeTopic(BcfTopic topic) {
+  std::string const name = topic.guid.toString();
+  std::vector<BcfTopic> one;
+  one.push_back(std::move(topic));
+  return writeArchive(std::move(one), name, "BCF topic");
+}
+
+std::optional<fs::path> BcfPlugin::writeTopics(std::vector<BcfTopic> topics, std::string const& name) {
+  return writeArchive(std::move(topics), name, "BCF topics");
+}
+
+std::optional<fs::path> BcfPlugin::writeArchive(std::vector<BcfTopic> topics, std::string const& name,
+                                                std::string const& what) {
   try {
     if (m_options.outputFolder.empty()) {
       throw std::runtime_error("no output folder is set");
     }
-    std::string const bytes = archiveOf(topic);
+    std::string const bytes = archiveOf(std::move(topics));
     fs::path const folder = fs::absolute(m_options.outputFolder);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
       throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error.message());
     }
-    fs::path const target = folder / (topic.guid.toString() + ".bcfzip");
+    fs::path const target = folder / (name + ".bcfzip");
     AtomicFileWriter::write(target, bytes);
     m_lastArchive = target;
-    report("BCF topic written to " + target.string());
+    report(what + " written to " + target.string());
     return target;
   } catch (std::exception const& exception) {
-    report(std::string{"BCF topic not created: "} + exception.what());
+    report(what + " not created: " + exception.what());
     return std::nullopt;
+  }
+}
+
+void BcfPlugin::collectingBegin() {
+  m_collected.emplace();
+  m_collectedGuids.clear();
+}
+
+std::vector<BcfTopic> BcfPlugin::collectingEnd() {
+  std::vector<BcfTopic> topics = m_collected ? std::move(*m_collected) : std::vector<BcfTopic>{};
+  m_collected.reset();
+  m_collectedGuids.clear();
+  return topics;
+}
+
+void BcfPlugin::deliver(BcfTopic topic) {
+  if (!m_collected) {
+    (void)writeTopic(std::move(topic));
+    return;
+  }
+  // Several rows of one imported topic (one per object it selects) stand for that one topic.
+  if (m_collectedGuids.insert(topic.guid).second) {
+    m_collected->push_back(std::move(topic));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace qor::bcf {
 
@@ -86,12 +88,26 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   void createTopicForRow(format::external::bcf::ui::BcfTopicRequest const& request) override;
   // Writes `topic` as an archive of the options' version, with its Guid. Texts are made XML-safe
   // and blank required ones filled as createTopic does (a blank comment author is
-  // kUnknownAuthor, a missing creation date is now; 3.0 leaves blank optional texts out). The first viewpoint's entry is kViewpointFile, a
-  // further one's is named by its Guid; snapshots are not written. Reports through `status` as createTopic
-  // does; answers the archive's path on success.
+  // kUnknownAuthor, a missing creation date is now; 3.0 leaves blank optional texts out). The first
+  // viewpoint's entry is kViewpointFile, a further one's is named by its Guid; snapshots are not written.
+  // Reports through `status` as createTopic does; answers the archive's path on success.
   std::optional<std::filesystem::path> writeTopic(BcfTopic topic);
+  // Writes the topics as one archive "<name>.bcfzip" of the options' version, each as writeTopic
+  // writes it; a topic given twice (by Guid) fails the write. Reports through `status`; answers
+  // the archive's path on success.
+  std::optional<std::filesystem::path> writeTopics(std::vector<BcfTopic> topics, std::string const& name);
   // The archive writeTopic writes, as bytes. Throws std::runtime_error when it cannot be made.
   [[nodiscard]] std::string archiveOf(BcfTopic topic) const;
+  // The archive writeTopics writes, as bytes. Throws std::runtime_error when it cannot be made.
+  [[nodiscard]] std::string archiveOf(std::vector<BcfTopic> topics) const;
+
+  // From collectingBegin to collectingEnd the topics createTopic and createTopicForRow make are
+  // kept instead of written, each Guid once (the first kept): an export of many rows gathers them
+  // so and writes them as one archive (writeTopics). collectingEnd answers them in the order made.
+  void collectingBegin();
+  [[nodiscard]] std::vector<BcfTopic> collectingEnd();
+  // How many topics are kept so far (0 when not collecting).
+  [[nodiscard]] std::size_t collectedCount() const { return m_collected ? m_collected->size() : 0; }
 
   // Path of the last archive written, if any.
   [[nodiscard]] std::optional<std::filesystem::path> const& lastArchive() const;
@@ -103,9 +119,17 @@ class BcfPlugin : public qor::format::external::bcf::ui::BcfPluginInterface {
   // An imported topic with the person's comment and status change (options).
   [[nodiscard]] BcfTopic againWithChanges(BcfTopic topic) const;
   void report(std::string const& message) const;
+  // Written at once, or kept while collecting.
+  void deliver(BcfTopic topic);
+  // The topics as they are written: texts XML-safe, blank required ones filled, entries named.
+  [[nodiscard]] BcfTopic prepared(BcfTopic topic) const;
+  std::optional<std::filesystem::path> writeArchive(std::vector<BcfTopic> topics, std::string const& name,
+                                                    std::string const& what);
 
   BcfPluginOptions m_options;
   std::optional<std::filesystem::path> m_lastArchive;
+  std::optional<std::vector<BcfTopic>> m_collected;
+  std::unordered_set<Guid> m_collectedGuids;
 };
 
 }  // namespace qor::bcf

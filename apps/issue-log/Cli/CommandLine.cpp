@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <system_error>
+#include <tuple>
 
 namespace qor::issuelog {
 
@@ -58,6 +60,7 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   std::string bcfOut;
   std::string bcfVersion = "2.1";
   std::string bcfTopic;
+  std::string bcfNode;
   std::string bcfIn;
   std::string exportTo;
   std::string arrive;
@@ -84,15 +87,21 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
   app.add_option("--bcf-topic", bcfTopic,
                  "Create a BCF topic for this issue, print the archive's path and exit")
       ->type_name("ISSUE_GUID");
+  app.add_option("--bcf-node", bcfNode,
+                 "Write a BCF topic for every row of this tree node (named as for --select-node) into one "
+                 "archive, print its path and exit")
+      ->type_name("NAME/NAME/...");
   app.add_option("--bcf-in", bcfIn,
                  "Import the topics of this BCF archive (2.0, 2.1, 3.0): kept with the project, shown under "
                  "Coordination")
       ->type_name("ARCHIVE");
-  app.add_option("--bcf-comment", options.bcfComment,
-                 "With --bcf-topic on an imported topic: add this comment to the topic written again")
+  app.add_option(
+         "--bcf-comment", options.bcfComment,
+         "With --bcf-topic or --bcf-node on an imported topic: add this comment to the topic written again")
       ->type_name("TEXT");
-  app.add_option("--bcf-status", options.bcfStatus,
-                 "With --bcf-topic on an imported topic: give the topic written again this status")
+  app.add_option(
+         "--bcf-status", options.bcfStatus,
+         "With --bcf-topic or --bcf-node on an imported topic: give the topic written again this status")
       ->type_name("STATUS");
   app.add_option("--export", exportTo, "Write the log with its read states as a project file and exit")
       ->type_name("FILE.json");
@@ -159,12 +168,18 @@ std::variant<CommandLine::Options, int> CommandLine::parse(int argc, char const*
     }
     options.arrivalsPerSecond = *perSecond;
   }
-  if (app.count("--select-node") > 0) {
-    options.selectNode = nodePath(selectNode);
-    if (!options.selectNode) {
-      err << "qor-issue-log: --select-node: " << TerminalText::quoted(selectNode)
-          << " names an empty node (expected NAME/NAME/..., the tree's texts from the top)\n";
-      return kBadInput;
+  for (auto const& [name, text, path] :
+       {std::tuple<char const*, std::string const*, std::optional<std::vector<std::string>>*>{
+            "--select-node", &selectNode, &options.selectNode},
+        std::tuple<char const*, std::string const*, std::optional<std::vector<std::string>>*>{
+            "--bcf-node", &bcfNode, &options.bcfNode}}) {
+    if (app.count(name) > 0) {
+      *path = nodePath(*text);
+      if (!*path) {
+        err << "qor-issue-log: " << name << ": " << TerminalText::quoted(*text)
+            << " names an empty node (expected NAME/NAME/..., the tree's texts from the top)\n";
+        return kBadInput;
+      }
     }
   }
   if (app.count("--search") > 0) {

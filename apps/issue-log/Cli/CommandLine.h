@@ -26,9 +26,11 @@ class CommandLine {
     std::filesystem::path bcfOut;    // the project file's folder when not given
     bool bcfVersion3 = false;        // BCF 3.0 instead of 2.1
     std::optional<Guid> bcfTopic;
+    // --bcf-node: every topic of this tree node (as --select-node names it) in one archive.
+    std::optional<std::vector<std::string>> bcfNode;
     // --bcf-in: the topics of this BCF archive join the log, under "Coordination".
     std::optional<std::filesystem::path> bcfIn;
-    // For --bcf-topic on an imported topic's issue: the person's comment and new status.
+    // For --bcf-topic (or --bcf-node) on an imported topic's issue: the person's comment and new status.
     std::string bcfComment;
     std::string bcfStatus;
     std::optional<std::filesystem::path> exportTo;  // --export: write the log there and exit

@@ -2,6 +2,7 @@
 
 #include "Bcf/CoordinationImport.h"
 #include "Bcf/CoordinationTopics.h"
+#include "Bcf/NodeTopicsExport.h"
 #include "Cli/CommandLine.h"
 #include "IssueLog/HeadlessIssueLog.h"
 #include "IssueLog/TerminalText.h"
@@ -16,6 +17,7 @@
 #include "QorIssueUi/Bcf/BcfArchiveReader.h"
 #include "QorIssueUi/Bcf/BcfPlugin.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
+#include "Window/BcfExportEntry.h"
 #include "Window/IssueLogWindow.h"
 #include "Window/OpenProgressWindow.h"
 
@@ -246,6 +248,16 @@ IssueLogPanel::PluginsFactory bcfPlugin(CommandLine::Options const& options, Pro
   };
 }
 
+// The line for a node the tree does not have.
+std::string noSuchNode(char const* option, std::vector<std::string> const& names) {
+  std::string path;
+  for (std::string const& name : names) {
+    path += (path.empty() ? "" : "/") + name;
+  }
+  return std::string(option) + ": the tree has no node " + TerminalText::quoted(path) +
+         " (give the texts without their counts, from the top node down)";
+}
+
 // --select-issue, --select-node and --search, in that order, as the user would: select, then
 // type. Answers the fault, when the issue or the node is not there, as the line to print.
 std::optional<std::string> applyView(IssueLogPanel& panel, ProjectOpener::Opened const& project,
@@ -260,12 +272,7 @@ std::optional<std::string> applyView(IssueLogPanel& panel, ProjectOpener::Opened
   }
   if (options.selectNode) {
     if (!panel.selectNode(*options.selectNode)) {
-      std::string path;
-      for (std::string const& name : *options.selectNode) {
-        path += (path.empty() ? "" : "/") + name;
-      }
-      return source + "--select-node: the tree has no node " + TerminalText::quoted(path) +
-             " (give the texts without their counts, from the top node down)";
+      return source + noSuchNode("--select-node", *options.selectNode);
     }
     panel.idle();
   }
@@ -317,6 +324,34 @@ int runBcfTopic(ProjectOpener::Opened const& project, CommandLine::Options const
     return kFailed;
   }
   out << TerminalText::escaped(plugin->lastArchive()->string()) << "\n";
+  return 0;
+}
+
+// Every row of the node through the list's own BCF entry, one archive for them all.
+int runBcfNode(ProjectOpener::Opened const& project, CommandLine::Options const& options,
+               ImportedTopics const& imported, std::ostream& out, std::ostream& err) {
+  std::shared_ptr<bcf::BcfPlugin> plugin;
+  HeadlessIssueLog log(project.file, bcfPlugin(options, project.file, imported, &plugin));
+  record(log.panel(), project, err);
+  std::string const source =
+      TerminalText::path(options.store ? project.store->name() : options.file.string()) + ": ";
+  if (!log.panel().selectNode(*options.bcfNode)) {
+    err << kProgram << source << noSuchNode("--bcf-node", *options.bcfNode) << "\n";
+    return CommandLine::kBadInput;
+  }
+  // A search narrows the node's rows as it does in the list.
+  if (options.search) {
+    log.panel().idle();
+    log.panel().search(*options.search);
+  }
+  NodeTopicsExport::Outcome const outcome = NodeTopicsExport::ofSelectedNode(log.panel(), *plugin);
+  if (!outcome.archive) {
+    // A node without rows is the user's to correct; an archive that could not be written is not.
+    err << kProgram << (outcome.writeFailed ? "" : source)
+        << "--bcf-node: " << TerminalText::escaped(outcome.fault) << "\n";
+    return outcome.writeFailed ? kFailed : CommandLine::kBadInput;
+  }
+  out << TerminalText::escaped(outcome.archive->string()) << "\n";
   return 0;
 }
 
@@ -447,10 +482,11 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
       intake = [&progress](std::size_t taken, std::size_t expected) { progress->taking(taken, expected); };
     }
     std::unique_ptr<IssueLogWindow> window;
+    std::shared_ptr<bcf::BcfPlugin> plugin;
     try {
       window = std::make_unique<IssueLogWindow>(std::move(project.file), project.moreIssues,
                                                 snapshotOnly ? 0.0 : options.arrivalsPerSecond,
-                                                bcfPlugin(options, project.file, imported), intake);
+                                                bcfPlugin(options, project.file, imported, &plugin), intake);
     } catch (ProjectStoreError const& error) {
       // The store's issues are read while the window is made: a store found damaged on the way is
       // refused as at the open, before the window is shown.
@@ -470,6 +506,13 @@ int runWindow(int& argc, char** argv, ProjectOpener::Opened project, CommandLine
         return;
       }
       QApplication::exit(0);
+    });
+    // File → Export BCF…: the selected node's topics in one archive; the status line names it.
+    BcfExportEntry::add(*window, [shown, plugin] {
+      if (NodeTopicsExport::Outcome const outcome = NodeTopicsExport::ofSelectedNode(shown->panel(), *plugin);
+          !outcome.archive) {
+        shown->panel().status().messageSet("Export BCF: " + outcome.fault);
+      }
     });
     // A shared project changes without anything happening here: wake the loop, so that its idle
     // step shows the others' changes within a second.
@@ -576,8 +619,8 @@ std::optional<Opening> openProject(int& argc, char** argv, CommandLine::Options 
       // store is still reported before the missing display.
       bool const windowOpens = options.snapshot || std::getenv("QT_QPA_PLATFORM") != nullptr ||
                                std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-      bool const windowOnly =
-          windowOpens && !options.exportTo && !options.bcfTopic && !options.text && incoming.empty();
+      bool const windowOnly = windowOpens && !options.exportTo && !options.bcfTopic && !options.bcfNode &&
+                              !options.text && incoming.empty();
       auto const open = [&options, &defaultFile, windowOnly] {
         return ProjectOpener::open(
             options.file, options.file != defaultFile,
@@ -676,6 +719,9 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
   }
   if (options.bcfTopic) {
     return runBcfTopic(project, options, imported, out, err);
+  }
+  if (options.bcfNode) {
+    return runBcfNode(project, options, imported, out, err);
   }
   if (options.text) {
     int const result = runText(project, options, imported, out, err);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -284,6 +285,60 @@ TEST_F(BcfPluginTest, TwoTopicsGiveTwoArchivesWithDistinctGuids) {
     pugi::xml_node const topic = markup.child("Markup").child("Topic");
     EXPECT_EQ(topic.attribute("Guid").value(), written.guid);
     EXPECT_STREQ(topic.child("Title").text().get(), title);
+  }
+}
+
+// Topics made while collecting are kept, each Guid once, and written together as one archive
+// whose every document validates (3.0: extensions.xml lists what all the topics use); a topic
+// given twice is refused and nothing is written.
+TEST_F(BcfPluginTest, CollectedTopicsAreWrittenAsOneValidArchive) {
+  for (BcfVersion const version : kVersions) {
+    SCOPED_TRACE(versionName(version));
+    fs::remove_all(outputFolder());
+    BcfPlugin bcf = plugin(version);
+    bcf.collectingBegin();
+    bcf.createTopic("first", "one");
+    bcf.createTopic("second", "two");
+    EXPECT_FALSE(bcf.lastArchive().has_value());
+    std::vector<BcfTopic> topics = bcf.collectingEnd();
+    ASSERT_EQ(topics.size(), 2U);
+    EXPECT_EQ(topics[0].title, "first");
+    topics[1].topicStatus = "Closed";
+    topics[1].labels = {"Heating"};
+
+    std::vector<BcfTopic> twice{topics[0], topics[0]};
+    EXPECT_FALSE(bcf.writeTopics(twice, "twice").has_value());
+    EXPECT_THAT(m_status.back(), HasSubstr("is given twice"));
+    EXPECT_FALSE(fs::exists(outputFolder() / "twice.bcfzip"));
+
+    std::optional<fs::path> const archive = bcf.writeTopics(topics, "node");
+    ASSERT_TRUE(archive.has_value());
+    EXPECT_EQ(*archive, fs::absolute(outputFolder() / "node.bcfzip"));
+    EXPECT_EQ(m_status.back(), "BCF topics written to " + archive->string());
+    BcfArchiveContents const contents{*archive};
+    std::vector<std::string> expected{"bcf.version"};
+    if (version == BcfVersion::V3_0) {
+      expected.emplace_back("extensions.xml");
+    }
+    for (BcfTopic const& topic : topics) {
+      expected.push_back(topic.guid.toString() + "/markup.bcf");
+    }
+    EXPECT_EQ(contents.names(), expected);
+    fs::path const schemas = XmlSchemaCheck::schemaFolder() / versionName(version);
+    fs::path const scratch = m_root / "scratch";
+    for (BcfTopic const& topic : topics) {
+      EXPECT_EQ(XmlSchemaCheck::problems(contents.entry(topic.guid.toString() + "/markup.bcf"),
+                                         schemas / "markup.xsd", scratch),
+                "");
+    }
+    if (version == BcfVersion::V3_0) {
+      std::string const extensions = contents.entry("extensions.xml");
+      EXPECT_EQ(XmlSchemaCheck::problems(extensions, schemas / "extensions.xsd", scratch), "");
+      for (char const* value : {"<TopicStatus>Open</TopicStatus>", "<TopicStatus>Closed</TopicStatus>",
+                                "<TopicLabel>Heating</TopicLabel>"}) {
+        EXPECT_THAT(extensions, HasSubstr(value));
+      }
+    }
   }
 }
 

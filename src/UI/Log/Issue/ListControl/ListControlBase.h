@@ -83,6 +83,12 @@ class ListControlBase : public ListControlInterface {
   [[nodiscard]] bool boIsItemIndexValid(std::size_t index) override;
   void updateReadStateOfItems(std::vector<std::size_t> const& indices, bool toggle) override;
 
+  // Whether the selection changes that begin from now on mark the selected rows read (and update
+  // the position markers), as they do unless a host's own walk over the rows, which the person
+  // did not choose, turns it off for its time.
+  void selectionMarksReadSet(bool marks) const { m_boSelectionUpdatesReadState = marks; }
+  [[nodiscard]] bool selectionMarksRead() const { return m_boSelectionUpdatesReadState; }
+
   static constexpr std::size_t kReadStateColumnWidth = 18;  // pixels
 
  protected:
