@@ -9,7 +9,8 @@ program="$1"
 work="$2"
 if [[ -z "${INSIDE_XVFB:-}" ]]; then
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "no xvfb-run or xdotool"; exit 77; }
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # A display number of its own to start from: two suites at once (-a alone) could race for one.
+  INSIDE_XVFB=1 exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/desktop-lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
