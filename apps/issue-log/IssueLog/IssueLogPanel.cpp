@@ -341,6 +341,8 @@ void IssueLogPanel::registerClashTree() {
           if (m_recorder) {
             m_recorder->clashesHidden(hidden);
           }
+          m_clashesGone.insert(hidden.begin(), hidden.end());
+          showClashCount();
         });
   };
   ui::registerActionTreeHandlerFactory(
@@ -358,7 +360,6 @@ void IssueLogPanel::addClashes() {
     button->enable(false);
     return;
   }
-  std::size_t unread = 0;
   for (auto const& run : collision->runs) {
     std::vector<std::shared_ptr<IssueInstance>> clashes;
     for (auto const& clash : run.clashes) {
@@ -373,7 +374,6 @@ void IssueLogPanel::addClashes() {
       record->text = clash.text;
       record->guid = clash.guid;
       record->read = clash.read;
-      unread += clash.read ? 0 : 1;
       m_clashRecords.push_back(record);
       clashes.push_back(std::move(record));
     }
@@ -393,8 +393,51 @@ void IssueLogPanel::addClashes() {
     }
     ui::addCustomTree(set);
   }
-  button->setText((unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(m_clashCount) +
-                  " Clashes");
+  showClashCount();
+}
+
+void IssueLogPanel::showClashCount() {
+  if (!m_project->file().collisionDetection) {
+    return;
+  }
+  std::size_t shown = 0;
+  std::size_t unread = 0;
+  for (auto const& clash : m_clashRecords) {
+    if (!m_clashesGone.contains(clash->guid)) {
+      ++shown;
+      unread += clash->read ? 0 : 1;
+    }
+  }
+  m_controls.filterButtons[IssueLogControls::kClashes]->setText(
+      (unread > 0 ? std::to_string(unread) + "/" : std::string()) + std::to_string(shown) + " Clashes");
+}
+
+void IssueLogPanel::followClashes(RemoteChanges const& remote) {
+  if ((remote.hiddenClashes.empty() && remote.clashReadStates.empty()) || m_clashRecords.empty()) {
+    return;
+  }
+  auto* const handler =
+      dynamic_cast<host::ClashTreeHandler*>(&m_panel->getCustomTreeHandlerForAction(m_clashAction));
+  if (handler == nullptr) {
+    return;
+  }
+  // Hidden by anyone: gone from both trees, and not sent back as this session's.
+  if (!remote.hiddenClashes.empty()) {
+    m_recorder->clashesHiddenElsewhere(remote.hiddenClashes);
+    (void)handler->removeClashes(remote.hiddenClashes);
+    m_clashesGone.insert(remote.hiddenClashes.begin(), remote.hiddenClashes.end());
+  }
+  // The person's own marks from another machine, the last one per clash.
+  std::unordered_map<Guid, bool> marks;
+  for (auto const& [guid, read] : remote.clashReadStates) {
+    marks[guid] = read;
+  }
+  for (auto const& [guid, read] : marks) {
+    if (!m_clashesGone.contains(guid) && handler->markClash(guid, read)) {
+      m_recorder->clashReadStateStored(guid, read);
+    }
+  }
+  showClashCount();
 }
 
 void IssueLogPanel::clashEvent(std::string const& event) {
@@ -430,6 +473,7 @@ void IssueLogPanel::followShared() {
   if (remote.empty()) {
     return;
   }
+  followClashes(remote);
   if (remote.reimported) {
     if (followReimport()) {
       // The project as the shared copy holds it now covers every change polled with it.
@@ -637,6 +681,9 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_status.messageSet((loaded.empty() ? std::string() : loaded + "; ") + "read-only: " + *notKept);
   }
   commitChanges();
+  // From the start, not from the first idle step: a project opened from this machine's copy
+  // while the server is down says so before anything else is shown.
+  showSharedState();
 }
 
 void IssueLogPanel::finishRecording() {

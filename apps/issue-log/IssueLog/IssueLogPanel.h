@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,10 @@ class IssueLogPanel {
   void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
+  // The clash filter button's count: the clashes still shown, and how many of them are unread.
+  void showClashCount();
+  // Clashes another session hid, and clash marks the person made on another machine.
+  void followClashes(RemoteChanges const& remote);
   void clashEvent(std::string const& event);
   void commitChanges();
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
@@ -196,6 +201,8 @@ class IssueLogPanel {
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
+  // Clashes hidden here or by another session since the project was opened.
+  std::unordered_set<Guid> m_clashesGone;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;

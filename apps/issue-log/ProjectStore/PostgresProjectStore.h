@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProjectStore/ProjectOutbox.h"
+#include "ProjectStore/SharedProjectCopy.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
 #include "QorIssueUi/Qor/Postgres/PgError.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qor::issuelog {
 
@@ -47,11 +49,16 @@ class PostgresProjectStore : public SharedProjectStore {
     // How long an import or a merge waits for that lock (and the first open, which makes the
     // schema, for another making it).
     std::chrono::milliseconds openLockTimeout{10000};
+    // Where this machine keeps its copy of the project (SharedProjectCopy), which open() shows
+    // when the server cannot be reached; empty: none.
+    std::filesystem::path copy{};
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
   // ProjectStoreError (one line, the conninfo without password) when the server cannot be
-  // reached, the database holds a newer schema or something that is not ours.
+  // reached, the database holds a newer schema or something that is not ours. When the server
+  // cannot be reached and Options::copy holds a copy of the project, the store opens offline
+  // from it instead (takeCopy()): it connects again at poll() as after any lost connection.
   static std::unique_ptr<PostgresProjectStore> open(Options options);
   ~PostgresProjectStore() override;
 
@@ -74,6 +81,16 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
   [[nodiscard]] std::optional<std::string> refusedCommits() const override { return m_refused; }
 
+  // Opened offline from this machine's copy: the project as it was kept (the first call takes
+  // it). None for a store that reached its server at open.
+  [[nodiscard]] std::optional<SharedProjectCopy::Kept> takeCopy() {
+    return std::exchange(m_copy, std::nullopt);
+  }
+  // Keeps `file` (the project as this session loaded or stored it last) as this machine's copy
+  // (Options::copy), unless the copy holds this revision already. A copy that cannot be written
+  // is no fault of the open: its reason is answered, not thrown.
+  std::optional<std::string> keepCopy(ProjectFile const& file);
+
   [[nodiscard]] std::string const& person() const { return m_options.person; }
   // The project's database on the server, as the status line names the project.
   [[nodiscard]] std::string const& database() const { return m_database; }
@@ -92,6 +109,10 @@ class PostgresProjectStore : public SharedProjectStore {
 
  private:
   explicit PostgresProjectStore(Options options);
+  // The store of open() while its server cannot be reached, offline from this machine's copy.
+  static std::unique_ptr<PostgresProjectStore> openFromCopy(Options options, SharedProjectCopy::Kept kept,
+                                                            std::exception const& unreachable);
+  void openOutbox();
 
   void connect();
   void adopt(std::unique_ptr<postgres::PgConnection> connection);
@@ -134,6 +155,9 @@ class PostgresProjectStore : public SharedProjectStore {
   std::int64_t m_seenRevision = 0;
   bool m_catchUp = false;
   std::chrono::steady_clock::time_point m_lastAttempt{};
+  std::optional<SharedProjectCopy::Kept> m_copy;
+  // Opened from the copy: its BCF topics, answered until the server is back.
+  std::optional<std::vector<StoredBcfTopic>> m_copyTopics;
 };
 
 }  // namespace qor::issuelog
