@@ -374,7 +374,69 @@ PostgresProjectStore::PostgresProjectStore(Options options)
       m_name(PgConnection::withoutPassword(m_options.conninfo)),
       m_session(freshGuid()) {}
 
-PostgresProjectStore::~PostgresProjectStore() = default;
+PostgresProjectStore::~PostgresProjectStore() {
+  if (m_sender.joinable()) {
+    {
+      std::lock_guard const state(m_stateMutex);
+      m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_sender.join();
+  }
+}
+
+std::optional<std::string> PostgresProjectStore::offline() const {
+  std::lock_guard const state(m_stateMutex);
+  return m_offline;
+}
+
+std::optional<std::string> PostgresProjectStore::refusedCommits() const {
+  std::lock_guard const state(m_stateMutex);
+  return m_refused;
+}
+
+void PostgresProjectStore::setOffline(std::optional<std::string> reason) {
+  {
+    std::lock_guard const state(m_stateMutex);
+    m_online = !reason.has_value();
+    m_offline = std::move(reason);
+  }
+  wakeSender();
+}
+
+void PostgresProjectStore::wakeSender() {
+  if (m_sender.joinable()) {
+    m_wake.notify_one();
+  }
+}
+
+void PostgresProjectStore::startSending() {
+  if (m_options.sendOnThread) {
+    m_sender = std::thread([this] { sendLoop(); });
+  }
+}
+
+void PostgresProjectStore::sendLoop() {
+  for (;;) {
+    {
+      std::unique_lock state(m_stateMutex);
+      m_wake.wait(state, [this] { return m_stopping || (m_online && m_waiting > 0); });
+      if (!m_online || m_waiting == 0) {
+        return;  // going, with nothing it can send now: it waits in the outbox for the next start
+      }
+    }
+    std::lock_guard const connection(m_connectionMutex);
+    if (!m_connection) {
+      continue;
+    }
+    try {
+      (void)sendWaiting();
+    } catch (std::exception const& error) {
+      // Nobody to throw to: kept in the outbox, offline with the reason, tried again later.
+      lost(error);
+    }
+  }
+}
 
 std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options) {
   std::unique_ptr<PostgresProjectStore> store(new PostgresProjectStore(std::move(options)));
@@ -406,7 +468,7 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     }
     store->openOutbox();
     if (!store->sendWaiting()) {
-      throw PgError(*store->m_offline, true);
+      throw PgError(store->offline().value_or("not connected"), true);
     }
     store->m_seenRevision =
         store->connection().query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
@@ -415,6 +477,7 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
   } catch (std::exception const& error) {
     store->fail(error);
   }
+  store->startSending();
   return store;
 }
 
@@ -424,6 +487,7 @@ void PostgresProjectStore::openOutbox() {
     std::filesystem::create_directories(outbox.parent_path());
     ::chmod(outbox.parent_path().c_str(), 0700);
   }
+  std::lock_guard const held(m_outboxMutex);
   m_outbox = std::make_unique<ProjectOutbox>(outbox);
   m_outbox->belongsTo(m_projectId, m_name);
   m_waiting = m_outbox->size();
@@ -455,14 +519,16 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::openFromCopy(Options
   ::gmtime_r(&keptAt, &utc);
   std::array<char, 32> when{};
   std::size_t const length = std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M UTC", &utc);
-  *store->m_offline += "; shown as this machine kept it (" + std::string(when.data(), length) +
-                       "), nothing reaches the server until it is back";
+  store->setOffline(store->offline().value_or("cannot connect") + "; shown as this machine kept it (" +
+                    std::string(when.data(), length) + "), nothing reaches the server until it is back");
   store->m_copyTopics = kept.topics;
   store->m_copy = std::move(kept);
+  store->startSending();
   return store;
 }
 
 std::optional<std::string> PostgresProjectStore::keepCopy(ProjectFile const& file) {
+  std::lock_guard const connection(m_connectionMutex);
   if (m_options.copy.empty() || !m_connection) {
     return std::nullopt;
   }
@@ -502,19 +568,20 @@ void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
   }
   m_database = connection->database();
   m_connection = std::move(connection);
-  m_offline.reset();
+  setOffline(std::nullopt);
   m_catchUp = true;
 }
 
 PgConnection& PostgresProjectStore::connection() {
   if (!m_connection) {
-    throw PgError(m_name + ": " + m_offline.value_or("not connected"), true);
+    throw PgError(m_name + ": " + offline().value_or("not connected"), true);
   }
   return *m_connection;
 }
 
 template <typename Work>
 auto PostgresProjectStore::retried(Work&& work) {
+  std::lock_guard const guard(m_connectionMutex);
   try {
     return work(connection());
   } catch (PgError const& error) {
@@ -633,11 +700,12 @@ void PostgresProjectStore::lost(std::exception const& error) {
   if (message.starts_with(m_name + ": ")) {
     message.erase(0, m_name.size() + 2);
   }
-  m_offline = message;
+  setOffline(std::move(message));
   m_lastAttempt = std::chrono::steady_clock::now();
 }
 
 std::vector<StoredBcfTopic> PostgresProjectStore::bcfTopics() {
+  std::lock_guard const guard(m_connectionMutex);
   if (!m_connection && m_copyTopics) {
     return *m_copyTopics;  // opened from the copy, and the server not back yet
   }
@@ -1129,6 +1197,22 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
     fail(error);
   }
   Guid const batch = freshGuid();
+  if (m_options.sendOnThread) {
+    // Kept here first, durably; the sending thread takes it from there.
+    try {
+      std::lock_guard const outbox(m_outboxMutex);
+      m_outbox->push(batch, changes);
+      ++m_waiting;
+    } catch (ProjectStoreError const&) {
+      throw;  // names the outbox
+    } catch (std::exception const& error) {
+      fail(error);
+    }
+    std::lock_guard const state(m_stateMutex);
+    wakeSender();
+    return;
+  }
+  std::lock_guard const connection(m_connectionMutex);
   if (m_connection && m_waiting == 0) {
     try {
       apply(batch, changes);
@@ -1148,6 +1232,7 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   }
   // Offline, or older commits still wait: this one waits behind them.
   try {
+    std::lock_guard const outbox(m_outboxMutex);
     m_outbox->push(batch, changes);
     ++m_waiting;
   } catch (ProjectStoreError const&) {
@@ -1165,9 +1250,14 @@ bool PostgresProjectStore::sendWaiting() {
     return true;
   }
   try {
-    while (std::optional<ProjectOutbox::Entry> entry = m_outbox->front()) {
+    auto front = [this] {
+      std::lock_guard const outbox(m_outboxMutex);
+      return m_outbox->front();
+    };
+    while (std::optional<ProjectOutbox::Entry> entry = front()) {
       try {
         apply(entry->batch, entry->changes);
+        std::lock_guard const outbox(m_outboxMutex);
         m_outbox->pop(entry->seq);
       } catch (PgError const& error) {
         if (!refusedForGood(error)) {
@@ -1178,7 +1268,9 @@ bool PostgresProjectStore::sendWaiting() {
       }
       --m_waiting;
     }
-    m_waiting = 0;
+    // Counted again, with the outbox held: commits made meanwhile on another thread included.
+    std::lock_guard const outbox(m_outboxMutex);
+    m_waiting = m_outbox->size();
     return true;
   } catch (PgError const& error) {
     if (!unreachable(error)) {
@@ -1199,12 +1291,15 @@ void PostgresProjectStore::setAside(Guid const& batch, ProjectChanges const& cha
   if (reason.starts_with(m_name + ": ")) {
     reason.erase(0, m_name.size() + 2);
   }
+  std::lock_guard const outbox(m_outboxMutex);
   m_outbox->setAside(batch, changes, seq, reason);
   noteSetAside();
 }
 
 void PostgresProjectStore::noteSetAside() {
+  std::lock_guard const outbox(m_outboxMutex);
   std::optional<ProjectOutbox::SetAside> const setAside = m_outbox->setAside();
+  std::lock_guard const state(m_stateMutex);
   if (!setAside) {
     m_refused.reset();
     return;
@@ -1229,7 +1324,7 @@ bool PostgresProjectStore::reconnectStep() {
     if (!m_pending->connectStep()) {
       if (now - m_lastAttempt > std::chrono::seconds(10)) {
         m_pending.reset();
-        m_offline = "the server does not answer";
+        setOffline("the server does not answer");
         m_lastAttempt = now;
       }
       return false;
@@ -1251,10 +1346,20 @@ bool PostgresProjectStore::reconnectStep() {
 
 RemoteChanges PostgresProjectStore::poll() {
   RemoteChanges remote;
+  // While the sending thread uses the connection (waiting for the write lock, say), this idle
+  // step passes: the next one looks again.
+  std::unique_lock const connection(m_connectionMutex, std::try_to_lock);
+  if (!connection.owns_lock()) {
+    return remote;
+  }
   if (!m_connection && !reconnectStep()) {
     return remote;
   }
-  if (!sendWaiting()) {
+  if (m_sender.joinable()) {
+    // Connected again: adopt() woke the sending thread, which sends what waits once this step
+    // lets go of the connection (the others' changes are read meanwhile, in either order: every
+    // change applies once, whatever came first).
+  } else if (!sendWaiting()) {
     return remote;
   }
   try {

@@ -6,12 +6,16 @@
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
 #include "QorIssueUi/Qor/Postgres/PgError.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace qor::issuelog {
@@ -52,6 +56,11 @@ class PostgresProjectStore : public SharedProjectStore {
     // Where this machine keeps its copy of the project (SharedProjectCopy), which open() shows
     // when the server cannot be reached; empty: none.
     std::filesystem::path copy{};
+    // Commits sent on a thread of the store's own: commit() keeps them in the outbox (on this
+    // machine, durably) and returns, so that a lock another session holds never keeps the
+    // caller waiting; poll() passes over an idle step while that thread uses the connection.
+    // Off: commit() sends on the caller's thread, bounded by lockTimeout.
+    bool sendOnThread = false;
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
@@ -77,9 +86,9 @@ class PostgresProjectStore : public SharedProjectStore {
   void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   [[nodiscard]] RemoteChanges poll() override;
-  [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
+  [[nodiscard]] std::optional<std::string> offline() const override;
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
-  [[nodiscard]] std::optional<std::string> refusedCommits() const override { return m_refused; }
+  [[nodiscard]] std::optional<std::string> refusedCommits() const override;
 
   // Opened offline from this machine's copy: the project as it was kept (the first call takes
   // it). None for a store that reached its server at open.
@@ -113,6 +122,12 @@ class PostgresProjectStore : public SharedProjectStore {
   static std::unique_ptr<PostgresProjectStore> openFromCopy(Options options, SharedProjectCopy::Kept kept,
                                                             std::exception const& unreachable);
   void openOutbox();
+  // The sending thread (Options::sendOnThread): sends what waits in the outbox whenever there is
+  // something and a connection, until the store goes (what is left then waits for the next start).
+  void startSending();
+  void sendLoop();
+  void setOffline(std::optional<std::string> reason);
+  void wakeSender();
 
   void connect();
   void adopt(std::unique_ptr<postgres::PgConnection> connection);
@@ -149,15 +164,26 @@ class PostgresProjectStore : public SharedProjectStore {
   std::unique_ptr<postgres::PgConnection> m_connection;
   std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
   std::unique_ptr<ProjectOutbox> m_outbox;
+  // Guards m_connection, m_pending and every statement on the server: taken by the sending
+  // thread for a round of sending, by poll() only when free, by the other operations.
+  std::recursive_mutex m_connectionMutex;
+  // Guards m_offline, m_refused, m_online and m_stopping, and every use of the outbox.
+  mutable std::mutex m_stateMutex;
+  std::recursive_mutex m_outboxMutex;
+  std::condition_variable m_wake;
   std::optional<std::string> m_offline;
   std::optional<std::string> m_refused;
-  std::size_t m_waiting = 0;
+  std::atomic<std::size_t> m_waiting = 0;
+  bool m_online = false;
+  bool m_stopping = false;
   std::int64_t m_seenRevision = 0;
   bool m_catchUp = false;
   std::chrono::steady_clock::time_point m_lastAttempt{};
   std::optional<SharedProjectCopy::Kept> m_copy;
   // Opened from the copy: its BCF topics, answered until the server is back.
   std::optional<std::vector<StoredBcfTopic>> m_copyTopics;
+  // Joined by the destructor, after a last round of sending.
+  std::thread m_sender;
 };
 
 }  // namespace qor::issuelog

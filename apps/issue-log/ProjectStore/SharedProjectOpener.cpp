@@ -46,6 +46,8 @@ ProjectOpener::Opened SharedProjectOpener::open(Request const& request) {
   PostgresProjectStore::Options options{request.conninfo, request.person,
                                         request.outbox.value_or(std::filesystem::path())};
   options.copy = copy;
+  // The program's window never waits for the server's write lock.
+  options.sendOnThread = true;
   std::shared_ptr<PostgresProjectStore> store = PostgresProjectStore::open(std::move(options));
   ProjectOpener::Opened opened;
   if (std::optional<SharedProjectCopy::Kept> kept = store->takeCopy()) {

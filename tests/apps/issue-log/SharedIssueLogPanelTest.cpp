@@ -380,3 +380,48 @@ TEST_F(SharedIssueLogPanelTest, ClashesHiddenAndMarkedElsewhereShowInTheOpenWind
 
 }  // namespace
 }  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A session that holds the project's write lock (a colleague's stuck one) costs the window no
+// idle step: its commit waits in the outbox while a thread of the store waits for the lock, and
+// is sent once the lock is free. The store's lock wait is longer than anything this test does
+// meanwhile, so a commit on the window's thread would show as an idle step that waited and a
+// panel gone offline.
+TEST_F(SharedIssueLogPanelTest, AHeldLockCostsTheWindowNoIdleStep) {
+  m_log.reset();  // one panel at a time
+  PostgresProjectStore::Options options{m_database.conninfo(), "anna", m_folder / "anna-threaded.outbox"};
+  options.lockTimeout = std::chrono::seconds(20);
+  options.sendOnThread = true;
+  std::shared_ptr<PostgresProjectStore> store = PostgresProjectStore::open(options);
+  m_log = std::make_unique<HeadlessIssueLog>(store->load());
+  panel().recordTo(store);
+  // The open's own commit (it selected I1) goes first.
+  ASSERT_TRUE(idleUntil([&] { return store->waitingCommits() == 0; }));
+  std::int64_t const before = commitsOf("anna");
+
+  postgres::PgConnection stuck(m_database.conninfo());
+  stuck.execute("BEGIN; LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();  // returns with the lock still held: the commit waits in the outbox
+  for (int step = 0; step < 3; ++step) {
+    panel().idle();
+  }
+  EXPECT_FALSE(store->offline().has_value());
+  EXPECT_EQ(panel().status().connection(), "");
+  EXPECT_EQ(store->waitingCommits(), 1U);
+  EXPECT_EQ(commitsOf("anna"), before);
+
+  stuck.execute("COMMIT");
+  ASSERT_TRUE(idleUntil([&] { return store->waitingCommits() == 0; }));
+  EXPECT_EQ(commitsOf("anna"), before + 1);
+  for (auto const& issue : open("anna")->load().issues) {
+    if (issue.guid == SmallProject::guid(SmallProject::kIssue3)) {
+      EXPECT_TRUE(issue.read);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qor::issuelog
