@@ -60,6 +60,10 @@ std::unique_ptr<node::NodeLeafInterface> ClashTreeHandler::makeClash(
     Guid const& action, std::shared_ptr<log::issue::IssueInstance> const& clash) {
   auto node = std::make_unique<node::Node<ClashNode>>(clash ? clash->text : std::string(), Guid(), clash);
   node->m_actionGuid = action;
+  // Keyed by the clash, so that a clash another session hid or marked is found by its Guid.
+  if (clash && !clash->guid.isNull()) {
+    node->m_guid = clash->guid;
+  }
   node->m_pUnreadCounter->m_unreadCount = clash && !clash->read ? 1 : 0;
   return node;
 }
@@ -171,36 +175,58 @@ void ClashTreeHandler::onContextMenuItemSelected(node::NodeInterface& node, int 
     return;
   }
   std::string const text = clash->m_text;
-  // What goes is the node together with every ancestor it would leave empty, up to and including
-  // the group: an empty set or group would linger in both trees, and a childless group is not
-  // shown again when the collision-detection filter is switched back on.
-  Guid target = clash->m_guid;
-  if (auto const* const own = findNodeInCustomTree(node)) {
-    auto const* leaf = dynamic_cast<node::NodeLeafInterface const*>(own);
-    while (leaf != nullptr) {
-      node::NodeParentInterface const* const parent = leaf->pParentGet();
-      auto const* const parentNode = dynamic_cast<log::issue::ui::BaseNode const*>(parent);
-      if (parentNode == nullptr || parent->iChildCountGet() != 1) {
-        break;
-      }
-      target = parentNode->m_guid;
-      leaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
-    }
-  }
-  std::vector<Guid> hidden;
-  if (m_hidden) {
-    if (node::NodeLeafInterface const* const going =
-            log::issue::ui::TreeHelperFunctions::pChildNodeFindFromGuid(m_root, target, true)) {
-      collectClashes(*going, hidden);
-    }
-  }
-  // Through the panel, so that the filter tree and the tree control lose the copy as well; the
-  // node is gone afterwards.
-  log::issue::ui::vCustomNodeDelete(m_action, target, false);
+  std::vector<Guid> const hidden = remove(clash->m_guid);
   if (m_hidden && !hidden.empty()) {
     m_hidden(hidden);
   }
   notify("hide(" + text + ")");
+}
+
+std::size_t ClashTreeHandler::removeClashes(std::vector<Guid> const& clashes) {
+  std::size_t removed = 0;
+  for (Guid const& clash : clashes) {
+    removed += remove(clash).empty() ? 0 : 1;
+  }
+  return removed;
+}
+
+std::vector<Guid> ClashTreeHandler::remove(Guid const& nodeGuid) {
+  // What goes is the node together with every ancestor it would leave empty, up to and including
+  // the group: an empty set or group would linger in both trees, and a childless group is not
+  // shown again when the collision-detection filter is switched back on.
+  Guid target = nodeGuid;
+  auto const* leaf = log::issue::ui::TreeHelperFunctions::pChildNodeFindFromGuid(m_root, nodeGuid, true);
+  while (leaf != nullptr) {
+    node::NodeParentInterface const* const parent = leaf->pParentGet();
+    auto const* const parentNode = dynamic_cast<log::issue::ui::BaseNode const*>(parent);
+    if (parentNode == nullptr || parent->iChildCountGet() != 1) {
+      break;
+    }
+    target = parentNode->m_guid;
+    leaf = dynamic_cast<node::NodeLeafInterface const*>(parent);
+  }
+  std::vector<Guid> clashes;
+  if (node::NodeLeafInterface const* const going =
+          log::issue::ui::TreeHelperFunctions::pChildNodeFindFromGuid(m_root, target, true)) {
+    collectClashes(*going, clashes);
+  }
+  // Through the panel, so that the filter tree and the tree control lose the copy as well; the
+  // node is gone afterwards.
+  log::issue::ui::vCustomNodeDelete(m_action, target, false);
+  return clashes;
+}
+
+bool ClashTreeHandler::markClash(Guid const& clash, bool read) {
+  auto* const node = log::issue::ui::TreeHelperFunctions::pChildNodeFindFromGuid(m_root, clash, true);
+  auto const* const clashNode = dynamic_cast<ClashNode const*>(node);
+  if (clashNode == nullptr || !clashNode->m_clash) {
+    return false;
+  }
+  if (clashNode->m_clash->read != read) {
+    // Through the panel: the node, its copy in the filter tree and the counts above both.
+    log::issue::ui::vOnNodesReadStateChanged({node}, read);
+  }
+  return true;
 }
 
 void ClashTreeHandler::onNodeSelected(node::NodeInterface& node) {

@@ -58,6 +58,14 @@ class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
 
   static constexpr int kMenuIdHide = 1;
 
+  // Takes the clashes with these Guids out of both trees as "Hide" does (with the sets and the
+  // group they leave empty), without reporting them as hidden: another session hid them. Guids
+  // the tree does not hold are passed over; answers how many were found.
+  std::size_t removeClashes(std::vector<Guid> const& clashes);
+  // Sets a clash's read state in both trees and the counts above it (as the person's other
+  // session did); false when the tree does not hold the clash.
+  bool markClash(Guid const& clash, bool read);
+
  protected:
   std::unique_ptr<log::issue::ui::ListControlInterface> createDefaultListControl(
       log::issue::ui::CustomListControlOwnerInterface& owner,
@@ -65,6 +73,9 @@ class ClashTreeHandler : public log::issue::ui::CustomTreeInterface {
 
  private:
   void notify(std::string const& event) const;
+  // Deletes the node of this Guid with every ancestor it would leave empty; answers the clashes
+  // that went (none when the tree does not hold the node).
+  std::vector<Guid> remove(Guid const& nodeGuid);
 
   Guid m_action;
   std::string m_groupText;

@@ -355,10 +355,11 @@ void IssueLogPanel::registerClashTree() {
         action, name, HostImages::id(HostImages::Icon::CollisionGroup),
         [this](std::string const& event) { clashEvent(event); },
         [this](std::vector<Guid> const& hidden) {
-          m_hiddenClashes.insert(hidden.begin(), hidden.end());
           if (m_recorder) {
             m_recorder->clashesHidden(hidden);
           }
+          m_clashesGone.insert(hidden.begin(), hidden.end());
+          showClashCount();
         });
   };
   ui::registerActionTreeHandlerFactory(
@@ -419,10 +420,10 @@ void IssueLogPanel::showClashCount() {
   }
   // A clash's read flag is on its record; a few thousand records at most, read once per idle step
   // as the recorder does.
-  std::size_t unread = 0;
   std::size_t shown = 0;
+  std::size_t unread = 0;
   for (auto const& clash : m_clashRecords) {
-    if (!m_hiddenClashes.contains(clash->guid)) {
+    if (!m_clashesGone.contains(clash->guid)) {
       ++shown;
       unread += clash->read ? 0 : 1;
     }
@@ -433,6 +434,34 @@ void IssueLogPanel::showClashCount() {
   if (button->getText() != text) {
     button->setText(text);
   }
+}
+
+void IssueLogPanel::followClashes(RemoteChanges const& remote) {
+  if ((remote.hiddenClashes.empty() && remote.clashReadStates.empty()) || m_clashRecords.empty()) {
+    return;
+  }
+  auto* const handler =
+      dynamic_cast<host::ClashTreeHandler*>(&m_panel->getCustomTreeHandlerForAction(m_clashAction));
+  if (handler == nullptr) {
+    return;
+  }
+  // Hidden by anyone: gone from both trees, and not sent back as this session's.
+  if (!remote.hiddenClashes.empty()) {
+    m_recorder->clashesHiddenElsewhere(remote.hiddenClashes);
+    (void)handler->removeClashes(remote.hiddenClashes);
+    m_clashesGone.insert(remote.hiddenClashes.begin(), remote.hiddenClashes.end());
+  }
+  // The person's own marks from another machine, the last one per clash.
+  std::unordered_map<Guid, bool> marks;
+  for (auto const& [guid, read] : remote.clashReadStates) {
+    marks[guid] = read;
+  }
+  for (auto const& [guid, read] : marks) {
+    if (!m_clashesGone.contains(guid) && handler->markClash(guid, read)) {
+      m_recorder->clashReadStateStored(guid, read);
+    }
+  }
+  showClashCount();
 }
 
 void IssueLogPanel::clashEvent(std::string const& event) {
@@ -469,6 +498,7 @@ void IssueLogPanel::followShared() {
   if (remote.empty()) {
     return;
   }
+  followClashes(remote);
   if (remote.reimported) {
     if (followReimport()) {
       // The project as the shared copy holds it now covers every change polled with it.
@@ -679,6 +709,9 @@ void IssueLogPanel::recordTo(std::shared_ptr<ProjectStore> store,
     m_status.messageSet((loaded.empty() ? std::string() : loaded + "; ") + "read-only: " + *notKept);
   }
   commitChanges();
+  // From the start, not from the first idle step: a project opened from this machine's copy
+  // while the server is down says so before anything else is shown.
+  showSharedState();
 }
 
 void IssueLogPanel::finishRecording() {

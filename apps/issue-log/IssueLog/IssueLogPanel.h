@@ -178,8 +178,10 @@ class IssueLogPanel {
   void restoreModule() noexcept;
   void registerClashTree();
   void addClashes();
-  // The clash button's "unread/all Clashes", from the clash records' read flags.
+  // The clash filter button's count: the clashes still shown, and how many of them are unread.
   void showClashCount();
+  // Clashes another session hid, and clash marks the person made on another machine.
+  void followClashes(RemoteChanges const& remote);
   void clashEvent(std::string const& event);
   void commitChanges();
   // Counts the rows of the list shown; while a search is on, the status line says "N of M rows".
@@ -215,8 +217,8 @@ class IssueLogPanel {
   std::optional<log::issue::ui::CustomTreeInterface::ListControlFactory> m_previousClashListFactory;
   std::size_t m_clashCount = 0;
   std::vector<std::shared_ptr<log::issue::IssueInstance>> m_clashRecords;
-  // The clashes "Hide" took out: no longer counted on the clash button.
-  std::unordered_set<Guid> m_hiddenClashes;
+  // Clashes hidden here or by another session since the project was opened.
+  std::unordered_set<Guid> m_clashesGone;
   std::shared_ptr<ProjectStoreRecorder> m_recorder;
   std::shared_ptr<SharedProjectStore> m_shared;
   std::shared_ptr<IssueGuidIndex> m_sharedIndex;

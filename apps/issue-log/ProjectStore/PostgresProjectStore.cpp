@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -37,7 +39,18 @@ constexpr std::int64_t kSchemaLock = 0x514F524C0001;
 // Issues read per FETCH when the project is loaded.
 constexpr int kIssuesFetched = 10000;
 
-enum ChangeKind : std::int64_t { kAdded = 1, kRemoved = 2, kRemovedAll = 3, kReplaced = 4, kReadMark = 5 };
+// What a row of the change log says. Kinds a session does not know it passes over, so sessions
+// of an earlier version go on reading the log (they do not show hidden clashes or clash marks).
+enum ChangeKind : std::int64_t {
+  kAdded = 1,
+  kRemoved = 2,
+  kRemovedAll = 3,
+  kReplaced = 4,
+  kReadMark = 5,
+  kClashHidden = 6,
+  kClashReadMark = 7,
+  kTopicsImported = 8,  // BCF topics imported: shown at the next open, a new revision meanwhile
+};
 
 // Version 1. Guids are uuid; lists of objects uuid[]; the solvers' display names a JSON array.
 // seq keeps the order of the project file and of arrivals.
@@ -361,7 +374,69 @@ PostgresProjectStore::PostgresProjectStore(Options options)
       m_name(PgConnection::withoutPassword(m_options.conninfo)),
       m_session(freshGuid()) {}
 
-PostgresProjectStore::~PostgresProjectStore() = default;
+PostgresProjectStore::~PostgresProjectStore() {
+  if (m_sender.joinable()) {
+    {
+      std::lock_guard const state(m_stateMutex);
+      m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_sender.join();
+  }
+}
+
+std::optional<std::string> PostgresProjectStore::offline() const {
+  std::lock_guard const state(m_stateMutex);
+  return m_offline;
+}
+
+std::optional<std::string> PostgresProjectStore::refusedCommits() const {
+  std::lock_guard const state(m_stateMutex);
+  return m_refused;
+}
+
+void PostgresProjectStore::setOffline(std::optional<std::string> reason) {
+  {
+    std::lock_guard const state(m_stateMutex);
+    m_online = !reason.has_value();
+    m_offline = std::move(reason);
+  }
+  wakeSender();
+}
+
+void PostgresProjectStore::wakeSender() {
+  if (m_sender.joinable()) {
+    m_wake.notify_one();
+  }
+}
+
+void PostgresProjectStore::startSending() {
+  if (m_options.sendOnThread) {
+    m_sender = std::thread([this] { sendLoop(); });
+  }
+}
+
+void PostgresProjectStore::sendLoop() {
+  for (;;) {
+    {
+      std::unique_lock state(m_stateMutex);
+      m_wake.wait(state, [this] { return m_stopping || (m_online && m_waiting > 0); });
+      if (!m_online || m_waiting == 0) {
+        return;  // going, with nothing it can send now: it waits in the outbox for the next start
+      }
+    }
+    std::lock_guard const connection(m_connectionMutex);
+    if (!m_connection) {
+      continue;
+    }
+    try {
+      (void)sendWaiting();
+    } catch (std::exception const& error) {
+      // Nobody to throw to: kept in the outbox, offline with the reason, tried again later.
+      lost(error);
+    }
+  }
+}
 
 std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options) {
   std::unique_ptr<PostgresProjectStore> store(new PostgresProjectStore(std::move(options)));
@@ -370,7 +445,19 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
     if (store->m_options.person.empty()) {
       throw std::invalid_argument("no user name for the read marks");
     }
-    store->connect();
+    try {
+      store->connect();
+    } catch (PgError const& error) {
+      // Out of reach from the start: this machine's copy of the project, if it keeps one.
+      std::optional<SharedProjectCopy::Kept> kept;
+      if (unreachable(error) && !store->m_options.copy.empty()) {
+        kept = SharedProjectCopy::read(store->m_options.copy);
+      }
+      if (!kept) {
+        throw;
+      }
+      return openFromCopy(std::move(store->m_options), std::move(*kept), error);
+    }
     store->prepareSchema();
     store->m_projectId = projectIdOn(store->connection());
     store->connection().listen(store->channel());
@@ -379,17 +466,9 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
           defaultOutbox(store->connection().server() + "/" + store->m_database + "#" + store->m_projectId,
                         store->m_options.person);
     }
-    std::filesystem::path const& outbox = store->m_options.outbox;
-    if (outbox.has_parent_path()) {
-      std::filesystem::create_directories(outbox.parent_path());
-      ::chmod(outbox.parent_path().c_str(), 0700);
-    }
-    store->m_outbox = std::make_unique<ProjectOutbox>(outbox);
-    store->m_outbox->belongsTo(store->m_projectId, store->m_name);
-    store->m_waiting = store->m_outbox->size();
-    store->noteSetAside();
+    store->openOutbox();
     if (!store->sendWaiting()) {
-      throw PgError(*store->m_offline, true);
+      throw PgError(store->offline().value_or("not connected"), true);
     }
     store->m_seenRevision =
         store->connection().query("SELECT coalesce(max(revision), 0) FROM issue_log.changes").integer(0, 0);
@@ -398,7 +477,75 @@ std::unique_ptr<PostgresProjectStore> PostgresProjectStore::open(Options options
   } catch (std::exception const& error) {
     store->fail(error);
   }
+  store->startSending();
   return store;
+}
+
+void PostgresProjectStore::openOutbox() {
+  std::filesystem::path const& outbox = m_options.outbox;
+  if (outbox.has_parent_path()) {
+    std::filesystem::create_directories(outbox.parent_path());
+    ::chmod(outbox.parent_path().c_str(), 0700);
+  }
+  std::lock_guard const held(m_outboxMutex);
+  m_outbox = std::make_unique<ProjectOutbox>(outbox);
+  m_outbox->belongsTo(m_projectId, m_name);
+  m_waiting = m_outbox->size();
+  noteSetAside();
+}
+
+std::unique_ptr<PostgresProjectStore> PostgresProjectStore::openFromCopy(Options options,
+                                                                         SharedProjectCopy::Kept kept,
+                                                                         std::exception const& unreachable) {
+  std::unique_ptr<PostgresProjectStore> store(new PostgresProjectStore(std::move(options)));
+  try {
+    store->m_projectId = kept.origin.projectId;
+    store->m_database = kept.origin.database;
+    // Connected again, the session catches up from what the copy holds: what others did since,
+    // and what this person did in sessions after the copy was kept.
+    store->m_seenRevision = kept.origin.revision;
+    if (store->m_options.outbox.empty()) {
+      store->m_options.outbox = kept.origin.outbox;
+    }
+    store->openOutbox();
+  } catch (ProjectStoreError const&) {
+    throw;
+  } catch (std::exception const& error) {
+    store->fail(error);
+  }
+  store->lost(unreachable);
+  std::time_t const keptAt = static_cast<std::time_t>(kept.origin.keptAt);
+  std::tm utc{};
+  ::gmtime_r(&keptAt, &utc);
+  std::array<char, 32> when{};
+  std::size_t const length = std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M UTC", &utc);
+  store->setOffline(store->offline().value_or("cannot connect") + "; shown as this machine kept it (" +
+                    std::string(when.data(), length) + "), nothing reaches the server until it is back");
+  store->m_copyTopics = kept.topics;
+  store->m_copy = std::move(kept);
+  store->startSending();
+  return store;
+}
+
+std::optional<std::string> PostgresProjectStore::keepCopy(ProjectFile const& file) {
+  std::lock_guard const connection(m_connectionMutex);
+  if (m_options.copy.empty() || !m_connection) {
+    return std::nullopt;
+  }
+  try {
+    std::optional<SharedProjectCopy::Origin> const kept = SharedProjectCopy::originOf(m_options.copy);
+    if (kept && kept->projectId == m_projectId && kept->revision == m_seenRevision) {
+      return std::nullopt;
+    }
+    std::int64_t const revision = m_seenRevision;
+    SourceStamp const stamp = source().value_or(SourceStamp{});
+    SharedProjectCopy::keep(
+        m_options.copy, file, stamp, bcfTopics(),
+        {m_projectId, m_database, m_options.outbox, revision, static_cast<std::int64_t>(std::time(nullptr))});
+  } catch (std::exception const& error) {
+    return std::string(error.what());
+  }
+  return std::nullopt;
 }
 
 void PostgresProjectStore::connect() {
@@ -421,19 +568,20 @@ void PostgresProjectStore::adopt(std::unique_ptr<PgConnection> connection) {
   }
   m_database = connection->database();
   m_connection = std::move(connection);
-  m_offline.reset();
+  setOffline(std::nullopt);
   m_catchUp = true;
 }
 
 PgConnection& PostgresProjectStore::connection() {
   if (!m_connection) {
-    throw PgError(m_name + ": " + m_offline.value_or("not connected"), true);
+    throw PgError(m_name + ": " + offline().value_or("not connected"), true);
   }
   return *m_connection;
 }
 
 template <typename Work>
 auto PostgresProjectStore::retried(Work&& work) {
+  std::lock_guard const guard(m_connectionMutex);
   try {
     return work(connection());
   } catch (PgError const& error) {
@@ -552,11 +700,15 @@ void PostgresProjectStore::lost(std::exception const& error) {
   if (message.starts_with(m_name + ": ")) {
     message.erase(0, m_name.size() + 2);
   }
-  m_offline = message;
+  setOffline(std::move(message));
   m_lastAttempt = std::chrono::steady_clock::now();
 }
 
 std::vector<StoredBcfTopic> PostgresProjectStore::bcfTopics() {
+  std::lock_guard const guard(m_connectionMutex);
+  if (!m_connection && m_copyTopics) {
+    return *m_copyTopics;  // opened from the copy, and the server not back yet
+  }
   try {
     return retried([this](PgConnection& db) {
       PgResult const rows = db.query(
@@ -594,6 +746,8 @@ void PostgresProjectStore::bcfTopicsPut(std::vector<StoredBcfTopic> const& topic
             " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read",
             PgParams().text(m_options.person).text(guidText(topic.issue)).boolean(topic.read));
       }
+      db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
+               PgParams().text(guidText(m_session)).integer(kTopicsImported));
       transaction.commit();
       return 0;
     });
@@ -946,7 +1100,7 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
     db.query("INSERT INTO issue_log.changes(session, kind) VALUES ($1::uuid, $2)",
              PgParams().text(session).integer(kRemovedAll));
   }
-  auto removeAll = [&](std::vector<Guid> const& guids, char const* table) {
+  auto removeAll = [&](std::vector<Guid> const& guids, char const* table, ChangeKind kind) {
     if (guids.empty()) {
       return;
     }
@@ -957,9 +1111,9 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
     db.query(std::string("WITH gone AS (DELETE FROM issue_log.") + table +
                  " WHERE guid = ANY($1::uuid[]) RETURNING guid)"
                  " INSERT INTO issue_log.changes(session, kind, guid) SELECT $2::uuid, $3, guid FROM gone",
-             PgParams().text(array).text(session).integer(kRemoved));
+             PgParams().text(array).text(session).integer(kind));
   };
-  removeAll(changes.removedIssues, "issues");
+  removeAll(changes.removedIssues, "issues", kRemoved);
   if (!changes.removedIssues.empty()) {
     // The issue of an imported topic: the topic goes with it, until it is imported again.
     db.query("DELETE FROM issue_log.bcf_topics WHERE issue = ANY($1::uuid[])",
@@ -1006,8 +1160,8 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
       guids.push_back(guid);
       reads.push_back(read);
     }
-    // A mark on an issue someone removed meanwhile finds nothing to mark, and is dropped. Marks of
-    // issues are logged for the person's other sessions.
+    // A mark on an issue someone removed meanwhile finds nothing to mark, and is dropped. Marks
+    // are logged for the person's other sessions.
     db.query(std::string("WITH marked AS (INSERT INTO issue_log.read_marks(person, guid, read)"
                          " SELECT $1, t.guid, t.read FROM unnest($2::uuid[], $3::boolean[]) AS t(guid, read)"
                          " WHERE EXISTS (SELECT 1 FROM issue_log.") +
@@ -1018,18 +1172,17 @@ void PostgresProjectStore::apply(Guid const& batch, ProjectChanges const& change
                       : "") +
                  " ON CONFLICT (person, guid) DO UPDATE SET read = EXCLUDED.read RETURNING guid, read)"
                  " INSERT INTO issue_log.changes(session, kind, guid, person, read)"
-                 " SELECT $4::uuid, $5, guid, $1, read FROM marked WHERE $6",
+                 " SELECT $4::uuid, $5, guid, $1, read FROM marked",
              PgParams()
                  .text(m_options.person)
                  .text(guidArray(guids))
                  .text(boolArray(reads))
                  .text(session)
-                 .integer(kReadMark)
-                 .boolean(std::string_view(table) == "issues"));
+                 .integer(std::string_view(table) == "issues" ? kReadMark : kClashReadMark));
   };
   marks(changes.issueReadStates, "issues");
   marks(changes.clashReadStates, "clashes");
-  removeAll(changes.hiddenClashes, "clashes");
+  removeAll(changes.hiddenClashes, "clashes", kClashHidden);
   db.notify(channel(), session);
   transaction.commit();
 }
@@ -1044,6 +1197,22 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
     fail(error);
   }
   Guid const batch = freshGuid();
+  if (m_options.sendOnThread) {
+    // Kept here first, durably; the sending thread takes it from there.
+    try {
+      std::lock_guard const outbox(m_outboxMutex);
+      m_outbox->push(batch, changes);
+      ++m_waiting;
+    } catch (ProjectStoreError const&) {
+      throw;  // names the outbox
+    } catch (std::exception const& error) {
+      fail(error);
+    }
+    std::lock_guard const state(m_stateMutex);
+    wakeSender();
+    return;
+  }
+  std::lock_guard const connection(m_connectionMutex);
   if (m_connection && m_waiting == 0) {
     try {
       apply(batch, changes);
@@ -1063,6 +1232,7 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   }
   // Offline, or older commits still wait: this one waits behind them.
   try {
+    std::lock_guard const outbox(m_outboxMutex);
     m_outbox->push(batch, changes);
     ++m_waiting;
   } catch (ProjectStoreError const&) {
@@ -1080,9 +1250,14 @@ bool PostgresProjectStore::sendWaiting() {
     return true;
   }
   try {
-    while (std::optional<ProjectOutbox::Entry> entry = m_outbox->front()) {
+    auto front = [this] {
+      std::lock_guard const outbox(m_outboxMutex);
+      return m_outbox->front();
+    };
+    while (std::optional<ProjectOutbox::Entry> entry = front()) {
       try {
         apply(entry->batch, entry->changes);
+        std::lock_guard const outbox(m_outboxMutex);
         m_outbox->pop(entry->seq);
       } catch (PgError const& error) {
         if (!refusedForGood(error)) {
@@ -1093,7 +1268,9 @@ bool PostgresProjectStore::sendWaiting() {
       }
       --m_waiting;
     }
-    m_waiting = 0;
+    // Counted again, with the outbox held: commits made meanwhile on another thread included.
+    std::lock_guard const outbox(m_outboxMutex);
+    m_waiting = m_outbox->size();
     return true;
   } catch (PgError const& error) {
     if (!unreachable(error)) {
@@ -1114,12 +1291,15 @@ void PostgresProjectStore::setAside(Guid const& batch, ProjectChanges const& cha
   if (reason.starts_with(m_name + ": ")) {
     reason.erase(0, m_name.size() + 2);
   }
+  std::lock_guard const outbox(m_outboxMutex);
   m_outbox->setAside(batch, changes, seq, reason);
   noteSetAside();
 }
 
 void PostgresProjectStore::noteSetAside() {
+  std::lock_guard const outbox(m_outboxMutex);
   std::optional<ProjectOutbox::SetAside> const setAside = m_outbox->setAside();
+  std::lock_guard const state(m_stateMutex);
   if (!setAside) {
     m_refused.reset();
     return;
@@ -1144,7 +1324,7 @@ bool PostgresProjectStore::reconnectStep() {
     if (!m_pending->connectStep()) {
       if (now - m_lastAttempt > std::chrono::seconds(10)) {
         m_pending.reset();
-        m_offline = "the server does not answer";
+        setOffline("the server does not answer");
         m_lastAttempt = now;
       }
       return false;
@@ -1166,10 +1346,20 @@ bool PostgresProjectStore::reconnectStep() {
 
 RemoteChanges PostgresProjectStore::poll() {
   RemoteChanges remote;
+  // While the sending thread uses the connection (waiting for the write lock, say), this idle
+  // step passes: the next one looks again.
+  std::unique_lock const connection(m_connectionMutex, std::try_to_lock);
+  if (!connection.owns_lock()) {
+    return remote;
+  }
   if (!m_connection && !reconnectStep()) {
     return remote;
   }
-  if (!sendWaiting()) {
+  if (m_sender.joinable()) {
+    // Connected again: adopt() woke the sending thread, which sends what waits once this step
+    // lets go of the connection (the others' changes are read meanwhile, in either order: every
+    // change applies once, whatever came first).
+  } else if (!sendWaiting()) {
     return remote;
   }
   try {
@@ -1219,6 +1409,14 @@ RemoteChanges PostgresProjectStore::poll() {
           // This person's mark from another of their sessions; others' marks are theirs.
           if (!changes.isNull(row, 5) && changes.boolean(row, 5)) {
             remote.issueReadStates.emplace_back(guidOf(changes.text(row, 2)), changes.boolean(row, 6));
+          }
+          break;
+        case kClashHidden:
+          remote.hiddenClashes.push_back(guidOf(changes.text(row, 2)));
+          break;
+        case kClashReadMark:
+          if (!changes.isNull(row, 5) && changes.boolean(row, 5)) {
+            remote.clashReadStates.emplace_back(guidOf(changes.text(row, 2)), changes.boolean(row, 6));
           }
           break;
         default:

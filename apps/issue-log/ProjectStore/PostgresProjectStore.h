@@ -1,16 +1,22 @@
 #pragma once
 
 #include "ProjectStore/ProjectOutbox.h"
+#include "ProjectStore/SharedProjectCopy.h"
 #include "ProjectStore/SharedProjectStore.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
 #include "QorIssueUi/Qor/Postgres/PgError.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace qor::issuelog {
 
@@ -47,11 +53,21 @@ class PostgresProjectStore : public SharedProjectStore {
     // How long an import or a merge waits for that lock (and the first open, which makes the
     // schema, for another making it).
     std::chrono::milliseconds openLockTimeout{10000};
+    // Where this machine keeps its copy of the project (SharedProjectCopy), which open() shows
+    // when the server cannot be reached; empty: none.
+    std::filesystem::path copy{};
+    // Commits sent on a thread of the store's own: commit() keeps them in the outbox (on this
+    // machine, durably) and returns, so that a lock another session holds never keeps the
+    // caller waiting; poll() passes over an idle step while that thread uses the connection.
+    // Off: commit() sends on the caller's thread, bounded by lockTimeout.
+    bool sendOnThread = false;
   };
 
   // Connects, makes the schema in an empty database and sends what the outbox kept. Throws
   // ProjectStoreError (one line, the conninfo without password) when the server cannot be
-  // reached, the database holds a newer schema or something that is not ours.
+  // reached, the database holds a newer schema or something that is not ours. When the server
+  // cannot be reached and Options::copy holds a copy of the project, the store opens offline
+  // from it instead (takeCopy()): it connects again at poll() as after any lost connection.
   static std::unique_ptr<PostgresProjectStore> open(Options options);
   ~PostgresProjectStore() override;
 
@@ -70,9 +86,19 @@ class PostgresProjectStore : public SharedProjectStore {
   void bcfTopicsPut(std::vector<StoredBcfTopic> const& topics) override;
 
   [[nodiscard]] RemoteChanges poll() override;
-  [[nodiscard]] std::optional<std::string> offline() const override { return m_offline; }
+  [[nodiscard]] std::optional<std::string> offline() const override;
   [[nodiscard]] std::size_t waitingCommits() const override { return m_waiting; }
-  [[nodiscard]] std::optional<std::string> refusedCommits() const override { return m_refused; }
+  [[nodiscard]] std::optional<std::string> refusedCommits() const override;
+
+  // Opened offline from this machine's copy: the project as it was kept (the first call takes
+  // it). None for a store that reached its server at open.
+  [[nodiscard]] std::optional<SharedProjectCopy::Kept> takeCopy() {
+    return std::exchange(m_copy, std::nullopt);
+  }
+  // Keeps `file` (the project as this session loaded or stored it last) as this machine's copy
+  // (Options::copy), unless the copy holds this revision already. A copy that cannot be written
+  // is no fault of the open: its reason is answered, not thrown.
+  std::optional<std::string> keepCopy(ProjectFile const& file);
 
   [[nodiscard]] std::string const& person() const { return m_options.person; }
   // The project's database on the server, as the status line names the project.
@@ -92,6 +118,16 @@ class PostgresProjectStore : public SharedProjectStore {
 
  private:
   explicit PostgresProjectStore(Options options);
+  // The store of open() while its server cannot be reached, offline from this machine's copy.
+  static std::unique_ptr<PostgresProjectStore> openFromCopy(Options options, SharedProjectCopy::Kept kept,
+                                                            std::exception const& unreachable);
+  void openOutbox();
+  // The sending thread (Options::sendOnThread): sends what waits in the outbox whenever there is
+  // something and a connection, until the store goes (what is left then waits for the next start).
+  void startSending();
+  void sendLoop();
+  void setOffline(std::optional<std::string> reason);
+  void wakeSender();
 
   void connect();
   void adopt(std::unique_ptr<postgres::PgConnection> connection);
@@ -128,12 +164,26 @@ class PostgresProjectStore : public SharedProjectStore {
   std::unique_ptr<postgres::PgConnection> m_connection;
   std::unique_ptr<postgres::PgConnection> m_pending;  // connecting again, in steps
   std::unique_ptr<ProjectOutbox> m_outbox;
+  // Guards m_connection, m_pending and every statement on the server: taken by the sending
+  // thread for a round of sending, by poll() only when free, by the other operations.
+  std::recursive_mutex m_connectionMutex;
+  // Guards m_offline, m_refused, m_online and m_stopping, and every use of the outbox.
+  mutable std::mutex m_stateMutex;
+  std::recursive_mutex m_outboxMutex;
+  std::condition_variable m_wake;
   std::optional<std::string> m_offline;
   std::optional<std::string> m_refused;
-  std::size_t m_waiting = 0;
+  std::atomic<std::size_t> m_waiting = 0;
+  bool m_online = false;
+  bool m_stopping = false;
   std::int64_t m_seenRevision = 0;
   bool m_catchUp = false;
   std::chrono::steady_clock::time_point m_lastAttempt{};
+  std::optional<SharedProjectCopy::Kept> m_copy;
+  // Opened from the copy: its BCF topics, answered until the server is back.
+  std::optional<std::vector<StoredBcfTopic>> m_copyTopics;
+  // Joined by the destructor, after a last round of sending.
+  std::thread m_sender;
 };
 
 }  // namespace qor::issuelog

@@ -51,6 +51,20 @@ void ProjectStoreRecorder::clashesHidden(std::vector<Guid> const& clashes) {
   }
 }
 
+void ProjectStoreRecorder::clashesHiddenElsewhere(std::vector<Guid> const& clashes) {
+  for (Guid const& guid : clashes) {
+    if (auto const found = m_clashAt.find(guid); found != m_clashAt.end()) {
+      m_clashes[found->second].hidden = true;
+    }
+  }
+}
+
+void ProjectStoreRecorder::clashReadStateStored(Guid const& clash, bool read) {
+  if (auto const found = m_clashAt.find(clash); found != m_clashAt.end()) {
+    m_clashes[found->second].storedRead = read;
+  }
+}
+
 void ProjectStoreRecorder::readStateRecord(Guid const& issue, bool read) {
   m_readStates[issue] = read;
 }

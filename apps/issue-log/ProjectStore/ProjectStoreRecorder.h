@@ -26,6 +26,10 @@ class ProjectStoreRecorder : public log::issue::StorageListenerInterface {
   void clashesWatch(std::vector<std::shared_ptr<log::issue::IssueInstance>> const& clashes);
   // The clashes (their Guids) the user hid.
   void clashesHidden(std::vector<Guid> const& clashes);
+  // Clashes another session hid, and a clash's read state as another session stored it: what
+  // the store holds already, not sent back.
+  void clashesHiddenElsewhere(std::vector<Guid> const& clashes);
+  void clashReadStateStored(Guid const& clash, bool read);
   // A read state the store does not hold yet (found when the recorder starts).
   void readStateRecord(Guid const& issue, bool read);
 

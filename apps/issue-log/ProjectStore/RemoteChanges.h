@@ -10,7 +10,8 @@ namespace qor::issuelog {
 
 // What other sessions on a shared project committed since the last look, to be applied to the
 // issue store in this order: everything removed, then single removals, then additions (with the
-// read state of this session's person), then the read marks this person made in other sessions.
+// read state of this session's person), then the read marks this person made in other sessions;
+// the clashes' changes go to the collision-detection tree.
 struct RemoteChanges {
   bool removeAllIssues = false;
   std::vector<Guid> removedIssues;
@@ -20,10 +21,13 @@ struct RemoteChanges {
   bool reimported = false;
   // Read marks of issues this session's person made elsewhere, in order (the last one counts).
   std::vector<std::pair<Guid, bool>> issueReadStates;
+  // Clashes anyone hid, and this person's read marks of clashes made elsewhere (the last counts).
+  std::vector<Guid> hiddenClashes;
+  std::vector<std::pair<Guid, bool>> clashReadStates;
 
   [[nodiscard]] bool empty() const {
     return !removeAllIssues && removedIssues.empty() && addedIssues.empty() && !reimported &&
-           issueReadStates.empty();
+           issueReadStates.empty() && hiddenClashes.empty() && clashReadStates.empty();
   }
 };
 

@@ -104,13 +104,65 @@ namespace {
 TEST_F(SharedCommandLineTest, ImportedBcfTopicsAreSharedThroughTheServer) {
   std::string const archive =
       (std::filesystem::path(QOR_BCF_TEST_CASES_DIR) / "v2.1-Markup-user-assignment.bcf").string();
-  ProgramRun const anna = run(store() + " --user anna --bcf-in '" + archive + "' " + path("small.json") + " --text");
+  ProgramRun const anna =
+      run(store() + " --user anna --bcf-in '" + archive + "' " + path("small.json") + " --text");
   ASSERT_EQ(anna.exitCode, 0) << anna.err;
   EXPECT_EQ(anna.err, "");
   EXPECT_THAT(anna.out, HasSubstr("*Coordination \u00B7 Open [1]*"));
   ProgramRun const bob = run(store() + " --user bob --text");
   ASSERT_EQ(bob.exitCode, 0) << bob.err;
   EXPECT_THAT(bob.out, HasSubstr("*Coordination \u00B7 Open [1]*"));
+}
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A server of the test's own, killed in the middle; a base, so that it outlives the database.
+struct PrivateCommandLineServer {
+  std::unique_ptr<qor::test::PgTestServer> server = qor::test::PgTestServer::startPrivate();
+};
+
+class SharedCommandLineFaultTest : private PrivateCommandLineServer, public ::testing::Test {
+ protected:
+  SharedCommandLineFaultTest() {
+    std::ofstream(m_folder / "small.json", std::ios::binary) << SmallProject::json();
+  }
+  ProgramRun run(std::string const& arguments) const {
+    return test::runShell("XDG_STATE_HOME='" + m_folder.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
+                              QOR_ISSUE_LOG_EXECUTABLE + "' --store '" + m_database.uri() + "' " + arguments,
+                          m_folder / "stdout.txt", m_folder / "stderr.txt");
+  }
+  [[nodiscard]] std::string path(char const* name) const { return "'" + (m_folder / name).string() + "'"; }
+  qor::test::PgTestServer& pg() { return *server; }
+
+  test::TestFolder m_folder{"qor-pg-cli-down"};
+  qor::test::PgTestDatabase m_database{*server};
+};
+
+// The project was opened here before: with the server down it opens from the copy kept here, and
+// says so; a project file that changed since is refused with why.
+TEST_F(SharedCommandLineFaultTest, WithTheServerDownTheProjectOpensFromTheCopyKeptHere) {
+  ProgramRun const first = run("--user anna " + path("small.json") + " --text");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  pg().kill();
+  ProgramRun const down = run("--user anna --text");
+  EXPECT_EQ(down.exitCode, 0) << down.err;
+  EXPECT_THAT(down.out, HasSubstr("Issue log - Small plant"));
+  EXPECT_THAT(down.out, HasSubstr("P-1 crosses W-1"));
+  EXPECT_THAT(down.out, HasSubstr("shown as this machine kept it"));
+  // Someone else on this machine has no copy of it.
+  ProgramRun const carol = run("--user carol --text");
+  EXPECT_EQ(carol.exitCode, 2);
+  EXPECT_THAT(carol.err, StartsWith("qor-issue-log: "));
+  EXPECT_THAT(carol.err, HasSubstr("cannot connect"));
+  std::ofstream(m_folder / "small.json", std::ios::app) << "\n";
+  ProgramRun const changed = run("--user anna " + path("small.json") + " --text");
+  EXPECT_EQ(changed.exitCode, 2);
+  EXPECT_THAT(changed.err, HasSubstr("the project file changed since then"));
+  pg().resume();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "IssueLog/HeadlessIssueLog.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "ProjectStore/PostgresProjectStore.h"
+#include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/ProjectStoreRecorder.h"
+#include "ProjectStore/SharedProjectOpener.h"
 #include "Qor/TestSupport/Pg/PgTestServer.h"
 #include "QorIssueUi/Qor/Postgres/PgConnection.h"
 #include "QorIssueUi/UI/Log/Issue/ListControl/ListControlMessageNodes.h"
@@ -19,6 +21,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -211,6 +214,62 @@ TEST_F(SharedIssueLogPanelFaultTest, TheStatusLineSaysOfflineAndTheChangesGoOnce
   }
 }
 
+// Opened while the server is down: the project as this machine kept it at the last open, offline
+// until the server is back; what the person does meanwhile waits in the outbox, and once the
+// server is back it is sent and what others did since shows.
+TEST_F(SharedIssueLogPanelFaultTest, AProjectOpensFromTheCopyKeptHereWhileTheServerIsDown) {
+  m_log.reset();  // one panel at a time
+  SharedProjectOpener::Request const request{m_database.conninfo(), "anna", std::nullopt,
+                                             m_folder / "annas-laptop.outbox",
+                                             m_folder / "annas-laptop.copy"};
+  (void)SharedProjectOpener::open(request);
+  ProjectChanges bobs;
+  ProjectFile::Issue arrival = parseProjectFile(SmallProject::json(), "small.json").issues.front();
+  arrival.guid = Guid::parse(kArrival);
+  arrival.text = "Found on bob's machine after anna's copy was kept";
+  bobs.addedIssues = {arrival};
+  m_bob->commit(bobs);
+  server().kill();
+
+  ProjectOpener::Opened opened = SharedProjectOpener::open(request);
+  auto const store = std::dynamic_pointer_cast<PostgresProjectStore>(opened.store);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(opened.file.issues.size(), 4U);
+  EXPECT_EQ(opened.file.fileName, m_database.name());
+  m_log = std::make_unique<HeadlessIssueLog>(std::move(opened.file));
+  panel().recordTo(store);
+  panel().idle();
+  EXPECT_THAT(panel().status().connection(), StartsWith("Offline: "));
+  EXPECT_THAT(panel().status().connection(), HasSubstr("shown as this machine kept it ("));
+  EXPECT_THAT(panel().status().connection(), HasSubstr("nothing reaches the server until it is back"));
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();
+  EXPECT_EQ(store->waitingCommits(), 1U);
+  // A changed project file would need the server to be merged: refused, with why.
+  std::filesystem::path const file = m_folder / "small.json";
+  std::ofstream(file) << SmallProject::json();
+  SharedProjectOpener::Request withFile = request;
+  withFile.projectFile = file;
+  withFile.outbox = m_folder / "annas-desktop.outbox";
+  withFile.copy = request.copy;
+  try {
+    (void)SharedProjectOpener::open(withFile);
+    ADD_FAILURE() << "opened without the server, with a project file the copy does not hold";
+  } catch (ProjectStoreError const& error) {
+    EXPECT_THAT(error.what(), HasSubstr("the project file changed since then"));
+  }
+
+  server().resume();
+  ASSERT_TRUE(idleUntil([&] { return panel().status().connection().empty() && storeHolds(kArrival); }));
+  EXPECT_THAT(panel().status().message(), StartsWith("Online again"));
+  EXPECT_EQ(panel().store().size(), 5U);
+  for (auto const& issue : open("anna")->load().issues) {
+    if (issue.guid == SmallProject::guid(SmallProject::kIssue3)) {
+      EXPECT_TRUE(issue.read);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qor::issuelog
 
@@ -263,6 +322,105 @@ TEST_F(SharedIssueLogPanelTest, AnotherMachinesReimportIsShownLive) {
               HasSubstr("imported again on another machine: its issues are shown"));
   EXPECT_EQ(panel().title(), "Issue log (1 new)");
   EXPECT_TRUE(storeHolds(SmallProject::kIssue1));
+}
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+constexpr char const* kClash1 = "33333333-0000-4000-8000-000000000063";  // P-1 crosses W-1, unread
+constexpr char const* kClash2 = "33333333-0000-4000-8000-000000000064";  // P-2 crosses W-2, read
+constexpr char const* kClash3 = "33333333-0000-4000-8000-000000000065";  // V-1 crosses W-2, read
+
+// A clash bob hides goes from anna's open window, and so do the marks of clashes anna makes on
+// her other machine; bob's marks stay his. Nothing of it is sent back as anna's.
+TEST_F(SharedIssueLogPanelTest, ClashesHiddenAndMarkedElsewhereShowInTheOpenWindow) {
+  std::string const before = m_log->render();
+  ASSERT_THAT(before, HasSubstr("P-1 crosses W-1"));
+  ASSERT_THAT(before, HasSubstr("1/3 Clashes"));
+  ProjectChanges bobs;
+  bobs.hiddenClashes = {SmallProject::guid(kClash1)};
+  bobs.clashReadStates = {{SmallProject::guid(kClash3), false}};
+  m_bob->commit(bobs);
+  auto annaElsewhere = open("anna");
+  ProjectChanges annas;
+  annas.clashReadStates = {{SmallProject::guid(kClash2), false}};
+  annaElsewhere->commit(annas);
+  std::int64_t const annasCommits = commitsOf("anna");
+
+  ASSERT_TRUE(idleUntil([&] {
+    std::string const text = m_log->render();
+    return text.find("P-1 crosses W-1") == std::string::npos && text.find("1/2 Clashes") != std::string::npos;
+  }));
+  std::string const after = m_log->render();
+  EXPECT_THAT(after, HasSubstr("P-2 crosses W-2"));
+  EXPECT_THAT(after, HasSubstr("V-1 crosses W-2"));
+  // The unread count of the clashes' nodes follows: one unread (P-2), as before but another one.
+  EXPECT_THAT(after, HasSubstr("Collision detection [1]"));
+  for (int step = 0; step < 3; ++step) {
+    panel().idle();
+  }
+  EXPECT_EQ(commitsOf("anna"), annasCommits);  // not sent back
+  ProjectFile const annasView = open("anna")->load();
+  ASSERT_TRUE(annasView.collisionDetection);
+  ASSERT_EQ(annasView.collisionDetection->runs.front().clashes.size(), 2U);
+  EXPECT_FALSE(annasView.collisionDetection->runs.front().clashes[0].read);
+  EXPECT_TRUE(annasView.collisionDetection->runs.front().clashes[1].read);
+
+  // The last clashes of the run, hidden by bob, take the run and the group with them.
+  ProjectChanges rest;
+  rest.hiddenClashes = {SmallProject::guid(kClash2), SmallProject::guid(kClash3)};
+  m_bob->commit(rest);
+  ASSERT_TRUE(idleUntil([&] { return m_log->render().find("Ducts against pipes") == std::string::npos; }));
+  EXPECT_THAT(m_log->render(), HasSubstr("0 Clashes"));
+  EXPECT_EQ(commitsOf("anna"), annasCommits);
+}
+
+}  // namespace
+}  // namespace qor::issuelog
+
+namespace qor::issuelog {
+namespace {
+
+// A session that holds the project's write lock (a colleague's stuck one) costs the window no
+// idle step: its commit waits in the outbox while a thread of the store waits for the lock, and
+// is sent once the lock is free. The store's lock wait is longer than anything this test does
+// meanwhile, so a commit on the window's thread would show as an idle step that waited and a
+// panel gone offline.
+TEST_F(SharedIssueLogPanelTest, AHeldLockCostsTheWindowNoIdleStep) {
+  m_log.reset();  // one panel at a time
+  PostgresProjectStore::Options options{m_database.conninfo(), "anna", m_folder / "anna-threaded.outbox"};
+  options.lockTimeout = std::chrono::seconds(20);
+  options.sendOnThread = true;
+  std::shared_ptr<PostgresProjectStore> store = PostgresProjectStore::open(options);
+  m_log = std::make_unique<HeadlessIssueLog>(store->load());
+  panel().recordTo(store);
+  // The open's own commit (it selected I1) goes first.
+  ASSERT_TRUE(idleUntil([&] { return store->waitingCommits() == 0; }));
+  std::int64_t const before = commitsOf("anna");
+
+  postgres::PgConnection stuck(m_database.conninfo());
+  stuck.execute("BEGIN; LOCK TABLE issue_log.batches IN EXCLUSIVE MODE");
+  ASSERT_TRUE(panel().selectIssue(SmallProject::guid(SmallProject::kIssue3)));
+  panel().idle();  // returns with the lock still held: the commit waits in the outbox
+  for (int step = 0; step < 3; ++step) {
+    panel().idle();
+  }
+  EXPECT_FALSE(store->offline().has_value());
+  EXPECT_EQ(panel().status().connection(), "");
+  EXPECT_EQ(store->waitingCommits(), 1U);
+  EXPECT_EQ(commitsOf("anna"), before);
+
+  stuck.execute("COMMIT");
+  ASSERT_TRUE(idleUntil([&] { return store->waitingCommits() == 0; }));
+  EXPECT_EQ(commitsOf("anna"), before + 1);
+  for (auto const& issue : open("anna")->load().issues) {
+    if (issue.guid == SmallProject::guid(SmallProject::kIssue3)) {
+      EXPECT_TRUE(issue.read);
+    }
+  }
 }
 
 }  // namespace
