@@ -665,7 +665,7 @@ std::optional<Opening> openProject(int& argc, char** argv, CommandLine::Options 
 // `wantsWindow` is set once the command line asks for the window alone (no --text, --snapshot,
 // --export or --bcf-topic).
 int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std::ostream& out,
-           std::ostream& err, bool& wantsWindow) {
+           std::ostream& err, bool& wantsWindow, std::optional<QApplication>& application) {
   std::variant<CommandLine::Options, int> parsed = CommandLine::parse(argc, argv, defaultFile, out, err);
   if (int const* const exitCode = std::get_if<int>(&parsed)) {
     return *exitCode;
@@ -683,9 +683,8 @@ int runAll(int& argc, char** argv, std::filesystem::path const& defaultFile, std
       return CommandLine::kBadInput;
     }
   }
-  // Made before the open when the window opens at the end anyway: it shows the open's progress
-  // at once, whatever the project's size.
-  std::optional<QApplication> application;
+  // The application is made before the open when the window opens at the end anyway: it shows
+  // the open's progress at once, whatever the project's size.
   std::unique_ptr<OpenProgressWindow> progress;
   std::optional<Opening> opening =
       openProject(argc, argv, options, defaultFile, topics ? topics->topics : std::vector<bcf::BcfTopic>{},
@@ -753,7 +752,11 @@ int IssueLogProgram::run(int argc, char** argv, std::filesystem::path const& def
   KeepingBuffer keeping(err.rdbuf());
   std::ostream keptErr(&keeping);
   bool wantsWindow = false;
-  int const result = finished(runAll(argc, argv, defaultFile, out, keptErr, wantsWindow), out, keptErr);
+  // Kept until the faults are shown: a second application made on the same display after the
+  // first is gone may not reach it, and the box would not be shown.
+  std::optional<QApplication> application;
+  int const result =
+      finished(runAll(argc, argv, defaultFile, out, keptErr, wantsWindow, application), out, keptErr);
   keptErr.flush();
   // Started from a desktop, the person sees no stderr: what stopped the window is shown too (the
   // exit code stays).
