@@ -156,7 +156,7 @@ class IssueLogWindow : public QMainWindow {
   ui::qt::QtControl<ui::TreeControl, ui::qt::QtTreeControl, QTreeView> m_tree;
   ui::qt::QtControl<ui::ListControl, ui::qt::QtListControl, QTableView> m_issueList;
   std::vector<ui::qt::QtControl<ui::ListControl, ui::qt::QtListControl, QTableView>> m_spareLists;
-  ui::qt::QtControl<ui::ListBox, ui::qt::QtListBox, QListWidget> m_extraInfo;
+  ui::qt::QtControl<ui::ListBox, ui::qt::QtListBox, QListView> m_extraInfo;
   ui::qt::QtControl<ui::EditBox, ui::qt::QtEditBox, QLineEdit> m_search;
   std::array<ui::qt::QtControl<ui::Button, ui::qt::QtButton, QPushButton>, 4> m_filterButtons;
   ui::qt::QtControl<ui::Button, ui::qt::QtButton, QPushButton> m_previous;

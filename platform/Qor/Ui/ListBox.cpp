@@ -31,6 +31,18 @@ void ListBox::addItem(std::string const& text) {
   m_native->addItem(text);
 }
 
+void ListBox::setItems(std::shared_ptr<ListBoxLines const> lines) {
+  if (m_native == nullptr) {
+    QOR_ASSERT_REPORT("Listbox interface not set");
+    return;
+  }
+  if (!lines) {
+    m_native->deleteAllItems();
+    return;
+  }
+  m_native->setItems(lines);
+}
+
 std::size_t ListBox::getItemCount() const {
   if (m_native == nullptr) {
     QOR_ASSERT_REPORT("Listbox interface not set");

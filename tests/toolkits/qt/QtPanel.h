@@ -71,7 +71,7 @@ class QtPanel : public log::issue::IssuesGroupProviderInterface,
   std::shared_ptr<log::issue::IssueStorage> store = std::make_shared<log::issue::IssueStorage>();
   QtControl<TreeControl, QtTreeControl, QTreeView> tree;
   QtControl<ListControl, QtListControl, QTableView> list;
-  QtControl<ListBox, QtListBox, QListWidget> extraInfo;
+  QtControl<ListBox, QtListBox, QListView> extraInfo;
   QtControl<EditBox, QtEditBox, QLineEdit> searchBox;
   std::array<QtControl<Button, QtButton, QPushButton>, 3> filterButtons;
   QtControl<Button, QtButton, QPushButton> nextButton;

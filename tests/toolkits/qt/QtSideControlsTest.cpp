@@ -1,3 +1,6 @@
+#include "Host/HostExtraInfoListBox.h"
+#include "Qor/TestSupport/IssueFactory.h"
+#include "QorIssueUi/Headless/HeadlessControl.h"
 #include "QorIssueUi/Qt/QtToolkit.h"
 #include "QorIssueUi/Resource/Image/Image.h"
 #include "QtTestSupport.h"
@@ -6,7 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,6 +18,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +112,7 @@ TEST(QtEditBoxTest, CoalescedUserChangesRaiseOnceWithTheLastText) {
   EXPECT_EQ(box.control->getText(), "fan");
 }
 
-// Lines added one by one reach the QListWidget in one insertion (one per line took most of a
+// Lines added one by one reach the view's model in one insertion (one per line took most of a
 // second for a hundred thousand lines), and the box answers for them before that.
 TEST(QtListBoxTest, AddedLinesReachTheWidgetInOneInsertion) {
   auto box = makeQtListBox();
@@ -114,8 +123,8 @@ TEST(QtListBoxTest, AddedLinesReachTheWidgetInOneInsertion) {
   }
   QApplication::processEvents();
   EXPECT_EQ(insertions, 1);
-  ASSERT_EQ(box.widget->count(), 1000);
-  EXPECT_EQ(box.widget->item(999)->text().toStdString(), "line 999");
+  ASSERT_EQ(box.widget->model()->rowCount(), 1000);
+  EXPECT_EQ(box.widget->model()->index(999, 0).data().toString().toStdString(), "line 999");
 
   box.control->deleteAllItems();
   box.control->addItem("a");
@@ -124,8 +133,127 @@ TEST(QtListBoxTest, AddedLinesReachTheWidgetInOneInsertion) {
   box.control->addItem("b");
   box.control->deleteAllItems();
   QApplication::processEvents();
-  EXPECT_EQ(box.widget->count(), 0);
+  EXPECT_EQ(box.widget->model()->rowCount(), 0);
   EXPECT_EQ(box.control->getItemCount(), 0U);
+}
+
+// Lines handed over at once: the box answers for all of them, the view shows them, a shown
+// window asks for the texts of the rows it paints and not for the others, and lines added after
+// them follow them.
+TEST(QtListBoxTest, LinesHandedOverAtOnceAreReadOnlyWherePainted) {
+  struct Numbered final : ListBoxLines {
+    std::size_t count;
+    mutable std::set<std::size_t> asked;
+    explicit Numbered(std::size_t lines) : count(lines) {}
+    [[nodiscard]] std::size_t size() const override { return count; }
+    [[nodiscard]] std::string text(std::size_t index) const override {
+      asked.insert(index);
+      return "line " + std::to_string(index);
+    }
+  };
+  auto box = makeQtListBox();
+  std::vector<std::size_t> events;
+  box.control->selectionChanged += [&](auto&, std::size_t index) { events.push_back(index); };
+  box.widget->resize(200, 200);
+  box.widget->show();
+  box.control->addItem("dropped");
+  auto const lines = std::make_shared<Numbered>(100000);
+  box.control->setItems(lines);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.widget));
+  QApplication::processEvents();
+
+  EXPECT_EQ(box.control->getItemCount(), 100000U);
+  EXPECT_EQ(box.widget->model()->rowCount(), 100000);
+  EXPECT_FALSE(lines->asked.empty());  // painted
+  EXPECT_LT(lines->asked.size(), 1000U);
+  EXPECT_EQ(box.control->getItemText(99999), "line 99999");
+  EXPECT_EQ(box.control->getItemText(100000), "");
+  EXPECT_EQ(box.widget->model()->index(7, 0).data().toString().toStdString(), "line 7");
+
+  QTest::mouseClick(box.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    box.widget->visualRect(box.widget->model()->index(2, 0)).center());
+  EXPECT_EQ(box.control->getSelectedItem(), 2U);
+  box.control->setItems(std::make_shared<Numbered>(3));  // drops the selection, raises nothing
+  EXPECT_EQ(box.control->getSelectedItemCount(), 0U);
+  box.control->addItem("after");
+  ASSERT_EQ(box.control->getItemCount(), 4U);
+  EXPECT_EQ(box.control->getItemText(3), "after");
+  EXPECT_EQ(box.widget->model()->index(3, 0).data().toString().toStdString(), "after");
+  box.control->setItems(nullptr);
+  EXPECT_EQ(box.control->getItemCount(), 0U);
+  EXPECT_THAT(events, ElementsAre(2U));
+}
+
+// The extra info box on the Qt list box: every line the view shows, for random rows counted or
+// fed row by row, is the line the same box shows on the in-memory list box, and a clicked line
+// stands for that line's issues.
+TEST(QtListBoxTest, TheExtraInfoBoxShowsOnQtTheLinesItShowsInMemory) {
+  using Instances = std::vector<std::shared_ptr<log::issue::IssueInstance>>;
+  auto qt = makeQtListBox();
+  auto memory = headless::makeHeadlessListBox();
+  host::HostExtraInfoListBox onQt(qt.control, "objects");
+  host::HostExtraInfoListBox inMemory(memory.control, "objects");
+  qt.widget->resize(300, 200);
+  qt.widget->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qt.widget));
+  std::vector<std::string> const pool = {"Pipe too long", "Valve missing", "\xC3\x84nderung", "", "a", "B"};
+  std::mt19937 random(3);
+  auto const pick = [&random](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  auto const category = qor::test::categoryOf(log::issue::Category::Type::Error, 1, 2, 3);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Instances issues;
+    // Now and then many texts, more than the view has room for.
+    std::size_t const count = round % 20 == 0 ? 3000 : pick(10);
+    for (std::size_t index = 0; index < count; ++index) {
+      std::string text = pool[pick(pool.size())];
+      if (round % 20 == 0) {
+        text += " " + std::to_string(pick(2000));
+      }
+      issues.push_back(qor::test::issueOf(category, {1}, false, text));
+    }
+    auto const instancesOf = [issues](std::string const& text) {
+      Instances found;
+      std::copy_if(issues.begin(), issues.end(), std::back_inserter(found),
+                   [&text](auto const& issue) { return issue->text == text; });
+      return found;
+    };
+    for (host::HostExtraInfoListBox* const box : {&onQt, &inMemory}) {
+      if (pick(2) == 0 || box == &inMemory) {
+        box->vEntriesRestart();
+        for (auto const& issue : issues) {
+          box->vEntriesAddInOrder(Instances{issue});
+        }
+        box->vDisplayUpdate();
+      } else {
+        std::map<std::string, std::size_t> counts;
+        for (auto const& issue : issues) {
+          ++counts[issue->text];
+        }
+        ASSERT_TRUE(box->boEntriesShowCounted({counts.begin(), counts.end()}, instancesOf));
+      }
+    }
+    QApplication::processEvents();
+
+    std::vector<std::string> const& lines = memory.native->lines();
+    ASSERT_EQ(qt.control->getItemCount(), lines.size());
+    ASSERT_EQ(qt.widget->model()->rowCount(), static_cast<int>(lines.size()));
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      ASSERT_EQ(qt.control->getItemText(line), lines[line]) << line;
+      ASSERT_EQ(qt.widget->model()->index(static_cast<int>(line), 0).data().toString().toStdString(),
+                lines[line]);
+    }
+    if (!lines.empty()) {
+      QTest::mouseClick(qt.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        qt.widget->visualRect(qt.widget->model()->index(0, 0)).center());
+      ASSERT_TRUE(memory.native->selectLine(0));
+      EXPECT_EQ(onQt.getReportItemsAssociatedWithCurrentlySelectedItem().size(),
+                inMemory.getReportItemsAssociatedWithCurrentlySelectedItem().size());
+      EXPECT_FALSE(onQt.getReportItemsAssociatedWithCurrentlySelectedItem().empty());
+    }
+  }
 }
 
 TEST(QtListBoxTest, OnlyTheUsersSelectionIsAnEvent) {
@@ -145,7 +273,7 @@ TEST(QtListBoxTest, OnlyTheUsersSelectionIsAnEvent) {
   EXPECT_EQ(box.control->getItemText(7), "");
   EXPECT_EQ(box.control->getSelectedItem(), std::nullopt);
 
-  QPoint const second = box.widget->visualItemRect(box.widget->item(1)).center();
+  QPoint const second = box.widget->visualRect(box.widget->model()->index(1, 0)).center();
   QTest::mouseClick(box.widget->viewport(), Qt::LeftButton, Qt::NoModifier, second);
   QTest::mouseDClick(box.widget->viewport(), Qt::LeftButton, Qt::NoModifier, second);
   EXPECT_EQ(box.control->getSelectedItem(), 1U);

@@ -2,28 +2,33 @@
 
 #include "QorIssueUi/Qor/Ui/ListBox.h"
 
+#include <QItemSelectionModel>
 #include <QMetaObject>
 
 #include <utility>
 
 namespace qor::ui::qt {
 
-QtListBox::QtListBox() : QtWindowBase(std::make_unique<QListWidget>()) {
-  QListWidget* const list = widget();
+QtListBox::QtListBox() : QtWindowBase(std::make_unique<QListView>()) {
+  QListView* const list = widget();
+  m_model = new QtListBoxModel(list);  // NOLINT(cppcoreguidelines-owning-memory): the view owns it
+  list->setModel(m_model);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One row measured for all: the view then asks the model only for the rows it paints.
   list->setUniformItemSizes(true);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(list, &QListWidget::itemSelectionChanged, context(), [this] {
-    if (QListWidget* const box = widget(); box != nullptr && !box->selectedItems().isEmpty()) {
-      onCurrentRowChanged(box->row(box->selectedItems().first()));
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, context(), [this] {
+    if (std::optional<std::size_t> const row = selectedRow()) {
+      onCurrentRowChanged(static_cast<int>(*row));
     }
   });
-  QObject::connect(list, &QListWidget::itemActivated, context(), [this](QListWidgetItem* item) {
-    if (m_box != nullptr && window() != nullptr && item != nullptr) {
-      m_box->itemActivated.raise(widget()->row(item));
+  QObject::connect(list, &QListView::activated, context(), [this](QModelIndex const& index) {
+    if (m_box != nullptr && window() != nullptr && index.isValid()) {
+      m_box->itemActivated.raise(index.row());
     }
   });
-  QObject::connect(list, &QListWidget::customContextMenuRequested, context(),
+  QObject::connect(list, &QListView::customContextMenuRequested, context(),
                    [this](QPoint const& position) { onContextMenu(position); });
 }
 
@@ -36,12 +41,12 @@ void QtListBox::attachListBox(ListBox& box) {
 }
 
 void QtListBox::deleteAllItems() {
-  if (!exists()) {
+  if (!exists() || m_model.isNull()) {
     return;
   }
   m_pending.clear();
   m_programChange = true;
-  widget()->clear();
+  m_model->clear();
   m_programChange = false;
 }
 
@@ -56,39 +61,56 @@ void QtListBox::addItem(std::string const& text) {
   m_pending.append(QString::fromStdString(text));
 }
 
+void QtListBox::setItems(std::shared_ptr<ListBoxLines const> const& lines) {
+  if (!exists() || m_model.isNull()) {
+    return;
+  }
+  m_pending.clear();
+  m_programChange = true;
+  m_model->setLines(lines);
+  m_programChange = false;
+}
+
 void QtListBox::flush() const {
-  if (m_pending.isEmpty() || !exists()) {
+  if (m_pending.isEmpty() || !exists() || m_model.isNull()) {
     return;
   }
   m_programChange = true;
-  widget()->addItems(std::exchange(m_pending, {}));
+  m_model->append(std::exchange(m_pending, {}));
   m_programChange = false;
 }
 
 std::size_t QtListBox::getItemCount() const {
   flush();
-  return exists() ? static_cast<std::size_t>(widget()->count()) : 0U;
+  return exists() && !m_model.isNull() ? m_model->lineCount() : 0U;
 }
 
 std::string QtListBox::getItemText(std::size_t index) const {
-  flush();
-  if (!exists() || index >= getItemCount()) {
+  if (index >= getItemCount()) {
     return {};
   }
-  return widget()->item(static_cast<int>(index))->text().toStdString();
+  return m_model->lineText(index);
 }
 
 std::size_t QtListBox::getSelectedItemCount() const {
   flush();
-  return exists() ? static_cast<std::size_t>(widget()->selectedItems().size()) : 0U;
+  return exists() ? static_cast<std::size_t>(widget()->selectionModel()->selectedIndexes().size()) : 0U;
 }
 
 std::optional<std::size_t> QtListBox::getSelectedItem() const {
   flush();
-  if (!exists() || widget()->selectedItems().isEmpty()) {
+  return selectedRow();
+}
+
+std::optional<std::size_t> QtListBox::selectedRow() const {
+  if (!exists()) {
     return std::nullopt;
   }
-  return static_cast<std::size_t>(widget()->row(widget()->selectedItems().first()));
+  QModelIndexList const selected = widget()->selectionModel()->selectedIndexes();
+  if (selected.isEmpty() || selected.first().row() < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(selected.first().row());
 }
 
 void QtListBox::onCurrentRowChanged(int row) {

@@ -27,8 +27,8 @@ QtControl<EditBox, QtEditBox, QLineEdit> makeQtEditBox() {
   return make<EditBox, QtEditBox, QLineEdit>(std::make_unique<QtEditBox>());
 }
 
-QtControl<ListBox, QtListBox, QListWidget> makeQtListBox() {
-  return make<ListBox, QtListBox, QListWidget>(std::make_unique<QtListBox>());
+QtControl<ListBox, QtListBox, QListView> makeQtListBox() {
+  return make<ListBox, QtListBox, QListView>(std::make_unique<QtListBox>());
 }
 
 QtControl<ListControl, QtListControl, QTableView> makeQtListControl() {

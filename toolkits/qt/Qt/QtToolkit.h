@@ -18,7 +18,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTableView;
 class QTreeView;
@@ -51,8 +51,8 @@ struct QtControl {
 [[nodiscard]] QtControl<Button, QtButton, QPushButton> makeQtButton(bool checkable = false);
 // A QLineEdit; every change of its text raises EditBox::textChanged.
 [[nodiscard]] QtControl<EditBox, QtEditBox, QLineEdit> makeQtEditBox();
-// A single-selection QListWidget.
-[[nodiscard]] QtControl<ListBox, QtListBox, QListWidget> makeQtListBox();
+// A single-selection QListView over a model that holds no item per line.
+[[nodiscard]] QtControl<ListBox, QtListBox, QListView> makeQtListBox();
 // A virtual report list: a QTableView over a model that asks the wrapper for every cell.
 [[nodiscard]] QtControl<ListControl, QtListControl, QTableView> makeQtListControl();
 // A QTreeView over the tree the wrapper is given. Node images (the Guids the wrapper's image

@@ -12,5 +12,6 @@ target_sources(qor_issue_ui PRIVATE
   Log/Issue/ListControl/ListControlBase.cpp
   Log/Issue/ListControl/ListControlMessageNodes.cpp
   Log/Issue/ExtraInfoListBox/ExtraInfoListBox.cpp
+  Log/Issue/ExtraInfoListBox/ExtraInfoListBoxLines.cpp
   Log/Issue/SearchFilterEditBox.cpp
 )

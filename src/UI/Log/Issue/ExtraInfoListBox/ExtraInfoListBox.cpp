@@ -12,22 +12,6 @@
 
 namespace qor::log::issue::ui {
 
-namespace {
-
-// A line of the box: the text, and how many instances share it when more than one.
-void lineFormat(std::string& line, std::string const& text, std::size_t count, std::string const& label) {
-  line = text;
-  if (count > 1) {
-    line += " (";
-    line += std::to_string(count);
-    line += ' ';
-    line += label;
-    line += ')';
-  }
-}
-
-}  // namespace
-
 ExtraInfoListBox::ExtraInfoListBox(std::shared_ptr<qor::ui::ListBox> listBox)
     : m_listBox(std::move(listBox)) {}
 
@@ -66,7 +50,7 @@ ExtraInfoListBox::getReportItemsAssociatedWithCurrentlySelectedItem() const {
 void ExtraInfoListBox::leaveCounted() {
   if (m_boCounted) {
     m_boCounted = false;
-    m_countedLines.clear();
+    m_counted.reset();
     m_instancesOf = nullptr;
   }
 }
@@ -158,13 +142,17 @@ void ExtraInfoListBox::vDisplayUpdate() {
   if (unchanged) {
     return;
   }
-  m_listBox->deleteAllItems();
-  std::string const label = getInstanceCountLabel();
-  std::string line;
-  for (Line const& shown : m_lines) {
-    lineFormat(line, shown.entry->first, shown.count, label);
-    m_listBox->addItem(line);
+  // The texts copied: the entries change with the next refresh, the lines handed over must not.
+  auto texts = std::make_shared<ExtraInfoListBoxLines::Texts>();
+  texts->reserve(m_lines.size());
+  std::vector<ExtraInfoListBoxLines::Line> shown;
+  shown.reserve(m_lines.size());
+  for (Line const& line : m_lines) {
+    shown.push_back({texts->size(), line.count});
+    texts->push_back(line.entry->first);
   }
+  m_listBox->setItems(std::make_shared<ExtraInfoListBoxLines const>(std::move(texts), std::move(shown),
+                                                                    getInstanceCountLabel()));
 }
 
 void ExtraInfoListBox::vReset() {
@@ -191,13 +179,17 @@ bool ExtraInfoListBox::boEntriesShowCounted(std::vector<std::pair<std::string, s
   if (!m_listBox || !instancesOf) {
     return false;
   }
-  std::sort(entries.begin(), entries.end());
   std::erase_if(entries, [](auto const& entry) { return entry.second == 0; });
+  std::sort(entries.begin(), entries.end());
   // Unchanged when the box showed these counted lines already, or the same texts fed row by row.
-  bool const wasCounted = m_boCounted;
+  bool const wasCounted = m_boCounted && m_counted;
   bool unchanged = m_listBox->exists() && m_listBox->getSelectedItemCount() == 0;
   if (unchanged && wasCounted) {
-    unchanged = entries == m_countedLines && m_listBox->getItemCount() == entries.size();
+    unchanged = m_counted->size() == entries.size() && m_listBox->getItemCount() == entries.size();
+    for (std::size_t index = 0; unchanged && index < entries.size(); ++index) {
+      unchanged = m_counted->count(index) == entries[index].second &&
+                  m_counted->issueText(index) == entries[index].first;
+    }
   } else if (unchanged) {
     unchanged =
         !m_boRestarted && m_newEntries.empty() && m_lines.size() == entries.size() &&
@@ -212,8 +204,21 @@ bool ExtraInfoListBox::boEntriesShowCounted(std::vector<std::pair<std::string, s
   m_newEntries.clear();
   m_boRestarted = false;
   m_boCounted = true;
-  m_countedLines = std::move(entries);
   m_instancesOf = std::move(instancesOf);
+  if (unchanged && wasCounted) {
+    return true;  // the lines shown are these already
+  }
+  // The texts moved, not copied, into the lines the list box keeps.
+  auto texts = std::make_shared<ExtraInfoListBoxLines::Texts>();
+  texts->reserve(entries.size());
+  std::vector<ExtraInfoListBoxLines::Line> lines;
+  lines.reserve(entries.size());
+  for (auto& [text, count] : entries) {
+    lines.push_back({texts->size(), count});
+    texts->push_back(std::move(text));
+  }
+  m_counted = std::make_shared<ExtraInfoListBoxLines const>(std::move(texts), std::move(lines),
+                                                            getInstanceCountLabel());
   if (!unchanged) {
     showCountedLines();
   }
@@ -221,13 +226,7 @@ bool ExtraInfoListBox::boEntriesShowCounted(std::vector<std::pair<std::string, s
 }
 
 void ExtraInfoListBox::showCountedLines() {
-  m_listBox->deleteAllItems();
-  std::string const label = getInstanceCountLabel();
-  std::string line;
-  for (auto const& [text, count] : m_countedLines) {
-    lineFormat(line, text, count, label);
-    m_listBox->addItem(line);
-  }
+  m_listBox->setItems(m_counted);
 }
 
 bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> const> issues,
@@ -238,21 +237,27 @@ bool ExtraInfoListBox::boEntriesRemove(std::span<std::shared_ptr<IssueInstance> 
     }
     // The counts only: the issues of a text are asked for afresh when needed. Checked before
     // anything changes.
-    auto const byText = [](auto const& entry, std::string const& text) { return entry.first < text; };
+    ExtraInfoListBoxLines::Texts const& texts = *m_counted->texts();
+    std::vector<ExtraInfoListBoxLines::Line> const& shown = m_counted->lines();
+    auto const byText = [&texts](ExtraInfoListBoxLines::Line const& line, std::string const& text) {
+      return texts[line.text] < text;
+    };
     std::unordered_map<std::size_t, std::size_t> taken;  // line -> instances taken out
     for (auto const& issue : issues) {
-      auto const it =
-          issue ? std::lower_bound(m_countedLines.begin(), m_countedLines.end(), issue->text, byText)
-                : m_countedLines.end();
-      if (it == m_countedLines.end() || it->first != issue->text ||
-          ++taken[static_cast<std::size_t>(it - m_countedLines.begin())] > it->second) {
+      auto const it = issue ? std::lower_bound(shown.begin(), shown.end(), issue->text, byText) : shown.end();
+      if (it == shown.end() || texts[it->text] != issue->text ||
+          ++taken[static_cast<std::size_t>(it - shown.begin())] > it->count) {
         return false;
       }
     }
+    // New lines over the same texts: the list box keeps the ones it was given.
+    std::vector<ExtraInfoListBoxLines::Line> lines = shown;
     for (auto const& [line, count] : taken) {
-      m_countedLines[line].second -= count;
+      lines[line].count -= count;
     }
-    std::erase_if(m_countedLines, [](auto const& entry) { return entry.second == 0; });
+    std::erase_if(lines, [](ExtraInfoListBoxLines::Line const& line) { return line.count == 0; });
+    m_counted = std::make_shared<ExtraInfoListBoxLines const>(m_counted->texts(), std::move(lines),
+                                                              m_counted->label());
     showCountedLines();
     return true;
   }
@@ -310,11 +315,11 @@ void ExtraInfoListBox::processIssuesAssociatedWithSelectedItem(
     return;
   }
   if (m_boCounted) {
-    if (*selected >= m_countedLines.size()) {
+    if (!m_counted || *selected >= m_counted->size()) {
       QOR_ASSERT_REPORT("Selected item is outside m_context list");
       return;
     }
-    function(m_instancesOf(m_countedLines[*selected].first));
+    function(m_instancesOf(m_counted->issueText(*selected)));
     return;
   }
   if (*selected >= m_lines.size()) {

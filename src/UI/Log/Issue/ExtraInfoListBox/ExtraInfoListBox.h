@@ -3,6 +3,7 @@
 #include "QorIssueUi/Qor/Event/Event.h"
 #include "QorIssueUi/Qor/Ui/ListBox.h"
 #include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxInterface.h"
+#include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxLines.h"
 #include "QorIssueUi/UI/Log/Issue/ExtraInfoListBox/ExtraInfoListBoxOwnerInterface.h"
 
 #include <cstddef>
@@ -26,6 +27,11 @@ namespace qor::log::issue::ui {
 // text collected again costs one hash look-up and no allocation, the order of the texts already
 // shown is known without sorting them again, and the lines can be compared with those shown.
 // Entries left empty are dropped at the next vDisplayUpdate.
+//
+// The lines go to the list box at once (ListBox::setItems) as an ExtraInfoListBoxLines, which
+// makes a line's text only when the toolkit asks for it: a toolkit that paints only the rows in
+// view then costs nothing per line. A toolkit without that gets deleteAllItems and one addItem
+// per line, as before.
 //
 // The handlers on the list box are disconnected when the box is destroyed, so a list box that
 // outlives it delivers no events to it.
@@ -85,10 +91,11 @@ class ExtraInfoListBox : public ExtraInfoListBoxInterface {
   std::vector<Line> m_lines;         // what the last vDisplayUpdate showed, in text order
   std::vector<Entry*> m_newEntries;  // entries made since the last vDisplayUpdate
   bool m_boRestarted = false;        // vEntriesRestart was called since the last vReset or vDisplayUpdate
-  // While the box shows counted entries (boEntriesShowCounted): those, in text order, and where
-  // their issues come from; m_context and m_lines are empty then.
+  // While the box shows counted entries (boEntriesShowCounted): those, in text order (the lines
+  // the list box was given), and where their issues come from; m_context and m_lines are empty
+  // then.
   bool m_boCounted = false;
-  std::vector<std::pair<std::string, std::size_t>> m_countedLines;
+  std::shared_ptr<ExtraInfoListBoxLines const> m_counted;
   InstancesOfText m_instancesOf;
 
   void showCountedLines();

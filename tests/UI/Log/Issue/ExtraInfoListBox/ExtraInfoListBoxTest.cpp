@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
@@ -285,6 +286,105 @@ TEST_F(ExtraInfoListBoxTest, RefreshesShowWhatAFreshBoxWouldShow) {
       owner->notifications.clear();
       ASSERT_TRUE(listBox.native->selectLine(line));
       EXPECT_THAT(owner->notifications, ElementsAre("[" + text + "]"));
+    }
+  }
+  EXPECT_THAT(sink.messages(), IsEmpty());
+}
+
+// Counted refreshes, row-by-row refreshes and removals of collected issues, in random order: the
+// lines the list box holds and the issues behind a selected line are those of the plain
+// algorithm over the issues still collected (one line per text in byte order, the count when
+// above one). A removal that names a text not shown, or comes while a line is selected, changes
+// nothing.
+TEST_F(ExtraInfoListBoxTest, CountedRefreshesAndRemovalsShowWhatThePlainAlgorithmShows) {
+  std::vector<std::string> const pool = {
+      "a", "b", "ab", "b a", "\xC3\x84", "z", "", "B", "a text too long to be kept inside its string"};
+  std::mt19937 random(11);
+  auto const pick = [&random](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  std::uint32_t number = 0;
+  // What is collected, in the order a feed row by row adds it; the list's answer for a text.
+  auto const held = std::make_shared<Instances>();
+  auto const instancesOf = [held](std::string const& text) {
+    Instances issues;
+    std::copy_if(held->begin(), held->end(), std::back_inserter(issues),
+                 [&text](auto const& issue) { return issue->text == text; });
+    return issues;
+  };
+  auto const collectNew = [&] {
+    held->clear();
+    for (std::size_t count = pick(12); count > 0; --count) {
+      held->push_back(issue(pool[pick(pool.size())], ++number));
+    }
+  };
+  bool selected = false;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::size_t const action = pick(4);
+    if (action == 0) {
+      collectNew();
+      std::map<std::string, std::size_t> counts;
+      for (auto const& each : *held) {
+        ++counts[each->text];
+      }
+      std::vector<std::pair<std::string, std::size_t>> entries(counts.begin(), counts.end());
+      if (pick(3) == 0) {
+        entries.emplace_back("counted none", 0);  // shows no line
+      }
+      std::shuffle(entries.begin(), entries.end(), random);
+      ASSERT_TRUE(box.boEntriesShowCounted(entries, instancesOf));
+      selected = false;
+    } else if (action == 1) {
+      collectNew();
+      if (pick(4) == 0) {
+        box.vReset();
+      } else {
+        box.vEntriesRestart();
+      }
+      for (auto const& each : *held) {
+        box.vEntriesAddInOrder(Instances{each});
+      }
+      box.vDisplayUpdate();
+      selected = false;
+    } else {
+      Instances leaving;
+      Instances kept;
+      for (auto const& each : *held) {
+        (pick(4) == 0 ? leaving : kept).push_back(each);
+      }
+      bool const stranger = pick(6) == 0;
+      if (stranger) {
+        leaving.insert(leaving.begin() + static_cast<std::ptrdiff_t>(pick(leaving.size() + 1)),
+                       issue("never collected", ++number));
+      }
+      std::shuffle(leaving.begin(), leaving.end(), random);
+      bool const removed = box.boEntriesRemove(leaving, false);
+      EXPECT_EQ(removed, !stranger && !selected);
+      if (removed) {
+        *held = std::move(kept);
+      }
+    }
+
+    std::map<std::string, Instances> expected;
+    for (auto const& each : *held) {
+      expected[each->text].push_back(each);
+    }
+    std::vector<std::string> lines;
+    for (auto const& [text, issues] : expected) {
+      lines.push_back(issues.size() > 1 ? text + " (" + std::to_string(issues.size()) + " objects)" : text);
+    }
+    ASSERT_EQ(listBox.native->lines(), lines);
+    if (!lines.empty() && pick(4) == 0) {
+      std::size_t const line = pick(lines.size());
+      std::string text;
+      for (auto const& each : std::next(expected.begin(), static_cast<std::ptrdiff_t>(line))->second) {
+        text += (text.empty() ? "" : ",") + each->text + "#" + std::to_string(each->guid.data1);
+      }
+      owner->notifications.clear();
+      ASSERT_TRUE(listBox.native->selectLine(line));
+      EXPECT_THAT(owner->notifications, ElementsAre("[" + text + "]"));
+      selected = true;
     }
   }
   EXPECT_THAT(sink.messages(), IsEmpty());
