@@ -1,3 +1,4 @@
+#include "IssueLog/ClashDetailsList.h"
 #include "ProgramRun.h"
 #include "ProjectFile/ProjectFileLoader.h"
 #include "QorIssueUi/Qt/QtTreeView.h"
@@ -344,6 +345,9 @@ TEST_F(IssueLogWindowTest, ClashesAreMarkedReadAndUnreadAndCounted) {
   EXPECT_THAT(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().toStdString(),
               ::testing::StartsWith("Read: "));
   EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QString("Object"));
+  // A clash has no time: its empty column takes no room.
+  EXPECT_EQ(list->columnWidth(static_cast<int>(ClashDetailsList::kTimeColumn)), 0);
+  EXPECT_GT(list->columnWidth(static_cast<int>(ClashDetailsList::kTypeColumn)), 0);
   int unreadRow = -1;
   for (int row = 0; row < model.rowCount() && unreadRow < 0; ++row) {
     if (model.index(row, 3).data().toString().contains("P-1 crosses W-1")) {
