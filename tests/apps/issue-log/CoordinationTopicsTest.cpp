@@ -68,7 +68,7 @@ TEST(CoordinationTopicsTest, ATopicsObjectsAreThoseItsViewpointsSelectByIfcGuid)
 }
 
 // The entries made for the topics form a valid project file (every Guid once, every reference
-// defined), and adding the same topics again changes nothing.
+// defined), and adding topics again adds only those not there yet.
 TEST(CoordinationTopicsTest, TopicsBecomeIssuesOfAValidProjectOnlyOnce) {
   test::TestFolder folder{"qor-coordination"};
   ProjectFile project = projectWithSelectedObjects();
@@ -81,6 +81,10 @@ TEST(CoordinationTopicsTest, TopicsBecomeIssuesOfAValidProjectOnlyOnce) {
       topics.push_back(std::move(topic));
     }
   }
+  ASSERT_EQ(topics.size(), 4U);
+  // Two first; then all four, the two known ones ahead of the new ones; then all four again.
+  CoordinationTopics::addTo(project, std::vector<bcf::BcfTopic>(topics.begin(), topics.begin() + 2));
+  ASSERT_EQ(project.issues.size(), issuesBefore + 2);
   CoordinationTopics::addTo(project, topics);
   ASSERT_EQ(project.issues.size(), issuesBefore + 4);
   CoordinationTopics::addTo(project, topics);
