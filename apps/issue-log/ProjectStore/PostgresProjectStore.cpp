@@ -1,5 +1,7 @@
 #include "ProjectStore/PostgresProjectStore.h"
 
+#include "ProjectStore/LocalStateFile.h"
+
 #include "ProjectStore/ProjectStoreError.h"
 #include "QorIssueUi/Qor/Postgres/PgCopyIn.h"
 #include "QorIssueUi/Qor/Postgres/PgError.h"
@@ -338,35 +340,11 @@ bool refusedForGood(PgError const& error) {
          !state.starts_with("55") && !state.starts_with("57");
 }
 
-std::uint64_t fnv1a(std::string_view text) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (char const c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
 }  // namespace
 
 std::filesystem::path PostgresProjectStore::defaultOutbox(std::string const& project,
                                                           std::string const& person) {
-  std::filesystem::path folder;
-  if (char const* const state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
-    folder = state;
-  } else if (char const* const home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::filesystem::path(home) / ".local" / "state";
-  } else {
-    folder = std::filesystem::temp_directory_path();
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t hash = fnv1a(project + '\n' + person);
-  std::string name = "outbox-";
-  for (int i = 0; i < 16; ++i) {
-    name += kHex[(hash >> 60U) & 15U];
-    hash <<= 4U;
-  }
-  return folder / "qor-issue-log" / (name + ".sqlite");
+  return LocalStateFile::path(project + '\n' + person, "outbox-", ".sqlite");
 }
 
 PostgresProjectStore::PostgresProjectStore(Options options)

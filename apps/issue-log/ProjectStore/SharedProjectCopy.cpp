@@ -1,5 +1,7 @@
 #include "ProjectStore/SharedProjectCopy.h"
 
+#include "ProjectStore/LocalStateFile.h"
+
 #include "ProjectStore/ProjectStoreError.h"
 #include "ProjectStore/SqliteProjectStore.h"
 #include "QorIssueUi/Qor/Sqlite/SqliteDatabase.h"
@@ -20,15 +22,6 @@ namespace {
 // Beside the store's own tables, in the same file: where the copy came from.
 constexpr char const* kOriginTable =
     "CREATE TABLE IF NOT EXISTS shared_origin(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
-
-std::uint64_t fnv1a(std::string_view text) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (char const c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
 
 void putOrigin(sqlite::SqliteDatabase& database, SharedProjectCopy::Origin const& origin) {
   sqlite::SqliteTransaction transaction(database);
@@ -94,22 +87,7 @@ std::string SharedProjectCopy::reachedAs(std::string const& conninfo) {
 
 std::filesystem::path SharedProjectCopy::defaultPath(std::string const& reachedAs,
                                                      std::string const& person) {
-  std::filesystem::path folder;
-  if (char const* const state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state != '\0') {
-    folder = state;
-  } else if (char const* const home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::filesystem::path(home) / ".local" / "state";
-  } else {
-    folder = std::filesystem::temp_directory_path();
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t hash = fnv1a(reachedAs + '\n' + person);
-  std::string name = "copy-";
-  for (int i = 0; i < 16; ++i) {
-    name += kHex[(hash >> 60U) & 15U];
-    hash <<= 4U;
-  }
-  return folder / "qor-issue-log" / (name + ".qorlog");
+  return LocalStateFile::path(reachedAs + '\n' + person, "copy-", ".qorlog");
 }
 
 void SharedProjectCopy::keep(std::filesystem::path const& path, ProjectFile const& file,
