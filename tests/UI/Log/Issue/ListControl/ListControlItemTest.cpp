@@ -318,10 +318,24 @@ TEST(ListControlItemTest, RebuildFillsColumnsInOrderAndTheTypeOfTheFirstInstance
   row->append(*rowOf(error, 5));
   test::rebuildWithNameAndText(*row);
 
-  auto const& first = *row->issueInstances().begin();  // ordered by address
+  auto const& first = *row->issueInstances().begin();  // the first to join the row
   EXPECT_EQ(row->getColumnText(0), "name 5");
   EXPECT_EQ(row->getColumnText(1), first->text);
   EXPECT_EQ(row->getIssueCategoryType(), first->category->type);
+}
+
+// The type a row answers once its texts are made is its first instance's, also for a value outside the three
+// a store names (a host's own store may use more).
+TEST(ListControlItemTest, TheTypeOfTheFirstInstanceWhateverItsValue) {
+  for (auto const type :
+       {Category::Type::Message, Category::Type::Error, Category::Type::Warning,
+        static_cast<Category::Type>(3), static_cast<Category::Type>(7), static_cast<Category::Type>(-1)}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto row = rowOf(issueOf(categoryOf(type, 1, 2, 3), {5}, false, "t"), 5);
+    test::rebuildWithNameAndText(*row);
+    ASSERT_TRUE(row->getIssueCategoryType().has_value());
+    EXPECT_EQ(*row->getIssueCategoryType(), type);
+  }
 }
 
 TEST(ListControlItemTest, AnIconStaysWhenTheHostLaterAnswersNone) {
