@@ -155,7 +155,7 @@ std::vector<std::string> MergeRulesModel::shown(
 }
 
 Guid MergeRulesModel::numbered(char const* prefix, int n) {
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%s-0000-4000-8000-00000000%04d", prefix, n);
   return Guid::parse(text);
 }

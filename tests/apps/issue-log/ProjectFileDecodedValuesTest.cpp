@@ -36,9 +36,10 @@ std::vector<std::uint32_t> codePoints(std::string const& text) {
   return out;
 }
 
+// A \u escape of one UTF-16 code unit.
 std::string hex4(std::uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "\\u%04X", value);
+  char text[16];
+  std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(value & 0xFFFFU));
   return text;
 }
 
