@@ -142,7 +142,9 @@ std::vector<Guid> CoordinationTopics::objectsOf(bcf::BcfTopic const& topic, Proj
 
 void CoordinationTopics::addTo(ProjectFile& project, std::vector<bcf::BcfTopic> const& topics,
                                std::function<bool(Guid const& topic)> const& isRead) {
-  if (project.models.empty()) {
+  // Every open asks, most with no topic: the project's indexes below cost a later open at a
+  // million issues a sixth of its time.
+  if (topics.empty() || project.models.empty()) {
     return;
   }
   Guid const model = project.activeModel.value_or(project.models.front().guid);
