@@ -1177,15 +1177,7 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
   Guid const batch = freshGuid();
   if (m_options.sendOnThread) {
     // Kept here first, durably; the sending thread takes it from there.
-    try {
-      std::lock_guard const outbox(m_outboxMutex);
-      m_outbox->push(batch, changes);
-      ++m_waiting;
-    } catch (ProjectStoreError const&) {
-      throw;  // names the outbox
-    } catch (std::exception const& error) {
-      fail(error);
-    }
+    queue(batch, changes);
     std::lock_guard const state(m_stateMutex);
     wakeSender();
     return;
@@ -1209,6 +1201,13 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
     }
   }
   // Offline, or older commits still wait: this one waits behind them.
+  queue(batch, changes);
+  if (m_connection) {
+    (void)sendWaiting();
+  }
+}
+
+void PostgresProjectStore::queue(Guid const& batch, ProjectChanges const& changes) {
   try {
     std::lock_guard const outbox(m_outboxMutex);
     m_outbox->push(batch, changes);
@@ -1217,9 +1216,6 @@ void PostgresProjectStore::commit(ProjectChanges const& changes) {
     throw;  // names the outbox
   } catch (std::exception const& error) {
     fail(error);
-  }
-  if (m_connection) {
-    (void)sendWaiting();
   }
 }
 

@@ -141,6 +141,8 @@ class PostgresProjectStore : public SharedProjectStore {
   [[nodiscard]] ProjectFile loadFrom(postgres::PgConnection& db);
   void replaceOn(postgres::PgConnection& db, ProjectFile const& file, SourceStamp const& stamp);
   // Sends the outbox's commits; false when the connection went on the way.
+  // The commit kept in the outbox, durably, behind those already waiting.
+  void queue(Guid const& batch, ProjectChanges const& changes);
   bool sendWaiting();
   void apply(Guid const& batch, ProjectChanges const& changes);
   void lost(std::exception const& error);
